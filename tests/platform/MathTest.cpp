@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "platform/Quaternion.h"
+#include "platform/Vector2.h"
+
+using namespace Platform;
+
+namespace {
+void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+}  // namespace
+
+TEST(Vector, NormaliseBelowThresholdGivesZero) {
+    EXPECT_EQ(Vector3(1e-6f, 0, 0).Normalized(), Vector3::Zero());
+    EXPECT_EQ(Vector2(0, 9e-6f).Normalized(), Vector2::Zero());
+    ExpectNear(Vector3(0, 3, 4).Normalized(), {0, 0.6f, 0.8f});
+    EXPECT_FLOAT_EQ(Vector3::Distance({1, 2, 3}, {1, 2, 5}), 2.0f);
+    ExpectNear(Vector3::Lerp({0, 0, 0}, {10, 0, 0}, 2.0f), {10, 0, 0});
+}
+
+TEST(Quaternion, EulerOrderIsYawOfPitchOfRoll) {
+    // A heading of 90 turns forward onto right.
+    ExpectNear(Quaternion::Euler(0, 90, 0) * Vector3::Forward(), Vector3::Right());
+    // A pitch of 90 turns forward onto down.
+    ExpectNear(Quaternion::Euler(90, 0, 0) * Vector3::Forward(), Vector3::Down());
+    // Roll is applied first: right rolled by 90 about forward is up, then the heading turns it.
+    ExpectNear(Quaternion::Euler(0, 0, 90) * Vector3::Right(), Vector3::Up());
+    ExpectNear(Quaternion::Euler(0, 90, 90) * Vector3::Right(), Vector3::Up());
+}
+
+TEST(Quaternion, EulerAnglesRoundTrip) {
+    const Vector3 cases[] = {{10, 20, 30}, {0, 270, 0}, {45, 135, 350}, {80, 10, 5}, {0, 0, 0}};
+    for (Vector3 e : cases) {
+        Quaternion q = Quaternion::Euler(e);
+        Quaternion back = Quaternion::Euler(q.EulerAngles());
+        EXPECT_LT(Quaternion::Angle(q, back), 0.05f) << e.x << "," << e.y << "," << e.z;
+    }
+}
+
+TEST(Quaternion, LookRotationAndLerp) {
+    Quaternion q = Quaternion::LookRotation({1, 0, 0}, Vector3::Up());
+    ExpectNear(q * Vector3::Forward(), {1, 0, 0});
+    ExpectNear(q * Vector3::Up(), {0, 1, 0});
+    EXPECT_EQ(Quaternion::LookRotation(Vector3::Zero()), Quaternion::Identity());
+    // Forward parallel to up still gives a valid rotation.
+    ExpectNear(Quaternion::LookRotation(Vector3::Up(), Vector3::Up()) * Vector3::Forward(), Vector3::Up());
+
+    Quaternion half = Quaternion::Lerp(Quaternion::Identity(), Quaternion::Euler(0, 90, 0), 0.5f);
+    EXPECT_NEAR(half.EulerAngles().y, 45.0f, 1e-3f);
+}
