@@ -73,6 +73,8 @@ protected:
     virtual void OnLateUpdate() { unusedPhases_ |= kLatePhase; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // Once, on every live component, when the game quits (before the objects are destroyed).
+    virtual void OnApplicationQuit() {}
 
 private:
     friend class Engine;
@@ -80,7 +82,7 @@ private:
     static constexpr uint8_t kPhysicsPhase = 1, kUpdatePhase = 2, kLatePhase = 4;
 
     SceneObject* owner_ = nullptr;
-    const struct ComponentType* type_ = nullptr;
+    mutable const struct ComponentType* type_ = nullptr;  // looked up on first use
     bool enabled_ = true;
     bool created_ = false;    // OnCreate ran
     bool running_ = false;    // OnEnable ran and OnDisable has not since

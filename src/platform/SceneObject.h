@@ -85,10 +85,6 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
-    // Calls an operation registered for authored events on this object or its components.
-    // Returns false when no such operation is registered.
-    bool CallOperation(const std::string& component, const std::string& operation);
-
 private:
     friend class Engine;
     friend class Transform;
@@ -108,7 +104,8 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // false until the engine places the object in a scene
     bool destroyed_ = false;
-    bool placed_ = false;             // the engine has run its creation steps
+    bool placed_ = false;             // linked into a scene; creation steps follow its active state
+    bool keepAcrossLoadsRequested_ = false;  // authored "keepAcrossLoads"
     Scene* scene_ = nullptr;
     Transform* transform_ = nullptr;  // components_[0]
     std::vector<std::unique_ptr<Component>> components_;

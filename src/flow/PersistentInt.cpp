@@ -1,0 +1,8 @@
+#include "flow/PersistentInt.h"
+
+#include "flow/SaveSystem.h"
+
+namespace Corvale::Brinholt {
+int PersistentInt::Value() const { return SaveSystem::GetInt(Key, 0); }
+void PersistentInt::SetValue(int value) const { SaveSystem::SetInt(Key, value); }
+}  // namespace Corvale::Brinholt

@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+namespace Corvale::Brinholt {
+
+// One int entry of the preferences store, scoped to the active scene (see SaveSystem). Caches
+// nothing: every read asks the store, every write goes to it at once. Absent reads as 0.
+class PersistentInt {
+public:
+    explicit PersistentInt(std::string key) : Key(std::move(key)) {}
+    const std::string Key;
+    int Value() const;
+    void SetValue(int value) const;
+};
+
+}  // namespace Corvale::Brinholt

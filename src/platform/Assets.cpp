@@ -1,0 +1,118 @@
+#include "platform/Assets.h"
+
+#include <nlohmann/json.hpp>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/AuthoringError.h"
+#include "platform/LoadContext.h"
+#include "platform/TypeRegistry.h"
+
+namespace Platform {
+
+namespace {
+struct AssetState {
+    std::string root = BRINHOLT_ASSET_DIR;
+    std::map<std::string, std::unique_ptr<DataAsset>> assets;
+    std::map<std::string, std::unique_ptr<Template>> templates;
+};
+AssetState& State() {
+    static AssetState s;
+    return s;
+}
+}  // namespace
+
+void Assets::SetRoot(const std::string& dir) {
+    if (State().root != dir) Clear();
+    State().root = dir;
+}
+const std::string& Assets::Root() { return State().root; }
+
+std::string Assets::PathOf(const std::string& folder, const std::string& name) {
+    return State().root + "/" + folder + "/" + name + ".json";
+}
+
+bool Assets::Exists(const std::string& folder, const std::string& name) {
+    // Names come from authored data and the store; keep them inside the asset folder.
+    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+        name.find("..") != std::string::npos)
+        return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(PathOf(folder, name), ec);
+}
+
+void Assets::Clear() {
+    State().assets.clear();
+    State().templates.clear();
+}
+
+std::shared_ptr<nlohmann::json> Assets::ReadJson(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw AuthoringError(path + ": file is missing or unreadable");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string text = ss.str();
+    try {
+        return std::make_shared<nlohmann::json>(nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true));
+    } catch (const nlohmann::json::parse_error& e) {
+        // Turn the byte offset into a line number for the author.
+        size_t line = 1;
+        for (size_t i = 0; i < text.size() && i < e.byte; ++i)
+            if (text[i] == '\n') ++line;
+        throw AuthoringError(path + ":" + std::to_string(line) + ": malformed JSON (" + e.what() + ")");
+    }
+}
+
+const DataAsset* Assets::LoadAsset(const std::string& name) {
+    auto& cache = State().assets;
+    if (auto it = cache.find(name); it != cache.end()) return it->second.get();
+    std::string file = PathOf("data", name);
+    if (!Exists("data", name)) throw AuthoringError(file + ": data asset '" + name + "' is missing");
+    auto doc = ReadJson(file);
+    LoadContext ctx;
+    ctx.file = file;
+    if (!doc->is_object() || !(*doc).contains("type") || !(*doc)["type"].is_string())
+        ctx.Fail("a data asset needs a \"type\" string");
+    std::string typeName = (*doc)["type"].get<std::string>();
+    const AssetType* type = TypeRegistry::Get().FindAsset(typeName);
+    if (!type) ctx.Fail("unknown data asset type '" + typeName + "'");
+    std::unique_ptr<DataAsset> asset = type->create();
+    asset->SetName(name);
+    ctx.component = typeName;
+    for (auto& [key, value] : doc->items()) {
+        if (key == "type") continue;
+        if (key != "fields") ctx.Fail("unknown key '" + key + "' (fields go inside \"fields\")");
+        if (!value.is_object()) ctx.Fail("\"fields\" must be an object");
+        for (auto& [fname, fvalue] : value.items()) {
+            const FieldInfo* f = type->FindField(fname);
+            ctx.field = fname;
+            if (!f) ctx.Fail("unknown field");
+            f->read(asset.get(), fvalue, ctx);
+        }
+    }
+    ctx.field.clear();
+    ctx.RunDeferred();
+    DataAsset* raw = asset.get();
+    cache[name] = std::move(asset);
+    return raw;
+}
+
+const Template* Assets::LoadTemplate(const std::string& name) {
+    auto& cache = State().templates;
+    if (auto it = cache.find(name); it != cache.end()) return it->second.get();
+    std::string file = PathOf("templates", name);
+    if (!Exists("templates", name)) throw AuthoringError(file + ": template '" + name + "' is missing");
+    auto doc = ReadJson(file);
+    if (!doc->is_object()) throw AuthoringError(file + ": a template is one object definition");
+    auto t = std::make_unique<Template>(name, file, doc);
+    Template* raw = t.get();
+    cache[name] = std::move(t);
+    return raw;
+}
+
+void Assets::ThrowWrongType(const std::string& name) {
+    throw AuthoringError(PathOf("data", name) + ": data asset '" + name + "' is of another type");
+}
+
+}  // namespace Platform

@@ -1,0 +1,608 @@
+#include "platform/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+
+#include "platform/Assets.h"
+#include "platform/AuthoringError.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/SceneLoader.h"
+#include "platform/Time.h"
+
+namespace Platform {
+
+namespace {
+Engine* gCurrent = nullptr;
+}
+
+// ---------------------------------------------------------------- construction
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)) {
+    assert(!gCurrent && "only one Engine at a time");
+    gCurrent = this;
+    clock_.fixedDeltaTime = options_.fixedDelta;
+    realStart_ = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    Random::Seed(options_.seed ? *options_.seed
+                               : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    Screen::SetSize(options_.screenWidth, options_.screenHeight);
+    if (!options_.assetDir.empty()) Assets::SetRoot(options_.assetDir);
+    auto kept = std::make_unique<Scene>("KeptAcrossLoads", -1);
+    keptScene_ = kept.get();
+    scenes_.push_back(std::move(kept));
+}
+
+void Engine::NotifyQuit() {
+    if (quitNotified_) return;
+    quitNotified_ = true;
+    std::vector<Ref<Component>> all;
+    for (auto& o : objects_)
+        if (!o->destroyed_)
+            for (auto& c : o->components_)
+                if (c->created_ && !c->destroyed_) all.emplace_back(c.get());
+    for (auto& r : all)
+        if (Component* c = r.Get()) c->OnApplicationQuit();
+}
+
+Engine::~Engine() {
+    NotifyQuit();
+    // Everything still alive is destroyed with its OnDisable/OnDestroy, so static event lists end
+    // up holding no listener of this run.
+    for (auto& s : scenes_) {
+        auto roots = s->roots_;
+        for (Transform* t : roots) Destroy(t->GetSceneObject());
+    }
+    for (auto& o : objects_)
+        if (!o->destroyed_) Destroy(o.get());
+    for (auto& e : routines_) e->routine.Reset();
+    routines_.clear();
+    ReleaseDestroyed();
+    gCurrent = nullptr;
+}
+
+Engine& Engine::Get() {
+    assert(gCurrent && "no Engine is running");
+    return *gCurrent;
+}
+Engine* Engine::Current() { return gCurrent; }
+
+double Engine::RealTimeNow() const {
+    if (options_.headless) return clock_.realTime;
+    double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return now - realStart_;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Engine::Refresh(Component* c) {
+    SceneObject* o = c->owner_;
+    if (c->destroyed_ || !o->placed_) return;
+    if (o->activeInHierarchy_ && !c->created_) {
+        c->created_ = true;
+        c->OnCreate();
+    }
+    bool wanted = !c->destroyed_ && c->enabled_ && o->activeInHierarchy_ && !c->excludedFromPhases_;
+    if (wanted && !c->running_) {
+        c->running_ = true;
+        c->OnEnable();
+        if (!c->started_ && !c->startQueued_ && c->running_) {
+            c->startQueued_ = true;
+            pendingStarts_.push_back(c);
+        }
+    } else if (!wanted && c->running_) {
+        c->running_ = false;
+        c->OnDisable();
+    }
+    if (!o->activeInHierarchy_) DropRoutines(c);
+}
+
+void Engine::RefreshSubtree(SceneObject* obj) {
+    if (obj->destroyed_) return;
+    Transform* parent = obj->transform_->Parent();
+    bool parentActive = parent ? parent->GetSceneObject()->activeInHierarchy_ : true;
+    obj->activeInHierarchy_ = obj->placed_ && obj->activeSelf_ && parentActive;
+    // Lists are copied by reference-checked ids: callbacks may destroy, add or re-parent anything.
+    std::vector<Ref<Component>> comps;
+    comps.reserve(obj->components_.size());
+    for (auto& c : obj->components_) comps.emplace_back(c.get());
+    for (auto& r : comps) {
+        if (obj->destroyed_) return;
+        // A callback may have changed the object's state; use the state as it is now.
+        Transform* p = obj->transform_->Parent();
+        obj->activeInHierarchy_ = obj->activeSelf_ && (p ? p->GetSceneObject()->activeInHierarchy_ : true);
+        if (Component* c = r.Get()) Refresh(c);
+    }
+    std::vector<Ref<SceneObject>> children;
+    for (Transform* t : obj->transform_->Children()) children.emplace_back(t->GetSceneObject());
+    for (auto& r : children)
+        if (SceneObject* child = r.Get())
+            if (child->transform_->Parent() == obj->transform_) RefreshSubtree(child);
+}
+
+void Engine::Attach(SceneObject* obj, std::unique_ptr<Component> c) { obj->Attach(std::move(c)); }
+
+SceneObject* Engine::NewUnplacedObject(std::string name) {
+    objects_.push_back(std::make_unique<SceneObject>(std::move(name)));
+    return objects_.back().get();
+}
+
+void Engine::SetSceneOfTree(SceneObject* obj, Scene* scene) {
+    obj->scene_ = scene;
+    for (Transform* t : obj->transform_->Children()) SetSceneOfTree(t->GetSceneObject(), scene);
+}
+
+void Engine::Place(SceneObject* root, Scene* scene, Transform* parent) {
+    if (parent) {
+        root->transform_->parent_ = parent;
+        parent->children_.push_back(root->transform_);
+        scene = parent->GetSceneObject()->scene_;
+    } else {
+        if (!scene) scene = activeScene_ ? activeScene_ : keptScene_;
+        scene->roots_.push_back(root->transform_);
+    }
+    root->transform_->dirty_ = false;
+    root->transform_->Invalidate();
+    SetSceneOfTree(root, scene);
+    std::vector<SceneObject*> stack{root};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->placed_ = true;
+        for (Transform* t : o->transform_->Children()) stack.push_back(t->GetSceneObject());
+    }
+    RefreshSubtree(root);
+}
+
+void Engine::LinkUnplaced(Transform* child, Transform* parent) {
+    child->parent_ = parent;
+    parent->children_.push_back(child);
+    child->dirty_ = false;
+    child->Invalidate();
+}
+
+void Engine::HierarchyChanged(SceneObject* obj) {
+    Transform* parent = obj->transform_->Parent();
+    if (parent) SetSceneOfTree(obj, parent->GetSceneObject()->scene_);
+    RefreshSubtree(obj);
+}
+
+// ---------------------------------------------------------------- objects
+
+SceneObject* Engine::CreateObject(std::string name) {
+    SceneObject* o = NewUnplacedObject(std::move(name));
+    Place(o, activeScene_, nullptr);
+    return o;
+}
+
+SceneObject* Engine::Instantiate(const Template* tmpl, Vector3 position, Quaternion rotation, Transform* parent) {
+    if (!tmpl) return nullptr;
+    SceneObject* root = SceneLoader::BuildTemplate(*this, *tmpl);
+    if (!root) return nullptr;
+    // The pose is set before creation, so OnCreate sees it (unique ids depend on it).
+    if (parent) {
+        root->transform_->SetLocalPosition(parent->InverseTransformPoint(position));
+        root->transform_->SetLocalRotation(parent->Rotation().Inverse() * rotation);
+    } else {
+        root->transform_->SetLocalPosition(position);
+        root->transform_->SetLocalRotation(rotation);
+    }
+    Place(root, parent ? nullptr : activeScene_, parent);
+    return root->destroyed_ ? nullptr : root;
+}
+
+SceneObject* Engine::Instantiate(const Template* tmpl, Transform* parent) {
+    if (!tmpl) return nullptr;
+    SceneObject* root = SceneLoader::BuildTemplate(*this, *tmpl);
+    if (!root) return nullptr;
+    Place(root, parent ? nullptr : activeScene_, parent);
+    return root->destroyed_ ? nullptr : root;
+}
+
+void Engine::Detach(SceneObject* obj) {
+    Transform* t = obj->transform_;
+    if (t->parent_) {
+        std::erase(t->parent_->children_, t);
+    } else if (obj->scene_) {
+        std::erase(obj->scene_->roots_, t);
+    }
+}
+
+void Engine::DestroyTree(SceneObject* obj) {
+    // Pre-order: the object's components, then its children.
+    for (auto& c : obj->components_) {
+        if (c->running_) {
+            c->running_ = false;
+            c->OnDisable();
+        }
+        if (c->created_ && !c->excludedFromPhases_) c->OnDestroy();
+        DropRoutines(c.get());
+    }
+    auto children = obj->transform_->children_;
+    for (Transform* t : children) DestroyTree(t->GetSceneObject());
+}
+
+void Engine::Destroy(SceneObject* obj) {
+    if (!obj || obj->destroyed_) return;
+    Detach(obj);
+    // Absent for every reference before any callback runs.
+    std::vector<SceneObject*> stack{obj};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->destroyed_ = true;
+        o->Retire();
+        for (auto& c : o->components_) {
+            c->destroyed_ = true;
+            c->Retire();
+        }
+        for (Transform* t : o->transform_->children_) stack.push_back(t->GetSceneObject());
+    }
+    anyDestroyed_ = true;
+    phaseNeedsCompaction_ = true;
+    DestroyTree(obj);
+}
+
+void Engine::Destroy(Component* c) {
+    if (!c || c->destroyed_) return;
+    if (c->excludedFromPhases_) {
+        Log::Error("a scene object's transform can't be destroyed; destroy the object instead");
+        return;
+    }
+    c->destroyed_ = true;
+    c->Retire();
+    if (c->running_) {
+        c->running_ = false;
+        c->OnDisable();
+    }
+    if (c->created_) c->OnDestroy();
+    DropRoutines(c);
+    destroyedComponents_.push_back(c);
+    anyDestroyed_ = true;
+    phaseNeedsCompaction_ = true;
+}
+
+void Engine::KeepAcrossSceneLoads(SceneObject* obj) {
+    if (!obj || obj->destroyed_) return;
+    if (obj->transform_->parent_) {
+        // Only roots move between scenes, as a whole tree.
+        obj->transform_->SetParent(nullptr, true);
+    }
+    if (obj->scene_ == keptScene_) return;
+    Detach(obj);
+    keptScene_->roots_.push_back(obj->transform_);
+    SetSceneOfTree(obj, keptScene_);
+}
+
+SceneObject* Engine::FindObject(const std::string& name) const {
+    for (auto& o : objects_)
+        if (!o->destroyed_ && o->placed_ && o->activeInHierarchy_ && o->name_ == name) return o.get();
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- scenes
+
+int Engine::BuildIndexOf(const std::string& sceneName) const {
+    for (size_t i = 0; i < buildList_.size(); ++i)
+        if (buildList_[i] == sceneName) return static_cast<int>(i);
+    return -1;
+}
+
+bool Engine::CanLoadScene(const std::string& sceneName) const {
+    return BuildIndexOf(sceneName) >= 0 && Assets::Exists("scenes", sceneName);
+}
+
+bool Engine::LoadScene(const std::string& sceneName, LoadSceneMode mode) {
+    if (!CanLoadScene(sceneName)) {
+        Log::Error("Scene '" + sceneName + "' can't be loaded: it is not in the build list or its file is missing");
+        return false;
+    }
+    pendingLoads_.push_back({sceneName, mode});
+    return true;
+}
+
+bool Engine::LoadScene(int buildIndex, LoadSceneMode mode) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
+        Log::Error("Scene build index " + std::to_string(buildIndex) + " is out of range");
+        return false;
+    }
+    return LoadScene(buildList_[static_cast<size_t>(buildIndex)], mode);
+}
+
+void Engine::UnloadScene(Scene* scene) {
+    auto roots = scene->roots_;
+    for (Transform* t : roots) Destroy(t->GetSceneObject());
+    scene->loaded_ = false;
+}
+
+bool Engine::LoadSceneImmediately(const std::string& sceneName, LoadSceneMode mode) {
+    std::shared_ptr<nlohmann::json> doc;
+    std::string file = Assets::PathOf("scenes", sceneName);
+    try {
+        doc = Assets::ReadJson(file);
+    } catch (const AuthoringError& e) {
+        Log::Error(std::string("Scene '") + sceneName + "' was not loaded: " + e.what());
+        if (onSceneLoadFailed) onSceneLoadFailed(sceneName);
+        return false;
+    }
+    // Build the tree before unloading anything, so a broken file leaves the running scenes alone.
+    std::vector<SceneObject*> roots;
+    if (!SceneLoader::BuildScene(*this, *doc, file, roots)) {
+        if (onSceneLoadFailed) onSceneLoadFailed(sceneName);
+        return false;
+    }
+    if (mode == LoadSceneMode::Single) {
+        for (auto& s : scenes_)
+            if (s.get() != keptScene_ && s->loaded_) UnloadScene(s.get());
+    }
+    auto scene = std::make_unique<Scene>(sceneName, BuildIndexOf(sceneName));
+    Scene* raw = scene.get();
+    scenes_.push_back(std::move(scene));
+    if (mode == LoadSceneMode::Single || !activeScene_ || !activeScene_->loaded_) activeScene_ = raw;
+    // Link every root first, so creation steps can find the whole scene.
+    for (SceneObject* r : roots) {
+        raw->roots_.push_back(r->transform_);
+        SetSceneOfTree(r, raw);
+        std::vector<SceneObject*> stack{r};
+        while (!stack.empty()) {
+            SceneObject* o = stack.back();
+            stack.pop_back();
+            o->placed_ = true;
+            for (Transform* t : o->transform_->Children()) stack.push_back(t->GetSceneObject());
+        }
+    }
+    for (SceneObject* r : roots) {
+        if (r->destroyed_) continue;
+        if (r->keepAcrossLoadsRequested_) KeepAcrossSceneLoads(r);
+        RefreshSubtree(r);
+    }
+    if (onSceneLoaded && raw->loaded_) onSceneLoaded(raw);
+    return true;
+}
+
+bool Engine::SetActiveScene(Scene* scene) {
+    if (!scene || !scene->loaded_ || scene == keptScene_) return false;
+    activeScene_ = scene;
+    return true;
+}
+
+int Engine::SceneCount() const {
+    int n = 0;
+    for (auto& s : scenes_)
+        if (s.get() != keptScene_ && s->loaded_) ++n;
+    return n;
+}
+
+Scene* Engine::GetSceneAt(int index) const {
+    for (auto& s : scenes_) {
+        if (s.get() == keptScene_ || !s->loaded_) continue;
+        if (index-- == 0) return s.get();
+    }
+    return nullptr;
+}
+
+Scene* Engine::GetSceneByName(const std::string& name) const {
+    for (auto& s : scenes_)
+        if (s.get() != keptScene_ && s->loaded_ && s->name_ == name) return s.get();
+    return nullptr;
+}
+
+Scene* Engine::CreateScene(const std::string& name) {
+    scenes_.push_back(std::make_unique<Scene>(name, BuildIndexOf(name)));
+    Scene* s = scenes_.back().get();
+    if (!activeScene_ || !activeScene_->loaded_) activeScene_ = s;
+    return s;
+}
+
+void Engine::ApplySceneLoads() {
+    // A load asked for during a load goes to the next frame's end.
+    auto loads = std::move(pendingLoads_);
+    pendingLoads_.clear();
+    for (auto& l : loads) LoadSceneImmediately(l.name, l.mode);
+}
+
+// ---------------------------------------------------------------- routines
+
+RoutineId Engine::StartRoutine(Component* owner, Routine routine) {
+    if (!routine.Valid()) return {};
+    auto entry = std::make_unique<RoutineEntry>();
+    entry->id = nextRoutineId_++;
+    entry->owner = owner;
+    entry->routine = std::move(routine);
+    RoutineEntry* e = entry.get();
+    routines_.push_back(std::move(entry));
+    ++owner->routineCount_;
+    e->running = true;
+    bool done = e->routine.Step();
+    e->running = false;
+    RoutineId id{e->id};
+    if (done || e->finished) FinishRoutine(*e);
+    return id;
+}
+
+void Engine::FinishRoutine(RoutineEntry& e) {
+    if (!e.finished) {
+        e.finished = true;
+        if (e.owner->routineCount_ > 0) --e.owner->routineCount_;
+    }
+    // Never destroy a coroutine frame from inside its own step.
+    if (!e.running) e.routine.Reset();
+}
+
+void Engine::DropRoutines(Component* owner) {
+    if (owner->routineCount_ == 0) return;
+    for (auto& e : routines_)
+        if (e->owner == owner && !e->finished) FinishRoutine(*e);
+}
+
+void Engine::StopRoutine(Component* owner, RoutineId id) {
+    for (auto& e : routines_)
+        if (e->id == id.value && e->owner == owner && !e->finished) FinishRoutine(*e);
+}
+
+void Engine::StepRoutines() {
+    steppingRoutines_ = true;
+    // Routines started during this pass already ran their first step; they wait for the next frame.
+    size_t count = routines_.size();
+    for (size_t i = 0; i < count; ++i) {
+        RoutineEntry* e = routines_[i].get();
+        if (e->finished) continue;
+        if (e->owner->destroyed_ || !e->owner->owner_->activeInHierarchy_) {
+            FinishRoutine(*e);
+            continue;
+        }
+        e->running = true;
+        bool done = e->routine.Step();
+        e->running = false;
+        if (done || e->finished) FinishRoutine(*e);
+    }
+    steppingRoutines_ = false;
+    std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) { return e->finished && !e->running; });
+}
+
+// ---------------------------------------------------------------- frame loop
+
+void Engine::AddSystem(EngineSystem* system) { systems_.push_back(system); }
+void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
+
+void Engine::FlushStarts() {
+    while (!pendingStarts_.empty()) {
+        auto batch = std::move(pendingStarts_);
+        pendingStarts_.clear();
+        for (Component* c : batch) {
+            c->startQueued_ = false;
+            // Disabled before its start: it starts when next enabled.
+            if (c->destroyed_ || !c->running_ || c->started_) continue;
+            c->started_ = true;
+            c->OnStart();
+            if (c->destroyed_) continue;
+            physicsList_.push_back(c);
+            updateList_.push_back(c);
+            lateList_.push_back(c);
+            c->inPhaseLists_ = Component::kPhysicsPhase | Component::kUpdatePhase | Component::kLatePhase;
+        }
+    }
+}
+
+template <class Hook>
+void Engine::RunPhase(std::vector<Component*>& list, uint8_t bit, Hook hook) {
+    FlushStarts();
+    size_t count = list.size();
+    bool compact = false;
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = list[i];
+        if (!c->running_) {
+            compact |= c->destroyed_;
+            continue;
+        }
+        hook(c);
+        compact |= (c->unusedPhases_ & bit) != 0;
+    }
+    if (compact || phaseNeedsCompaction_) {
+        std::erase_if(list, [bit](Component* c) {
+            bool drop = c->destroyed_ || (c->unusedPhases_ & bit);
+            if (drop) c->inPhaseLists_ &= static_cast<uint8_t>(~bit);
+            return drop;
+        });
+    }
+}
+
+void Engine::RunFrame() {
+    // Clocks.
+    float unscaled = options_.headless || measuredDelta_ < 0 ? options_.frameDelta : measuredDelta_;
+    clock_.unscaledDeltaTime = unscaled;
+    clock_.deltaTime = unscaled * clock_.timeScale;
+    clock_.time += clock_.deltaTime;
+    clock_.realTime += unscaled;
+    ++clock_.frameCount;
+
+    for (EngineSystem* s : systems_) s->BeginFrame();
+
+    // Physics steps that are due by now.
+    int steps = 0;
+    float frameDelta = clock_.deltaTime;
+    while (clock_.fixedTime + clock_.fixedDeltaTime <= clock_.time + 1e-6f) {
+        if (steps++ >= options_.maxPhysicsStepsPerFrame) {
+            clock_.fixedTime = clock_.time;  // drop the backlog
+            break;
+        }
+        clock_.fixedTime += clock_.fixedDeltaTime;
+        clock_.inPhysicsStep = true;
+        clock_.deltaTime = clock_.fixedDeltaTime;
+        RunPhase(physicsList_, Component::kPhysicsPhase, [](Component* c) { c->OnPhysicsStep(); });
+        for (EngineSystem* s : systems_) s->PhysicsStep(clock_.fixedDeltaTime);
+        clock_.inPhysicsStep = false;
+        clock_.deltaTime = frameDelta;
+    }
+
+    RunPhase(updateList_, Component::kUpdatePhase, [](Component* c) { c->OnUpdate(); });
+    StepRoutines();
+    RunPhase(lateList_, Component::kLatePhase, [](Component* c) { c->OnLateUpdate(); });
+    phaseNeedsCompaction_ = false;
+
+    for (EngineSystem* s : systems_) s->EndFrame();
+
+    ReleaseDestroyed();
+    ApplySceneLoads();
+}
+
+void Engine::RunFrames(int count) {
+    for (int i = 0; i < count && !quitRequested_; ++i) RunFrame();
+}
+
+void Engine::ReleaseDestroyed() {
+    std::erase_if(scenes_, [this](const std::unique_ptr<Scene>& s) {
+        if (s->loaded_ || s.get() == keptScene_) return false;
+        if (activeScene_ == s.get()) activeScene_ = nullptr;
+        return true;
+    });
+    if (!activeScene_) activeScene_ = GetSceneAt(0);
+    if (!anyDestroyed_) return;
+    anyDestroyed_ = false;
+    auto gone = [](Component* c) { return c->destroyed_; };
+    std::erase_if(pendingStarts_, gone);
+    std::erase_if(physicsList_, gone);
+    std::erase_if(updateList_, gone);
+    std::erase_if(lateList_, gone);
+    std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) {
+        if (e->owner->destroyed_ && !e->running) return true;
+        return false;
+    });
+    for (Component* c : destroyedComponents_) {
+        SceneObject* o = c->owner_;
+        if (o->destroyed_) continue;  // released with its object below
+        std::erase_if(o->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    }
+    destroyedComponents_.clear();
+    for (auto& o : objects_)
+        if (o->destroyed_)
+            for (EngineSystem* s : systems_) s->ObjectReleased(o.get());
+    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->destroyed_; });
+}
+
+// ---------------------------------------------------------------- static clocks
+
+namespace {
+Engine::Clock& C() { return Engine::Get().GetClock(); }
+int gScreenWidth = 1280, gScreenHeight = 720;
+}  // namespace
+
+float Time::GameTime() { return C().time; }
+float Time::DeltaTime() { return C().deltaTime; }
+float Time::UnscaledDeltaTime() { return C().unscaledDeltaTime; }
+float Time::FixedDeltaTime() { return C().fixedDeltaTime; }
+void Time::SetFixedDeltaTime(float seconds) { C().fixedDeltaTime = seconds > 1e-4f ? seconds : 1e-4f; }
+float Time::TimeScale() { return C().timeScale; }
+void Time::SetTimeScale(float scale) { C().timeScale = scale < 0 ? 0 : scale; }
+float Time::RealTime() { return static_cast<float>(Engine::Get().RealTimeNow()); }
+long Time::FrameCount() { return C().frameCount; }
+bool Time::InPhysicsStep() { return C().inPhysicsStep; }
+
+int Screen::Width() { return gScreenWidth; }
+int Screen::Height() { return gScreenHeight; }
+void Screen::SetSize(int width, int height) {
+    gScreenWidth = width;
+    gScreenHeight = height;
+}
+
+}  // namespace Platform

@@ -1,0 +1,225 @@
+#pragma once
+// Registration of component and data-asset types for authored data: the name a type is authored
+// under, how to make one, its authored fields and the operations authored events may call.
+// Registration is ordinary code, called once at start-up (see RegisterPlatformTypes and
+// RegisterGameTypes):
+//
+//   void Fish::Register(TypeRegistry& r) {
+//       r.AddComponent<Fish>("Fish")
+//           .Field("fishData", &Fish::fishData)
+//           .Field("resistanceBar", &Fish::resistanceBar)
+//           .Operation("Catch", &Fish::Catch);
+//   }
+//
+// A field's C++ type picks its reader (FieldCodec.h); unknown fields are authoring errors.
+#include <nlohmann/json.hpp>
+#include <functional>
+#include <map>
+#include <typeindex>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/AuthoredEvent.h"
+#include "platform/Component.h"
+#include "platform/DataAsset.h"
+#include "platform/FieldCodec.h"
+#include "platform/LoadContext.h"
+
+namespace Platform {
+
+class Component;
+
+// `self` is always the Component* (or DataAsset*) base of the object, whatever the derived type.
+struct FieldInfo {
+    std::string name;
+    std::function<void(void* self, const nlohmann::json&, LoadContext&)> read;
+};
+struct OperationInfo {
+    std::string name;
+    std::function<void(Object* self, const AuthoredArgument&)> call;
+};
+
+struct ComponentType {
+    std::string name;
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldInfo> fields;
+    std::vector<OperationInfo> operations;
+    const FieldInfo* FindField(const std::string& n) const;
+    const OperationInfo* FindOperation(const std::string& n) const;
+};
+
+struct AssetType {
+    std::string name;
+    std::function<std::unique_ptr<DataAsset>()> create;
+    std::vector<FieldInfo> fields;
+    const FieldInfo* FindField(const std::string& n) const;
+};
+
+namespace detail {
+template <class Self, class Arg>
+void CallWithArgument(Self* self, void (Self::*op)(Arg), const AuthoredArgument& a) {
+    using A = std::decay_t<Arg>;
+    if constexpr (std::is_same_v<A, int>) {
+        if (auto* v = std::get_if<int>(&a)) return (self->*op)(*v);
+        if (auto* f = std::get_if<float>(&a)) return (self->*op)(static_cast<int>(*f));
+        if (auto* b = std::get_if<bool>(&a)) return (self->*op)(*b ? 1 : 0);
+        (self->*op)(0);
+    } else if constexpr (std::is_same_v<A, float>) {
+        if (auto* v = std::get_if<float>(&a)) return (self->*op)(*v);
+        if (auto* i = std::get_if<int>(&a)) return (self->*op)(static_cast<float>(*i));
+        (self->*op)(0.0f);
+    } else if constexpr (std::is_same_v<A, bool>) {
+        if (auto* v = std::get_if<bool>(&a)) return (self->*op)(*v);
+        if (auto* i = std::get_if<int>(&a)) return (self->*op)(*i != 0);
+        (self->*op)(false);
+    } else {
+        static_assert(std::is_same_v<A, std::string>, "operations take nothing, int, float, bool or string");
+        if (auto* v = std::get_if<std::string>(&a)) return (self->*op)(*v);
+        (self->*op)(std::string());
+    }
+}
+}  // namespace detail
+
+template <class T>
+class ComponentTypeBuilder {
+public:
+    explicit ComponentTypeBuilder(ComponentType& t) : type_(t) {}
+
+    template <class M, class C>
+    ComponentTypeBuilder& Field(const std::string& name, M C::*member) {
+        type_.fields.push_back({name, [member](void* self, const nlohmann::json& j, LoadContext& ctx) {
+                                    FieldCodec<M>::Read(j, static_cast<T*>(static_cast<Component*>(self))->*member, ctx);
+                                }});
+        return *this;
+    }
+    // An enum authored by name.
+    template <class E, class C>
+    ComponentTypeBuilder& EnumField(const std::string& name, E C::*member, std::map<std::string, E> names) {
+        type_.fields.push_back({name, [member, names](void* self, const nlohmann::json& j, LoadContext& ctx) {
+                                    static_cast<T*>(static_cast<Component*>(self))->*member = ReadEnum(j, names, ctx);
+                                }});
+        return *this;
+    }
+    template <class C>
+    ComponentTypeBuilder& Operation(const std::string& name, void (C::*op)()) {
+        type_.operations.push_back({name, [op](Object* self, const AuthoredArgument&) {
+                                        (static_cast<T*>(static_cast<Component*>(self))->*op)();
+                                    }});
+        return *this;
+    }
+    template <class C, class Arg>
+    ComponentTypeBuilder& Operation(const std::string& name, void (C::*op)(Arg)) {
+        type_.operations.push_back({name, [op](Object* self, const AuthoredArgument& a) {
+                                        detail::CallWithArgument<C, Arg>(
+                                            static_cast<T*>(static_cast<Component*>(self)), op, a);
+                                    }});
+        return *this;
+    }
+    // Copies the fields and operations of an already registered base type.
+    ComponentTypeBuilder& Inherits(const std::string& baseName);
+
+private:
+    ComponentType& type_;
+};
+
+template <class T>
+class RecordTypeBuilder {
+public:
+    explicit RecordTypeBuilder(AssetType& t) : type_(t) {}
+    template <class M, class C>
+    RecordTypeBuilder& Field(const std::string& name, M C::*member) {
+        type_.fields.push_back({name, [member](void* self, const nlohmann::json& j, LoadContext& ctx) {
+                                    FieldCodec<M>::Read(j, static_cast<T*>(self)->*member, ctx);
+                                }});
+        return *this;
+    }
+    template <class E, class C>
+    RecordTypeBuilder& EnumField(const std::string& name, E C::*member, std::map<std::string, E> names) {
+        type_.fields.push_back({name, [member, names](void* self, const nlohmann::json& j, LoadContext& ctx) {
+                                    static_cast<T*>(self)->*member = ReadEnum(j, names, ctx);
+                                }});
+        return *this;
+    }
+
+private:
+    AssetType& type_;
+};
+
+template <class T>
+class AssetTypeBuilder {
+public:
+    explicit AssetTypeBuilder(AssetType& t) : type_(t) {}
+    template <class M, class C>
+    AssetTypeBuilder& Field(const std::string& name, M C::*member) {
+        type_.fields.push_back({name, [member](void* self, const nlohmann::json& j, LoadContext& ctx) {
+                                    FieldCodec<M>::Read(j, static_cast<T*>(static_cast<DataAsset*>(self))->*member, ctx);
+                                }});
+        return *this;
+    }
+    template <class E, class C>
+    AssetTypeBuilder& EnumField(const std::string& name, E C::*member, std::map<std::string, E> names) {
+        type_.fields.push_back({name, [member, names](void* self, const nlohmann::json& j, LoadContext& ctx) {
+                                    static_cast<T*>(static_cast<DataAsset*>(self))->*member = ReadEnum(j, names, ctx);
+                                }});
+        return *this;
+    }
+
+private:
+    AssetType& type_;
+};
+
+class TypeRegistry {
+public:
+    static TypeRegistry& Get();
+
+    template <class T>
+    ComponentTypeBuilder<T> AddComponent(const std::string& name) {
+        ComponentType& t = components_[name];
+        t = ComponentType{};
+        t.name = name;
+        t.create = [] { return std::unique_ptr<Component>(new T()); };
+        byType_[std::type_index(typeid(T))] = &t;
+        return ComponentTypeBuilder<T>(t);
+    }
+    template <class T>
+    AssetTypeBuilder<T> AddAsset(const std::string& name) {
+        AssetType& t = assets_[name];
+        t = AssetType{};
+        t.name = name;
+        t.create = [] { return std::unique_ptr<DataAsset>(new T()); };
+        return AssetTypeBuilder<T>(t);
+    }
+
+    // A plain record type (derives AuthoredRecord); `self` of its fields is the record itself.
+    template <class T>
+    RecordTypeBuilder<T> AddRecord(const std::string& name) {
+        AssetType& t = records_[std::type_index(typeid(T))];
+        t = AssetType{};
+        t.name = name;
+        return RecordTypeBuilder<T>(t);
+    }
+    const AssetType* FindRecord(const std::type_info& type) const;
+
+    const ComponentType* FindComponent(const std::string& name) const;
+    const ComponentType* FindComponent(const std::type_info& type) const;
+    const AssetType* FindAsset(const std::string& name) const;
+    ComponentType* MutableComponent(const std::string& name);
+
+private:
+    std::map<std::string, ComponentType> components_;
+    std::map<std::string, AssetType> assets_;
+    std::map<std::type_index, ComponentType*> byType_;
+    std::map<std::type_index, AssetType> records_;
+};
+
+template <class T>
+ComponentTypeBuilder<T>& ComponentTypeBuilder<T>::Inherits(const std::string& baseName) {
+    const ComponentType* base = TypeRegistry::Get().FindComponent(baseName);
+    if (!base) throw std::logic_error("Inherits: base type '" + baseName + "' is not registered yet");
+    type_.fields.insert(type_.fields.begin(), base->fields.begin(), base->fields.end());
+    type_.operations.insert(type_.operations.begin(), base->operations.begin(), base->operations.end());
+    return *this;
+}
+
+}  // namespace Platform
