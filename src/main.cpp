@@ -1,1 +1,19 @@
-int main() { return 0; }
+#include <string>
+#include <vector>
+
+#include "flow/GameTypes.h"
+#include "platform/Application.h"
+#include "platform/Log.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = Platform::ParseArguments(args, error);
+    if (!options) {
+        Platform::Log::Error(error);
+        Platform::Log::Info(Platform::UsageText());
+        return 2;
+    }
+    Corvale::Brinholt::GameTypes::RegisterAll();
+    return Platform::Application(*options).Run();
+}

@@ -1,0 +1,153 @@
+#include "platform/Application.h"
+
+#include <charconv>
+#include <cstdio>
+#include <memory>
+
+#include "platform/Assets.h"
+#include "platform/BuildList.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+#include "platform/PlatformTypes.h"
+
+namespace Platform {
+
+namespace {
+bool ParseLong(const std::string& s, long& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+}  // namespace
+
+std::string UsageText() {
+    return "usage: brinholt [options]\n"
+           "  --headless            run without a window, on a virtual clock (1/60 s a frame)\n"
+           "  --frames N            stop after N frames\n"
+           "  --prefs PATH          the preferences store file (default: per-user data folder)\n"
+           "  --seed N              seed of the random generator\n"
+           "  --input PATH          play an input script (JSON Lines)\n"
+           "  --record PATH         record this session's input as a script\n"
+           "  --screenshot PATH     write the last frame as a PNG\n"
+           "  --analytics PATH      append analytics events to this file\n"
+           "  --scene NAME          start at this scene instead of build index 0\n"
+           "  --assets DIR          the asset folder\n"
+           "  --size WxH            window or headless screen size in pixels (default 1280x720)\n"
+           "  --portrait            a portrait window (720x1280)\n"
+           "  --debug-keys          F5 wins and F6 loses the running level\n"
+           "  --version             print the version and exit\n";
+}
+
+std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, std::string& error) {
+    AppOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--debug-keys") o.debugKeys = true;
+        else if (a == "--portrait") {
+            o.portrait = true;
+            o.width = 720;
+            o.height = 1280;
+        } else if (a == "--version") o.showVersion = true;
+        else if (a == "--help" || a == "-h") o.showHelp = true;
+        else if (a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseLong(v, o.frames) || o.frames < 0) {
+                error = "--frames needs a whole number, not '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            long s = 0;
+            if (!ParseLong(v, s)) {
+                error = "--seed needs a whole number, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.seed = static_cast<uint64_t>(s);
+        } else if (a == "--size") {
+            if (!value(v)) return std::nullopt;
+            size_t x = v.find('x');
+            long w = 0, h = 0;
+            if (x == std::string::npos || !ParseLong(v.substr(0, x), w) || !ParseLong(v.substr(x + 1), h) || w < 64 ||
+                h < 64) {
+                error = "--size needs WIDTHxHEIGHT, such as 1280x720";
+                return std::nullopt;
+            }
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else if (a == "--prefs") {
+            if (!value(o.prefsPath)) return std::nullopt;
+        } else if (a == "--input") {
+            if (!value(o.inputScript)) return std::nullopt;
+        } else if (a == "--record") {
+            if (!value(o.recordPath)) return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshotPath)) return std::nullopt;
+        } else if (a == "--analytics") {
+            if (!value(o.analyticsPath)) return std::nullopt;
+        } else if (a == "--scene") {
+            if (!value(o.startScene)) return std::nullopt;
+        } else if (a == "--assets") {
+            if (!value(o.assetDir)) return std::nullopt;
+        } else {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+int Application::Run() {
+    if (options_.showVersion) {
+        std::printf("brinholt %s\n", Version());
+        return 0;
+    }
+    if (options_.showHelp) {
+        std::printf("%s", UsageText().c_str());
+        return 0;
+    }
+    PlatformTypes::RegisterAll();
+
+    EngineOptions eo;
+    eo.headless = options_.headless;
+    eo.seed = options_.seed;
+    eo.assetDir = options_.assetDir;
+    eo.screenWidth = options_.width;
+    eo.screenHeight = options_.height;
+    Engine engine(eo);
+
+    std::string buildError;
+    auto build = BuildList::Load(Assets::Root() + "/build.json", buildError);
+    if (!build) {
+        Log::Error(buildError);
+        return 1;
+    }
+    engine.SetBuildList(*build);
+    const std::string first = options_.startScene.empty() ? (*build)[0] : options_.startScene;
+    if (!engine.CanLoadScene(first)) {
+        Log::Error("The first scene '" + first + "' can't be loaded");
+        return 1;
+    }
+    // Loaded before the first frame, so frame one already runs it.
+    if (!engine.LoadSceneImmediately(first)) return 1;
+
+    long frame = 0;
+    while (!engine.QuitRequested() && (options_.frames < 0 || frame < options_.frames)) {
+        engine.RunFrame();
+        ++frame;
+        if (options_.headless && options_.frames < 0 && frame >= 60L * 60 * 10) break;  // headless safety stop
+    }
+    engine.NotifyQuit();
+    Preferences::Flush();
+    return 0;
+}
+
+}  // namespace Platform

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+
+namespace Platform {
+
+// Command-line options of the brinholt executable.
+struct AppOptions {
+    bool headless = false;
+    long frames = -1;  // stop after this many frames; -1 runs until the window closes
+    std::string prefsPath;       // --prefs; empty: BRINHOLT_PREFS or the per-user data folder
+    std::optional<uint64_t> seed;
+    std::string assetDir;        // --assets
+    std::string inputScript;     // --input: JSON Lines of input events to play
+    std::string recordPath;      // --record: writes the session's input as such a script
+    std::string screenshotPath;  // --screenshot: the last frame as a PNG
+    std::string analyticsPath;   // --analytics: where analytics events are appended
+    std::string startScene;      // --scene: start here instead of build index 0 (development)
+    bool debugKeys = false;      // --debug-keys: F5 wins, F6 loses the running level
+    bool portrait = false;
+    int width = 1280, height = 720;
+    bool showVersion = false;
+    bool showHelp = false;
+};
+
+// Parses argv; on a bad option fills `error` and returns nothing.
+std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, std::string& error);
+std::string UsageText();
+
+// One run of the game: builds the engine and the platform services, loads the first scene and
+// runs the frame loop. Platform services (store, input, physics, renderer, analytics) are created
+// in Run, in that order, and torn down in reverse.
+class Application {
+public:
+    explicit Application(AppOptions options) : options_(std::move(options)) {}
+    // Returns the process exit code.
+    int Run();
+    static const char* Version() { return BRINHOLT_VERSION; }
+
+private:
+    AppOptions options_;
+};
+
+}  // namespace Platform

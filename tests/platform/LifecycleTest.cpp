@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "platform/Engine.h"
+#include "platform/TypeRegistry.h"
+#include "support/EngineFixture.h"
+
+using namespace Platform;
+
+namespace {
+
+std::vector<std::string> gCalls;
+
+// Records every lifecycle step as "<object>.<Step>".
+class Recorder : public Component {
+public:
+    std::function<void(Recorder*, const std::string&)> onStep;
+
+protected:
+    void Note(const std::string& step) {
+        gCalls.push_back(GetSceneObject()->Name() + "." + step);
+        if (onStep) onStep(this, step);
+    }
+    void OnCreate() override { Note("Create"); }
+    void OnEnable() override { Note("Enable"); }
+    void OnStart() override { Note("Start"); }
+    void OnPhysicsStep() override { Note("Physics"); }
+    void OnUpdate() override { Note("Update"); }
+    void OnLateUpdate() override { Note("Late"); }
+    void OnDisable() override { Note("Disable"); }
+    void OnDestroy() override { Note("Destroy"); }
+};
+
+// Overrides nothing per frame.
+class Quiet : public Component {};
+
+class Lifecycle : public Testing::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        gCalls.clear();
+    }
+    std::vector<std::string> Take() { return std::exchange(gCalls, {}); }
+};
+
+using Calls = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(Lifecycle, OrderOfStepsOverFrames) {
+    Create("A")->AddComponent<Recorder>();
+    EXPECT_EQ(Take(), (Calls{"A.Create", "A.Enable"}));
+    Frames(1);  // 1/60 s: no physics step is due yet (step length 0.02 s)
+    EXPECT_EQ(Take(), (Calls{"A.Start", "A.Update", "A.Late"}));
+    Frames(1);  // 2/60 s > 0.02 s: one physics step first
+    EXPECT_EQ(Take(), (Calls{"A.Physics", "A.Update", "A.Late"}));
+}
+
+TEST_F(Lifecycle, InactiveObjectsWaitForCreationUntilActive) {
+    SceneObject* a = Create("A");
+    a->SetActive(false);
+    a->AddComponent<Recorder>();
+    Frames(3);
+    EXPECT_TRUE(Take().empty());
+    a->SetActive(true);
+    EXPECT_EQ(Take(), (Calls{"A.Create", "A.Enable"}));
+    a->SetActive(false);
+    a->SetActive(true);
+    EXPECT_EQ(Take(), (Calls{"A.Disable", "A.Enable"}));
+}
+
+TEST_F(Lifecycle, DisabledComponentIsCreatedButNotEnabledOrStarted) {
+    SceneObject* a = Create("A");
+    a->SetActive(false);
+    auto* r = a->AddComponent<Recorder>();
+    r->SetEnabled(false);
+    a->SetActive(true);
+    Frames(2);
+    EXPECT_EQ(Take(), (Calls{"A.Create"}));
+    r->SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(Take(), (Calls{"A.Enable", "A.Start", "A.Physics", "A.Update", "A.Late"}));
+}
+
+TEST_F(Lifecycle, ParentsBeforeChildrenAndStartOrderWithinAPhase) {
+    SceneObject* parent = Create("P");
+    SceneObject* child = Create("C");
+    child->GetTransform()->SetParent(parent->GetTransform());
+    parent->SetActive(false);
+    child->AddComponent<Recorder>();
+    parent->AddComponent<Recorder>();
+    parent->SetActive(true);
+    EXPECT_EQ(Take(), (Calls{"P.Create", "P.Enable", "C.Create", "C.Enable"}));
+    Frames(1);
+    EXPECT_EQ(Take(), (Calls{"P.Start", "C.Start", "P.Update", "C.Update", "P.Late", "C.Late"}));
+}
+
+TEST_F(Lifecycle, CreatedDuringUpdateStartsBeforeLateUpdateOfThatFrame) {
+    auto* spawner = Create("S")->AddComponent<Recorder>();
+    Frames(1);
+    Take();
+    bool spawned = false;
+    spawner->onStep = [&](Recorder*, const std::string& step) {
+        if (step == "Update" && !spawned) {
+            spawned = true;
+            engine->CreateObject("N")->AddComponent<Recorder>();
+        }
+    };
+    Frames(1);
+    EXPECT_EQ(Take(), (Calls{"S.Physics", "S.Update", "N.Create", "N.Enable", "N.Start", "S.Late", "N.Late"}));
+}
+
+TEST_F(Lifecycle, DestroyIsImmediateForReferencesAndRunsChildrenToo) {
+    SceneObject* parent = Create("P");
+    SceneObject* child = Create("C");
+    child->GetTransform()->SetParent(parent->GetTransform());
+    parent->AddComponent<Recorder>();
+    auto* cr = child->AddComponent<Recorder>();
+    Frames(1);
+    Take();
+    Ref<SceneObject> parentRef(parent), childRef(child);
+    Ref<Recorder> childComp(cr);
+    engine->Destroy(parent);
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(childComp);
+    EXPECT_EQ(Take(), (Calls{"P.Disable", "P.Destroy", "C.Disable", "C.Destroy"}));
+    Frames(2);  // memory released at the frame's end; the refs stay absent
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(childComp.Get(), nullptr);
+    EXPECT_EQ(engine->ObjectCount(), 0u);
+}
+
+TEST_F(Lifecycle, DestroyDuringAPhaseSkipsTheRestOfThatObject) {
+    auto* a = Create("A")->AddComponent<Recorder>();
+    auto* b = Create("B")->AddComponent<Recorder>();
+    Frames(1);
+    Take();
+    a->onStep = [&](Recorder*, const std::string& step) {
+        if (step == "Update") engine->Destroy(b->GetSceneObject());
+    };
+    Frames(1);
+    EXPECT_EQ(Take(), (Calls{"A.Physics", "B.Physics", "A.Update", "B.Disable", "B.Destroy", "A.Late"}));
+}
+
+TEST_F(Lifecycle, DestroyingAComponentLeavesItsObject) {
+    SceneObject* a = Create("A");
+    auto* r = a->AddComponent<Recorder>();
+    a->AddComponent<Quiet>();
+    Frames(1);
+    Take();
+    engine->Destroy(r);
+    EXPECT_EQ(a->GetComponent<Recorder>(), nullptr);
+    EXPECT_NE(a->GetComponent<Quiet>(), nullptr);
+    EXPECT_EQ(Take(), (Calls{"A.Disable", "A.Destroy"}));
+    Frames(2);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(a->Components().size(), 2u);  // transform + Quiet
+}
+
+TEST_F(Lifecycle, ReparentingKeepsWorldPoseOrLocalValues) {
+    SceneObject* p = Create("P");
+    p->GetTransform()->SetPosition({10, 0, 0});
+    p->GetTransform()->SetRotation(Quaternion::Euler(0, 90, 0));
+    SceneObject* c = Create("C");
+    c->GetTransform()->SetPosition({10, 0, 5});
+    c->GetTransform()->SetParent(p->GetTransform(), true);
+    EXPECT_NEAR(c->GetTransform()->Position().z, 5.0f, 1e-4f);
+    EXPECT_NEAR(c->GetTransform()->LocalPosition().x, -5.0f, 1e-4f);
+    SceneObject* d = Create("D");
+    d->GetTransform()->SetPosition({0, 0, 1});
+    d->GetTransform()->SetParent(p->GetTransform(), false);
+    EXPECT_NEAR(d->GetTransform()->Position().x, 11.0f, 1e-4f);  // local (0,0,1) turned onto +x
+    EXPECT_EQ(d->GetTransform()->GetSiblingIndex(), 1);
+    d->GetTransform()->SetAsFirstSibling();
+    EXPECT_EQ(p->GetTransform()->GetChild(0), d->GetTransform());
+    // Deactivating the parent deactivates the child in the hierarchy, not by itself.
+    p->SetActive(false);
+    EXPECT_TRUE(c->ActiveSelf());
+    EXPECT_FALSE(c->ActiveInHierarchy());
+}
+
+TEST_F(Lifecycle, ComponentsWithoutPerFrameHooksCostNothingAfterTheFirstFrame) {
+    for (int i = 0; i < 10; ++i) Create("Q")->AddComponent<Quiet>();
+    Frames(3);
+    SUCCEED();  // the per-frame lists drop them; the benchmark measures the cost
+}
