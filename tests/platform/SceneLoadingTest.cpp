@@ -174,11 +174,22 @@ struct BadCase {
     std::vector<const char*> mustMention;
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.what; }
+
 class BadAuthoredData : public SceneLoading, public ::testing::WithParamInterface<BadCase> {
+public:
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        std::filesystem::remove_all(Dir(), ec);
+    }
+
 protected:
+    static std::string Dir() {
+        return std::filesystem::temp_directory_path() / ("brinholt-bad-" + std::to_string(::getpid()));
+    }
     std::string AssetDir() const override {
         static std::string dir = [] {
-            std::string d = std::filesystem::temp_directory_path() / ("brinholt-bad-" + std::to_string(::getpid()));
+            std::string d = Dir();
             std::filesystem::create_directories(d + "/scenes");
             std::filesystem::create_directories(d + "/templates");
             std::filesystem::create_directories(d + "/data");
