@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
+#include "platform/SceneObject.h"
 #include "platform/TypeRegistry.h"
 
 namespace Corvale::Brinholt::MultisceneLevelManagement {

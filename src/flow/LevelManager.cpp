@@ -2,6 +2,7 @@
 
 #include "flow/GameManager.h"
 #include "platform/Engine.h"
+#include "platform/SceneObject.h"
 #include "platform/TypeRegistry.h"
 #include "ui/TapToPlay.h"
 

@@ -1,6 +1,7 @@
 #include "platform/PlatformTypes.h"
 
 #include "platform/TypeRegistry.h"
+#include "platform/ui/CanvasGroup.h"
 
 namespace Platform {
 
@@ -10,6 +11,7 @@ void PlatformTypes::RegisterAll() {
     done = true;
     [[maybe_unused]] TypeRegistry& r = TypeRegistry::Get();
     // Platform component types register here, one line each.
+    CanvasGroup::Register(r);
 }
 
 }  // namespace Platform
