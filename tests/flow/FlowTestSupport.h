@@ -114,10 +114,13 @@ protected:
         ASSERT_TRUE(engine->LoadSceneImmediately(gameScene));
         Frames(1);
     }
-    // The drag that dismisses the prompt, as the touch classifier reports it.
-    static void Swipe() {
-        if (TouchHandler2D::OnSwipe.HasSubscribers()) TouchHandler2D::OnSwipe.Raise();
-    }
+    static void Swipe();
 };
+
+// The drag that dismisses the prompt, as the touch classifier reports it.
+inline void RaiseSwipe() {
+    if (TouchHandler2D::OnSwipe.HasSubscribers()) TouchHandler2D::OnSwipe.Raise();
+}
+inline void FlowFixture::Swipe() { RaiseSwipe(); }
 
 }  // namespace FlowTesting
