@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/PlatformTypes.h"
+#include "platform/input/InputSystem.h"
 
 namespace Platform {
 
@@ -123,6 +124,19 @@ int Application::Run() {
     eo.screenWidth = options_.width;
     eo.screenHeight = options_.height;
     Engine engine(eo);
+
+    // Input: polls the window's events in windowed runs; plays --input, writes --record.
+    InputSystem input(engine);
+    std::string inputError;
+    if (!options_.inputScript.empty() && !input.LoadScript(options_.inputScript, inputError)) {
+        Log::Error(inputError);
+        return 1;
+    }
+    if (!options_.recordPath.empty() && !input.StartRecording(options_.recordPath, inputError)) {
+        Log::Error(inputError);
+        return 1;
+    }
+    engine.AddSystem(&input);
 
     std::string buildError;
     auto build = BuildList::Load(Assets::Root() + "/build.json", buildError);
