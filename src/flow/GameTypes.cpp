@@ -1,7 +1,11 @@
 #include "flow/GameTypes.h"
 
+#include "boat/JoystickInputManager.h"
 #include "platform/PlatformTypes.h"
 #include "platform/TypeRegistry.h"
+#include "utils/TouchHandler2D.h"
+#include "utils/TouchInput2D.h"
+#include "utils/TouchInput3D.h"
 
 namespace Corvale::Brinholt {
 
@@ -12,6 +16,10 @@ void GameTypes::RegisterAll() {
     Platform::PlatformTypes::RegisterAll();
     [[maybe_unused]] Platform::TypeRegistry& r = Platform::TypeRegistry::Get();
     // Game types register here, one line each, bases before the types that inherit them.
+    CorvaleResources::CorvaleUtils::TouchInput2D::Register(r);
+    CorvaleResources::CorvaleUtils::TouchInput3D::Register(r);
+    CorvaleResources::CorvaleUtils::TouchHandler2D::Register(r);
+    JoystickInputManager::Register(r);
 }
 
 }  // namespace Corvale::Brinholt
