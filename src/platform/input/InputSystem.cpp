@@ -1,5 +1,7 @@
 #include "platform/input/InputSystem.h"
 
+#include "platform/Preferences.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -118,7 +120,13 @@ void InputSystem::Translate(const SDL_Event& e) {
         case SDL_APP_TERMINATING:
             engine_.Quit();
             break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            // The system may end a backgrounded game without warning: put the store on disk now.
+            Preferences::Flush();
+            break;
         case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                Preferences::Flush();
             if (onWindowEvent) onWindowEvent(e);
             break;
         case SDL_KEYDOWN:
