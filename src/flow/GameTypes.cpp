@@ -1,6 +1,7 @@
 #include "flow/GameTypes.h"
 
 #include "analytics/AnalyticsLogs.h"
+#include "boat/JoystickInputManager.h"
 #include "economy/UpgradeTable.h"
 #include "flow/Chapter.h"
 #include "flow/ChapterDB.h"
@@ -20,6 +21,9 @@
 #include "ui/SwipeToPlay.h"
 #include "ui/TapToPlay.h"
 #include "ui/WinScreen.h"
+#include "utils/TouchHandler2D.h"
+#include "utils/TouchInput2D.h"
+#include "utils/TouchInput3D.h"
 
 namespace Corvale::Brinholt {
 
@@ -30,6 +34,10 @@ void GameTypes::RegisterAll() {
     Platform::PlatformTypes::RegisterAll();
     Platform::TypeRegistry& r = Platform::TypeRegistry::Get();
     // Game types register here, one line each, bases before the types that inherit them.
+    CorvaleResources::CorvaleUtils::TouchInput2D::Register(r);
+    CorvaleResources::CorvaleUtils::TouchInput3D::Register(r);
+    CorvaleResources::CorvaleUtils::TouchHandler2D::Register(r);
+    JoystickInputManager::Register(r);
     MultisceneLevelManagement::ChapterSlot::Register(r);
     MultisceneLevelManagement::Chapter::Register(r);
     MultisceneLevelManagement::ChapterDB::Register(r);

@@ -6,12 +6,14 @@
 
 #include "platform/Assets.h"
 #include "platform/BuildList.h"
+#include "platform/DebugKeys.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/PreferencesStore.h"
 #include "platform/PlatformTypes.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/analytics/JsonLinesAnalytics.h"
+#include "platform/input/InputSystem.h"
 
 namespace Platform {
 
@@ -146,6 +148,22 @@ int Application::Run() {
         ~Unbind() { Preferences::Bind(nullptr); }
     } unbind;
     Engine engine(eo);
+
+    // Input: polls the window's events in windowed runs; plays --input, writes --record.
+    InputSystem input(engine);
+    std::string inputError;
+    if (!options_.inputScript.empty() && !input.LoadScript(options_.inputScript, inputError)) {
+        Log::Error(inputError);
+        return 1;
+    }
+    if (!options_.recordPath.empty() && !input.StartRecording(options_.recordPath, inputError)) {
+        Log::Error(inputError);
+        return 1;
+    }
+    engine.AddSystem(&input);
+    // After the input system, so it sees the frame's keys.
+    std::unique_ptr<DebugKeys> debugKeys;
+    if (options_.debugKeys) debugKeys = std::make_unique<DebugKeys>(engine, DebugKeys::LevelBindings());
 
     std::string buildError;
     auto build = BuildList::Load(Assets::Root() + "/build.json", buildError);

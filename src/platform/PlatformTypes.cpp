@@ -1,6 +1,7 @@
 #include "platform/PlatformTypes.h"
 
 #include "platform/TypeRegistry.h"
+#include "platform/input/OnScreenJoystick.h"
 #include "platform/ui/CanvasGroup.h"
 
 namespace Platform {
@@ -12,6 +13,7 @@ void PlatformTypes::RegisterAll() {
     [[maybe_unused]] TypeRegistry& r = TypeRegistry::Get();
     // Platform component types register here, one line each.
     CanvasGroup::Register(r);
+    OnScreenJoystick::Register(r);
 }
 
 }  // namespace Platform
