@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -9,6 +10,8 @@
 #include "flow/FlowTestSupport.h"
 #include "flow/ProgressionCheck.h"
 #include "platform/BuildList.h"
+#include "platform/input/InputEvent.h"
+#include "support/InputFixture.h"
 #include "platform/analytics/JsonLinesAnalytics.h"
 
 using namespace Platform;
@@ -18,11 +21,11 @@ namespace {
 
 // The game's own scenes from a fresh store, through the frame loop, with the analytics file the
 // game writes.
-class StartUp : public Testing::EngineFixture {
+class StartUp : public Testing::InputFixture {
 protected:
     std::string AssetDir() const override { return BRINHOLT_ASSET_DIR; }
     void SetUp() override {
-        EngineFixture::SetUp();
+        InputFixture::SetUp();
         std::string error;
         auto build = BuildList::Load(std::string(BRINHOLT_ASSET_DIR) + "/build.json", error);
         ASSERT_TRUE(build) << error;
@@ -40,7 +43,7 @@ protected:
         Analytics::SetBackend(nullptr);
         analytics.reset();
         std::filesystem::remove(analyticsPath);
-        EngineFixture::TearDown();
+        InputFixture::TearDown();
     }
     std::string Active() const { return engine->ActiveScene() ? engine->ActiveScene()->Name() : ""; }
     // Starts at build index 0 and runs until `scene` is active and its prompt waits (at most 20 s).
@@ -86,10 +89,13 @@ TEST_F(StartUp, FreshStoreRunsSplashGameLevelAndTheFirstDragStartsTheLevel) {
     EXPECT_EQ(Preferences::GetInt("FakeLevel", -9), 1);
     EXPECT_FALSE(Preferences::HasKey("LastLevel"));
 
+    // A drag across the prompt, one report per frame.
     Frames(10);
-    RaiseSwipe();
-    Frames(1);
+    Frame({InputEvent::TouchDown(0.5, 0.3)});
+    for (int i = 1; i <= 5; ++i) Frame({InputEvent::TouchMove(0.5 + 0.02 * i, 0.3)});
+    Frame({InputEvent::TouchUp(0.6, 0.3)});
     EXPECT_FALSE(LevelManager::GameIsPaused());
+    EXPECT_FALSE(engine->FindFirstObjectOfType<TapToPlay>()->WaitingForTap());
     EXPECT_EQ(ReportNames(), (std::vector<std::string>{"design:Initializing SplashScreen", "design:Loading GameManager scene",
                                                        "design:Initializing GameManager", "design:Loaded level: 1",
                                                        "progression:Level 1 Started"}));
@@ -106,12 +112,50 @@ TEST_F(StartUp, ASecondRunResumesTheLastLevel) {
     EXPECT_EQ(Preferences::GetString("LastLevel"), "Level2");
 
     // A new run on the same store.
-    engine.reset();
-    EngineOptions o;
-    o.assetDir = BRINHOLT_ASSET_DIR;
-    engine = std::make_unique<Engine>(o);
+    UseFrameDelta(1.0f / 60.0f);
     engine->SetBuildList(buildList);
     RunUntilLevel("Level2");
     EXPECT_EQ(Preferences::GetInt("FakeLevel"), 2);
     EXPECT_EQ(Preferences::GetInt("CurrentChapterLevel"), 1);
+}
+
+// The executable, headless, with a fresh store file, an input script that drags once after the
+// prompt shows and then presses the debug win key; a second run on the same store resumes.
+TEST(StartUpProcess, ScriptedDragStartsTheLevelAndTheStoreCarriesOver) {
+    const auto dir = std::filesystem::temp_directory_path() / ("brinholt-e2e-process-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string script = (dir / "drag.jsonl").string();
+    std::ofstream(script) << R"({"t": 5.5, "type": "touch_down", "x": 0.5, "y": 0.3}
+{"t": 5.6, "type": "touch_move", "x": 0.55, "y": 0.3}
+{"t": 5.7, "type": "touch_move", "x": 0.6, "y": 0.3}
+{"t": 5.8, "type": "touch_up", "x": 0.6, "y": 0.3}
+{"t": 6.0, "type": "key_down", "key": "F5"}
+{"t": 6.1, "type": "key_up", "key": "F5"}
+)";
+    auto run = [&](const std::string& extra) {
+        const std::string command = std::string(BRINHOLT_EXECUTABLE) + " --headless --frames 420 --debug-keys --prefs " +
+                                    (dir / "prefs.sqlite3").string() + " --analytics " + (dir / "a.jsonl").string() +
+                                    " " + extra + " > " + (dir / "out.txt").string() + " 2>&1";
+        return std::system(command.c_str());
+    };
+    auto lines = [&] {
+        std::vector<std::string> out;
+        std::ifstream in(dir / "a.jsonl");
+        for (std::string line; std::getline(in, line);) {
+            auto j = nlohmann::json::parse(line);
+            out.push_back(j["kind"].get<std::string>() + ":" + j["name"].get<std::string>());
+        }
+        return out;
+    };
+    auto output = [&] {
+        std::ifstream in(dir / "out.txt");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    ASSERT_EQ(run("--input " + script), 0) << output();
+    EXPECT_EQ(lines(), (std::vector<std::string>{"design:Initializing SplashScreen", "design:Loading GameManager scene",
+                                                 "design:Initializing GameManager", "design:Loaded level: 1",
+                                                 "progression:Level 1 Started"}));
+    EXPECT_NE(output().find("Debug key F5: LevelManager.WinGame"), std::string::npos) << output();
+    std::filesystem::remove_all(dir);
 }
