@@ -1,6 +1,12 @@
 #include "platform/PlatformTypes.h"
 
 #include "platform/TypeRegistry.h"
+#include "platform/anim/AnimationClip.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/camera/CameraBrain.h"
+#include "platform/camera/CameraRig.h"
+#include "platform/spline/SplinePath.h"
 
 namespace Platform {
 
@@ -10,6 +16,12 @@ void PlatformTypes::RegisterAll() {
     done = true;
     [[maybe_unused]] TypeRegistry& r = TypeRegistry::Get();
     // Platform component types register here, one line each.
+    AnimationClip::Register(r);       // before the controller, whose states name clips
+    AnimatorController::Register(r);
+    Animator::Register(r);
+    SplinePath::Register(r);
+    CameraRig::Register(r);
+    CameraBrain::Register(r);
 }
 
 }  // namespace Platform
