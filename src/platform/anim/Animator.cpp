@@ -74,6 +74,11 @@ void Animator::SetController(const AnimatorController* c) {
     blending_ = false;
 }
 
+void Animator::SetClip(const AnimationClip* c) {
+    clip = c;
+    SetController(controller);
+}
+
 int Animator::ParameterIndex(std::string_view name, Kind kind) const {
     if (!Prepare()) return -1;
     int i = preparedFor_->FindParameter(name);

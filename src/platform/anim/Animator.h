@@ -78,6 +78,8 @@ public:
     const AnimatorController* Controller() const;
     // Replaces the controller: parameters back to their defaults, the default state from time 0.
     void SetController(const AnimatorController* c);
+    // Plays one clip in a single state with no parameters (used when there is no controller).
+    void SetClip(const AnimationClip* c);
 
     ~Animator() override;
 

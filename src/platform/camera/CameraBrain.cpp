@@ -62,7 +62,11 @@ void CameraBrain::OnLateUpdate() {
         active_ = best;
         hadRig_ = hadRig_ || best != nullptr;
     }
-    if (!best) return;
+    if (!best) {
+        active_.Reset();
+        blending_ = false;
+        return;
+    }
 
     CameraPose target = best->Pose();
     if (blending_) {

@@ -19,7 +19,8 @@ void SplinePath::Register(TypeRegistry& r) {
         .Field("points", &SplinePath::points)
         .EnumField("space", &SplinePath::space, {{"Local", Space::Local}, {"World", Space::World}})
         .Field("closed", &SplinePath::closed)
-        .EnumField("type", &SplinePath::type, {{"CatmullRom", Kind::CatmullRom}, {"Linear", Kind::Linear}});
+        .EnumField("interpolation", &SplinePath::interpolation,
+                   {{"CatmullRom", Kind::CatmullRom}, {"Linear", Kind::Linear}});
 }
 
 void SplinePath::OnCreate() {
@@ -39,7 +40,7 @@ void SplinePath::SetSpace(Space s) {
     dirty_ = true;
 }
 void SplinePath::SetKind(Kind k) {
-    type = k;
+    interpolation = k;
     dirty_ = true;
 }
 
@@ -93,7 +94,7 @@ void SplinePath::Bake() const {
     for (int s = 0; s < segmentCount; ++s) {
         Vector3 p0 = P(s - 1), p1 = P(s), p2 = P(s + 1), p3 = P(s + 2);
         Cubic& c = segments_[static_cast<size_t>(s)];
-        if (type == Kind::Linear) {
+        if (interpolation == Kind::Linear) {
             c = {Vector3::Zero(), Vector3::Zero(), p2 - p1, p1};
             continue;
         }
@@ -115,16 +116,16 @@ void SplinePath::Bake() const {
         c.d = p1;
     }
 
+    // Arc length at every sample, exact (by quadrature) rather than summed chords.
     const int total = segmentCount * kSamplesPerSegment;
+    const float step = 1.0f / kSamplesPerSegment;
     samples_.resize(static_cast<size_t>(total) + 1);
     sampleDistance_.resize(static_cast<size_t>(total) + 1);
     Vector3 derivative;
     for (int j = 0; j <= total; ++j) {
-        Evaluate(static_cast<float>(j) / kSamplesPerSegment, samples_[static_cast<size_t>(j)], derivative);
+        Evaluate(static_cast<float>(j) * step, samples_[static_cast<size_t>(j)], derivative);
         sampleDistance_[static_cast<size_t>(j)] =
-            j == 0 ? 0.0f
-                   : sampleDistance_[static_cast<size_t>(j) - 1] +
-                         Vector3::Distance(samples_[static_cast<size_t>(j)], samples_[static_cast<size_t>(j) - 1]);
+            j == 0 ? 0.0f : sampleDistance_[static_cast<size_t>(j) - 1] + ArcLength(j - 1, static_cast<float>(j) * step);
     }
     length_ = sampleDistance_.back();
     if (length_ <= kTiny) {
@@ -132,17 +133,60 @@ void SplinePath::Bake() const {
         return;
     }
 
-    // Curve parameter at equal steps of distance, for O(1) lookups.
+    // The curve parameter, and its rate of change, at equal steps of distance: the inverse of the
+    // table above, each entry found by Newton's method on the exact arc length.
     parameterAt_.resize(static_cast<size_t>(total) + 1);
+    parameterSlope_.resize(static_cast<size_t>(total) + 1);
+    const float spacing = length_ / static_cast<float>(total);
     size_t i = 0;
     for (int j = 0; j <= total; ++j) {
-        float s = length_ * static_cast<float>(j) / static_cast<float>(total);
+        float s = spacing * static_cast<float>(j);
         while (i + 1 < static_cast<size_t>(total) && sampleDistance_[i + 1] < s) ++i;
+        float lo = static_cast<float>(i) * step, hi = lo + step;
         float span = sampleDistance_[i + 1] - sampleDistance_[i];
-        float f = span > 0.0f ? std::clamp((s - sampleDistance_[i]) / span, 0.0f, 1.0f) : 0.0f;
-        parameterAt_[static_cast<size_t>(j)] = (static_cast<float>(i) + f) / kSamplesPerSegment;
+        float u = span > 0.0f ? lo + step * std::clamp((s - sampleDistance_[i]) / span, 0.0f, 1.0f) : lo;
+        for (int iteration = 0; iteration < 4; ++iteration) {
+            Vector3 unused;
+            Evaluate(u, unused, derivative);
+            float speed = derivative.Magnitude();
+            if (speed <= kTiny) break;
+            float error = sampleDistance_[i] + ArcLength(static_cast<int>(i), u) - s;
+            u = std::clamp(u - error / speed, lo, hi);
+        }
+        parameterAt_[static_cast<size_t>(j)] = u;
+        Vector3 unused;
+        Evaluate(u, unused, derivative);
+        float speed = derivative.Magnitude();
+        parameterSlope_[static_cast<size_t>(j)] = speed > kTiny ? 1.0f / speed : -1.0f;
     }
+    parameterAt_.front() = 0.0f;
     parameterAt_.back() = static_cast<float>(segmentCount);
+    // Where the curve stands still (repeated points) the rate is unbounded: use the secant there.
+    for (int j = 0; j <= total; ++j) {
+        float& slope = parameterSlope_[static_cast<size_t>(j)];
+        if (slope >= 0.0f) continue;
+        int a = std::max(j - 1, 0), b = std::min(j + 1, total);
+        slope = (parameterAt_[static_cast<size_t>(b)] - parameterAt_[static_cast<size_t>(a)]) /
+                (spacing * static_cast<float>(b - a));
+    }
+}
+
+float SplinePath::ArcLength(int sample, float u) const {
+    // Five-point Gauss-Legendre quadrature of the speed from the sample's parameter to u; the speed
+    // of a cubic is smooth within a sample, so this is exact to float precision.
+    static constexpr float nodes[5] = {0.0f, -0.5384693101f, 0.5384693101f, -0.9061798459f, 0.9061798459f};
+    static constexpr float weights[5] = {0.5688888889f, 0.4786286705f, 0.4786286705f, 0.2369268851f, 0.2369268851f};
+    const int segment = sample / kSamplesPerSegment;
+    const Cubic& c = segments_[static_cast<size_t>(segment)];
+    float t0 = static_cast<float>(sample % kSamplesPerSegment) / kSamplesPerSegment;
+    float t1 = u - static_cast<float>(segment);
+    float half = 0.5f * (t1 - t0), mid = 0.5f * (t1 + t0);
+    float sum = 0.0f;
+    for (int k = 0; k < 5; ++k) {
+        float t = mid + half * nodes[k];
+        sum += weights[k] * ((c.a * (3.0f * t) + c.b * 2.0f) * t + c.c).Magnitude();
+    }
+    return sum * half;
 }
 
 // ---------------------------------------------------------------- evaluation
@@ -157,23 +201,24 @@ void SplinePath::Evaluate(float u, Vector3& position, Vector3& derivative) const
 }
 
 float SplinePath::ParameterAt(float distance) const {
+    // Cubic Hermite between two table entries, with the rates stored next to them.
     const int total = static_cast<int>(parameterAt_.size()) - 1;
-    float x = distance / length_ * static_cast<float>(total);
-    int j = static_cast<int>(x);
-    if (j >= total) return parameterAt_[static_cast<size_t>(total)];
-    if (j < 0) return 0.0f;
-    float f = x - static_cast<float>(j);
-    float a = parameterAt_[static_cast<size_t>(j)];
-    return a + (parameterAt_[static_cast<size_t>(j) + 1] - a) * f;
+    const float spacing = length_ / static_cast<float>(total);
+    float x = distance / spacing;
+    int j = std::clamp(static_cast<int>(x), 0, total - 1);
+    float f = std::clamp(x - static_cast<float>(j), 0.0f, 1.0f);
+    float u0 = parameterAt_[static_cast<size_t>(j)], u1 = parameterAt_[static_cast<size_t>(j) + 1];
+    float m0 = parameterSlope_[static_cast<size_t>(j)] * spacing, m1 = parameterSlope_[static_cast<size_t>(j) + 1] * spacing;
+    float f2 = f * f, f3 = f2 * f;
+    float u = (2 * f3 - 3 * f2 + 1) * u0 + (f3 - 2 * f2 + f) * m0 + (-2 * f3 + 3 * f2) * u1 + (f3 - f2) * m1;
+    return std::clamp(u, u0, u1);
 }
 
 float SplinePath::DistanceAtParameter(float u) const {
     const int total = static_cast<int>(sampleDistance_.size()) - 1;
-    float x = std::clamp(u * kSamplesPerSegment, 0.0f, static_cast<float>(total));
-    int i = std::min(static_cast<int>(x), total - 1);
-    float f = x - static_cast<float>(i);
-    float a = sampleDistance_[static_cast<size_t>(i)];
-    return a + (sampleDistance_[static_cast<size_t>(i) + 1] - a) * f;
+    u = std::clamp(u, 0.0f, static_cast<float>(segments_.size()));
+    int i = std::clamp(static_cast<int>(u * kSamplesPerSegment), 0, total - 1);
+    return sampleDistance_[static_cast<size_t>(i)] + ArcLength(i, u);
 }
 
 SplineSample SplinePath::SampleAtParameter(float u, float distance) const {

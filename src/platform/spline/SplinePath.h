@@ -11,16 +11,17 @@ namespace Platform {
 class TypeRegistry;
 
 // A smooth path through authored control points (the spline path package). Authored fields:
-//   "points"  the control points, at least two
-//   "space"   "Local" (default: points move with the object's transform) or "World"
-//   "closed"  false (default: from the first point to the last) or true (a loop back to the first)
-//   "type"    "CatmullRom" (default: a centripetal Catmull-Rom curve through every point, without
-//             cusps or loops between close points) or "Linear" (straight segments)
+//   "points"         the control points, at least two
+//   "space"          "Local" (default: points move with the object's transform) or "World"
+//   "closed"         false (default: from the first point to the last) or true (a loop back to
+//                    the first)
+//   "interpolation"  "CatmullRom" (default: a centripetal Catmull-Rom curve through every point,
+//                    without cusps or loops between close points) or "Linear" (straight segments)
 //
 // Every query is in world space and measures distance in world units along the curve. Distance is
 // arc length: a table baked on first use (and again after the points, the closed flag or, for a
 // Local path, the object's world pose changed) maps distance to the curve parameter, so a query
-// costs O(1), allocates nothing and is exact to well under a thousandth of the length.
+// costs O(1) and allocates nothing; positions at a distance are exact to about 1e-5 of the length.
 // Percent is distance over length (0 at the start, 1 at the end), not the curve parameter.
 // Out-of-range arguments: a distance on a closed path wraps round the loop, on an open path it is
 // clamped to the ends; a percent is clamped to 0..1 on both. A path of fewer than two points (or of
@@ -44,7 +45,7 @@ public:
     void SetClosed(bool c);
     Space GetSpace() const { return space; }
     void SetSpace(Space s);
-    Kind GetKind() const { return type; }
+    Kind GetKind() const { return interpolation; }
     void SetKind(Kind k);
 
     // ---- queries (world space, world units)
@@ -66,7 +67,7 @@ public:
     Vector3 NearestPoint(Vector3 worldPosition) const { return Nearest(worldPosition).position; }
 
     // Baked samples per segment between two control points.
-    static constexpr int kSamplesPerSegment = 32;
+    static constexpr int kSamplesPerSegment = 16;
 
 protected:
     void OnCreate() override;
@@ -83,6 +84,8 @@ private:
     // Curve parameter u (segment index + t) at a distance already brought into 0..length.
     float ParameterAt(float distance) const;
     float DistanceAtParameter(float u) const;
+    // Arc length from baked sample `sample` to parameter u, which lies in the same sample interval.
+    float ArcLength(int sample, float u) const;
     void Evaluate(float u, Vector3& position, Vector3& derivative) const;
     SplineSample SampleAtParameter(float u, float distance) const;
     float NormalizeDistance(float distance) const;
@@ -91,7 +94,7 @@ private:
     std::vector<Vector3> points;
     Space space = Space::Local;
     bool closed = false;
-    Kind type = Kind::CatmullRom;
+    Kind interpolation = Kind::CatmullRom;
 
     // Baked state (queries are const; the table is a cache of the authored shape).
     mutable bool dirty_ = true;
@@ -102,6 +105,7 @@ private:
     mutable std::vector<Vector3> samples_;      // kSamplesPerSegment per segment, plus the end
     mutable std::vector<float> sampleDistance_;  // arc length at each sample
     mutable std::vector<float> parameterAt_;     // curve parameter at equal steps of distance
+    mutable std::vector<float> parameterSlope_;  // its rate of change there, per world unit
     mutable float length_ = 0.0f;
     mutable Vector3 up_ = Vector3::Up();
     mutable Vector3 fallback_;  // the answer of a path with no length
