@@ -135,9 +135,11 @@ void SplinePath::Bake() const {
 
     // The curve parameter, and its rate of change, at equal steps of distance: the inverse of the
     // table above, each entry found by Newton's method on the exact arc length.
-    parameterAt_.resize(static_cast<size_t>(total) + 1);
-    parameterSlope_.resize(static_cast<size_t>(total) + 1);
+    inverse_.resize(static_cast<size_t>(total) + 1);
     const float spacing = length_ / static_cast<float>(total);
+    spacing_ = spacing;
+    inverseSpacing_ = static_cast<float>(total) / length_;
+    inverseLength_ = 1.0f / length_;
     size_t i = 0;
     for (int j = 0; j <= total; ++j) {
         float s = spacing * static_cast<float>(j);
@@ -153,20 +155,20 @@ void SplinePath::Bake() const {
             float error = sampleDistance_[i] + ArcLength(static_cast<int>(i), u) - s;
             u = std::clamp(u - error / speed, lo, hi);
         }
-        parameterAt_[static_cast<size_t>(j)] = u;
+        inverse_[static_cast<size_t>(j)].u = u;
         Vector3 unused;
         Evaluate(u, unused, derivative);
         float speed = derivative.Magnitude();
-        parameterSlope_[static_cast<size_t>(j)] = speed > kTiny ? 1.0f / speed : -1.0f;
+        inverse_[static_cast<size_t>(j)].slope = speed > kTiny ? 1.0f / speed : -1.0f;
     }
-    parameterAt_.front() = 0.0f;
-    parameterAt_.back() = static_cast<float>(segmentCount);
+    inverse_.front().u = 0.0f;
+    inverse_.back().u = static_cast<float>(segmentCount);
     // Where the curve stands still (repeated points) the rate is unbounded: use the secant there.
     for (int j = 0; j <= total; ++j) {
-        float& slope = parameterSlope_[static_cast<size_t>(j)];
+        float& slope = inverse_[static_cast<size_t>(j)].slope;
         if (slope >= 0.0f) continue;
         int a = std::max(j - 1, 0), b = std::min(j + 1, total);
-        slope = (parameterAt_[static_cast<size_t>(b)] - parameterAt_[static_cast<size_t>(a)]) /
+        slope = (inverse_[static_cast<size_t>(b)].u - inverse_[static_cast<size_t>(a)].u) /
                 (spacing * static_cast<float>(b - a));
     }
 }
@@ -202,13 +204,14 @@ void SplinePath::Evaluate(float u, Vector3& position, Vector3& derivative) const
 
 float SplinePath::ParameterAt(float distance) const {
     // Cubic Hermite between two table entries, with the rates stored next to them.
-    const int total = static_cast<int>(parameterAt_.size()) - 1;
-    const float spacing = length_ / static_cast<float>(total);
-    float x = distance / spacing;
+    const int total = static_cast<int>(inverse_.size()) - 1;
+    const float spacing = spacing_;
+    float x = distance * inverseSpacing_;
     int j = std::clamp(static_cast<int>(x), 0, total - 1);
     float f = std::clamp(x - static_cast<float>(j), 0.0f, 1.0f);
-    float u0 = parameterAt_[static_cast<size_t>(j)], u1 = parameterAt_[static_cast<size_t>(j) + 1];
-    float m0 = parameterSlope_[static_cast<size_t>(j)] * spacing, m1 = parameterSlope_[static_cast<size_t>(j) + 1] * spacing;
+    const InverseEntry& a = inverse_[static_cast<size_t>(j)];
+    const InverseEntry& b = inverse_[static_cast<size_t>(j) + 1];
+    float u0 = a.u, u1 = b.u, m0 = a.slope * spacing, m1 = b.slope * spacing;
     float f2 = f * f, f3 = f2 * f;
     float u = (2 * f3 - 3 * f2 + 1) * u0 + (f3 - 2 * f2 + f) * m0 + (-2 * f3 + 3 * f2) * u1 + (f3 - f2) * m1;
     return std::clamp(u, u0, u1);
@@ -225,7 +228,9 @@ SplineSample SplinePath::SampleAtParameter(float u, float distance) const {
     SplineSample out;
     Vector3 derivative;
     Evaluate(u, out.position, derivative);
-    out.direction = derivative.Normalized();
+    float speedSq = derivative.SqrMagnitude();
+    // One reciprocal instead of three divisions: this runs for every fish on every physics step.
+    out.direction = speedSq > 1e-10f ? derivative * (1.0f / std::sqrt(speedSq)) : Vector3::Zero();
     if (out.direction == Vector3::Zero()) {
         // A stationary point (repeated control points): the chord around it gives the heading.
         const float end = static_cast<float>(segments_.size());
@@ -236,12 +241,13 @@ SplineSample SplinePath::SampleAtParameter(float u, float distance) const {
         if (out.direction == Vector3::Zero()) out.direction = Vector3::Forward();
     }
     out.distance = distance;
-    out.percent = std::clamp(distance / length_, 0.0f, 1.0f);
+    out.percent = std::clamp(distance * inverseLength_, 0.0f, 1.0f);
     return out;
 }
 
 float SplinePath::NormalizeDistance(float distance) const {
-    if (!(distance == distance)) return 0.0f;  // NaN
+    if (distance >= 0.0f && distance <= length_) return distance;  // the usual case, without fmod
+    if (!(distance == distance)) return 0.0f;                      // NaN
     if (!closed || !std::isfinite(distance)) return std::clamp(distance, 0.0f, length_);
     float d = std::fmod(distance, length_);
     return d < 0.0f ? d + length_ : d;
@@ -277,7 +283,7 @@ Quaternion SplinePath::RotationAtDistance(float distance) const {
 float SplinePath::PercentAtDistance(float distance) const {
     Refresh();
     if (length_ <= 0.0f || !(distance == distance)) return 0.0f;
-    return std::clamp(distance / length_, 0.0f, 1.0f);
+    return std::clamp(distance * inverseLength_, 0.0f, 1.0f);
 }
 
 float SplinePath::DistanceAtPercent(float percent) const {
