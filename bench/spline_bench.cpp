@@ -36,9 +36,11 @@ public:
             for (int i = 0; i < 8; ++i) {
                 // Wobbly loops of different sizes, so that no two share a table.
                 float a = 6.2831853f * static_cast<float>(i) / 8.0f;
-                float r = 8.0f + static_cast<float>(p % 7) + 2.0f * std::sin(3.0f * a + static_cast<float>(p));
+                float r =
+                    8.0f + static_cast<float>(p % 7) + 2.0f * std::sin(3.0f * a + static_cast<float>(p));
                 Vector3 local(r * std::cos(a), 0.3f * static_cast<float>(i % 3), r * std::sin(a));
-                points.push_back(space == SplinePath::Space::World ? local + o->GetTransform()->Position() : local);
+                points.push_back(space == SplinePath::Space::World ? local + o->GetTransform()->Position()
+                                                                   : local);
             }
             path->SetSpace(space);
             path->SetClosed(true);
@@ -77,9 +79,9 @@ private:
 
 void PerQuery(benchmark::State& state, int queriesPerIteration) {
     state.SetItemsProcessed(state.iterations() * queriesPerIteration);
-    state.counters["per_query"] = benchmark::Counter(static_cast<double>(queriesPerIteration),
-                                                     benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+    state.counters["per_query"] =
+        benchmark::Counter(static_cast<double>(queriesPerIteration),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_FishStepWorldPaths(benchmark::State& state) {

@@ -16,7 +16,7 @@ void PlatformTypes::RegisterAll() {
     done = true;
     [[maybe_unused]] TypeRegistry& r = TypeRegistry::Get();
     // Platform component types register here, one line each.
-    AnimationClip::Register(r);       // before the controller, whose states name clips
+    AnimationClip::Register(r);
     AnimatorController::Register(r);
     Animator::Register(r);
     SplinePath::Register(r);

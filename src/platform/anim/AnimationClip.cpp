@@ -50,15 +50,22 @@ float AnimationClip::ClipTime(float stateTime) const {
 std::string AnimationClip::Finish() {
     for (size_t i = 0; i < tracks.size(); ++i) {
         const Track& t = tracks[i];
-        std::string where = "track " + std::to_string(i) + " (" + (t.path.empty() ? "the object" : "'" + t.path + "'") + ")";
+        std::string where =
+            "track " + std::to_string(i) + " (" + (t.path.empty() ? "the object" : "'" + t.path + "'") + ")";
         if (t.IsVector()) {
-            if (!t.curve.Empty()) return where + ": a Position, Rotation or Scale track has \"x\", \"y\" and \"z\" curves, not \"curve\"";
-            if (t.x.Empty() && t.y.Empty() && t.z.Empty()) return where + ": animates no axis (give \"x\", \"y\" or \"z\")";
+            if (!t.curve.Empty())
+                return where +
+                       ": a Position, Rotation or Scale track has \"x\", \"y\" and \"z\" curves, not "
+                       "\"curve\"";
+            if (t.x.Empty() && t.y.Empty() && t.z.Empty())
+                return where + ": animates no axis (give \"x\", \"y\" or \"z\")";
         } else {
-            if (!t.x.Empty() || !t.y.Empty() || !t.z.Empty()) return where + ": only Position, Rotation and Scale tracks have axes; use \"curve\"";
+            if (!t.x.Empty() || !t.y.Empty() || !t.z.Empty())
+                return where + ": only Position, Rotation and Scale tracks have axes; use \"curve\"";
             if (t.curve.Empty()) return where + ": needs a \"curve\"";
         }
-        if (t.property == Property::BlendShape && t.index < 0) return where + ": a blend shape index is 0 or more";
+        if (t.property == Property::BlendShape && t.index < 0)
+            return where + ": a blend shape index is 0 or more";
     }
     if (length < 0.0f) {
         float end = 0.0f;
@@ -68,11 +75,12 @@ std::string AnimationClip::Finish() {
         length = end;
     }
     if (loop && length <= 0.0f) return "a looping clip needs a length above 0";
-    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Event& a, const Event& b) { return a.time < b.time; });
     for (const Event& e : events) {
         if (e.time < 0.0f || e.time > length)
-            return "event '" + e.operation + "' at " + std::to_string(e.time) + " s lies outside the clip (0 to " +
-                   std::to_string(length) + " s)";
+            return "event '" + e.operation + "' at " + std::to_string(e.time) +
+                   " s lies outside the clip (0 to " + std::to_string(length) + " s)";
     }
     return "";
 }
@@ -89,10 +97,12 @@ void FieldCodec<AnimationClip::Event>::Read(const json& j, AnimationClip::Event&
     int arguments = 0;
     for (auto& [key, value] : j.items()) {
         if (key == "time") {
-            if (!value.is_number() || !std::isfinite(value.get<float>())) ctx.Fail("event \"time\" must be a number");
+            if (!value.is_number() || !std::isfinite(value.get<float>()))
+                ctx.Fail("event \"time\" must be a number");
             out.time = value.get<float>();
         } else if (key == "operation" || key == "component") {
-            if (!value.is_string() || value.get<std::string>().empty()) ctx.Fail("event \"" + key + "\" must be a name");
+            if (!value.is_string() || value.get<std::string>().empty())
+                ctx.Fail("event \"" + key + "\" must be a name");
             (key == "operation" ? out.operation : out.component) = value.get<std::string>();
         } else if (key == "int" && value.is_number_integer()) {
             out.argument = value.get<int>();
@@ -107,7 +117,8 @@ void FieldCodec<AnimationClip::Event>::Read(const json& j, AnimationClip::Event&
             out.argument = value.get<bool>();
             ++arguments;
         } else {
-            ctx.Fail("event: unknown or mistyped key '" + key + "' (time, operation, component, int, float, string, bool)");
+            ctx.Fail("event: unknown or mistyped key '" + key +
+                     "' (time, operation, component, int, float, string, bool)");
         }
     }
     if (arguments > 1) ctx.Fail("an event takes at most one argument");

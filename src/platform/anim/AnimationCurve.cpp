@@ -10,7 +10,8 @@ namespace Platform {
 using nlohmann::json;
 
 AnimationCurve::AnimationCurve(std::vector<Key> keys) : keys_(std::move(keys)) {
-    for (size_t i = 1; i < keys_.size(); ++i) assert(keys_[i].time > keys_[i - 1].time && "curve keys out of order");
+    for (size_t i = 1; i < keys_.size(); ++i)
+        assert(keys_[i].time > keys_[i - 1].time && "curve keys out of order");
 }
 
 AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
@@ -22,18 +23,28 @@ AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1)
     return AnimationCurve({{t0, v0, 0.0f, 0.0f}, {t1, v1, 0.0f, 0.0f}});
 }
 
-AnimationCurve AnimationCurve::Constant(float value) { return AnimationCurve({{0.0f, value, 0.0f, 0.0f}}); }
+AnimationCurve AnimationCurve::Constant(float value) {
+    return AnimationCurve({{0.0f, value, 0.0f, 0.0f}});
+}
 
 bool AnimationCurve::FromPreset(const std::string& name, AnimationCurve& out) {
     // Hermite pieces with these tangents are exactly the polynomials named in the header.
-    if (name == "Linear") out = Linear(0, 0, 1, 1);
-    else if (name == "EaseInOut") out = EaseInOut(0, 0, 1, 1);
-    else if (name == "EaseIn") out = AnimationCurve({{0, 0, 0, 0}, {1, 1, 2, 2}});
-    else if (name == "EaseOut") out = AnimationCurve({{0, 0, 2, 2}, {1, 1, 0, 0}});
-    else if (name == "Arc") out = AnimationCurve({{0, 0, 4, 4}, {0.5f, 1, 0, 0}, {1, 0, -4, -4}});
-    else if (name == "Zero") out = Constant(0);
-    else if (name == "One") out = Constant(1);
-    else return false;
+    if (name == "Linear")
+        out = Linear(0, 0, 1, 1);
+    else if (name == "EaseInOut")
+        out = EaseInOut(0, 0, 1, 1);
+    else if (name == "EaseIn")
+        out = AnimationCurve({{0, 0, 0, 0}, {1, 1, 2, 2}});
+    else if (name == "EaseOut")
+        out = AnimationCurve({{0, 0, 2, 2}, {1, 1, 0, 0}});
+    else if (name == "Arc")
+        out = AnimationCurve({{0, 0, 4, 4}, {0.5f, 1, 0, 0}, {1, 0, -4, -4}});
+    else if (name == "Zero")
+        out = Constant(0);
+    else if (name == "One")
+        out = Constant(1);
+    else
+        return false;
     return true;
 }
 
@@ -64,8 +75,8 @@ float AnimationCurve::Wrap(float time) const {
 
 size_t AnimationCurve::PieceAt(float time) const {
     // First key later than `time`, minus one; the last key's time belongs to the last piece.
-    auto it = std::upper_bound(keys_.begin(), keys_.end(), time,
-                               [](float t, const Key& k) { return t < k.time; });
+    auto it =
+        std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Key& k) { return t < k.time; });
     size_t i = static_cast<size_t>(it - keys_.begin());
     if (i == 0) return 0;
     return std::min(i - 1, keys_.size() - 2);
@@ -139,8 +150,10 @@ AnimationCurve ReadKeys(const json& j, LoadContext& ctx) {
         } else if (k.is_object()) {
             if (!k.contains("t") || !k.contains("v")) ctx.Fail(where + ": needs \"t\" and \"v\"");
             for (auto& [name, value] : k.items()) {
-                if (name == "t") key.time = FiniteNumber(value, where + " \"t\"", ctx);
-                else if (name == "v") key.value = FiniteNumber(value, where + " \"v\"", ctx);
+                if (name == "t")
+                    key.time = FiniteNumber(value, where + " \"t\"", ctx);
+                else if (name == "v")
+                    key.value = FiniteNumber(value, where + " \"v\"", ctx);
                 else if (name == "in") {
                     key.inTangent = FiniteNumber(value, where + " \"in\"", ctx);
                     hasIn[i] = true;
@@ -157,7 +170,8 @@ AnimationCurve ReadKeys(const json& j, LoadContext& ctx) {
         } else {
             ctx.Fail(where + ": expected {\"t\": .., \"v\": ..} or [t, v]");
         }
-        if (i > 0 && !(key.time > keys[i - 1].time)) ctx.Fail(where + ": keys must be in increasing time order");
+        if (i > 0 && !(key.time > keys[i - 1].time))
+            ctx.Fail(where + ": keys must be in increasing time order");
     }
     for (size_t i = 0; i < keys.size(); ++i) {
         float smooth = AnimationCurve::SmoothTangent(keys, i);

@@ -64,7 +64,9 @@ bool Animator::Prepare() const {
     return true;
 }
 
-const AnimatorController* Animator::Controller() const { return Prepare() ? preparedFor_ : nullptr; }
+const AnimatorController* Animator::Controller() const {
+    return Prepare() ? preparedFor_ : nullptr;
+}
 
 void Animator::SetController(const AnimatorController* c) {
     controller = c;
@@ -86,9 +88,13 @@ int Animator::ParameterIndex(std::string_view name, Kind kind) const {
     return i;
 }
 
-bool Animator::HasParameter(std::string_view name) const { return Prepare() && preparedFor_->FindParameter(name) >= 0; }
+bool Animator::HasParameter(std::string_view name) const {
+    return Prepare() && preparedFor_->FindParameter(name) >= 0;
+}
 
-bool Animator::HasParameter(std::string_view name, Kind kind) const { return ParameterIndex(name, kind) >= 0; }
+bool Animator::HasParameter(std::string_view name, Kind kind) const {
+    return ParameterIndex(name, kind) >= 0;
+}
 
 bool Animator::SetTrigger(std::string_view name) {
     int i = ParameterIndex(name, Kind::Trigger);
@@ -145,9 +151,15 @@ int Animator::GetInteger(std::string_view name) const {
     return i >= 0 ? values_[static_cast<size_t>(i)].i : 0;
 }
 
-void Animator::SetTriggerOperation(std::string name) { SetTrigger(name); }
-void Animator::ResetTriggerOperation(std::string name) { ResetTrigger(name); }
-void Animator::PlayOperation(std::string stateName) { Play(stateName); }
+void Animator::SetTriggerOperation(std::string name) {
+    SetTrigger(name);
+}
+void Animator::ResetTriggerOperation(std::string name) {
+    ResetTrigger(name);
+}
+void Animator::PlayOperation(std::string stateName) {
+    Play(stateName);
+}
 
 // ---------------------------------------------------------------- playback state
 
@@ -241,12 +253,24 @@ bool Animator::Passes(const AnimatorController::Transition& t) const {
         bool isFloat = preparedFor_->parameters[static_cast<size_t>(c.parameterIndex)].kind == Kind::Float;
         bool ok = false;
         switch (c.mode) {
-            case Mode::If: ok = v.b; break;
-            case Mode::IfNot: ok = !v.b; break;
-            case Mode::Greater: ok = isFloat ? v.f > c.threshold : static_cast<float>(v.i) > c.threshold; break;
-            case Mode::Less: ok = isFloat ? v.f < c.threshold : static_cast<float>(v.i) < c.threshold; break;
-            case Mode::Equals: ok = v.i == static_cast<int>(std::lround(c.threshold)); break;
-            case Mode::NotEquals: ok = v.i != static_cast<int>(std::lround(c.threshold)); break;
+            case Mode::If:
+                ok = v.b;
+                break;
+            case Mode::IfNot:
+                ok = !v.b;
+                break;
+            case Mode::Greater:
+                ok = isFloat ? v.f > c.threshold : static_cast<float>(v.i) > c.threshold;
+                break;
+            case Mode::Less:
+                ok = isFloat ? v.f < c.threshold : static_cast<float>(v.i) < c.threshold;
+                break;
+            case Mode::Equals:
+                ok = v.i == static_cast<int>(std::lround(c.threshold));
+                break;
+            case Mode::NotEquals:
+                ok = v.i != static_cast<int>(std::lround(c.threshold));
+                break;
         }
         if (!ok) return false;
     }
@@ -316,7 +340,8 @@ int Animator::BindingFor(const AnimationClip& c, const AnimationClip::Track& tra
         }
     }
     auto missing = [&](const std::string& what) {
-        Log::Warning("Animator on '" + Name() + "': clip '" + c.Name() + "' animates " + what + ", which is not there");
+        Log::Warning("Animator on '" + Name() + "': clip '" + c.Name() + "' animates " + what +
+                     ", which is not there");
         return -1;
     };
     Transform* t = track.path.empty() ? GetTransform() : GetTransform()->Find(track.path);
@@ -334,10 +359,18 @@ int Animator::BindingFor(const AnimationClip& c, const AnimationClip::Track& tra
         b.rest[2] = v.z;
     };
     switch (track.property) {
-        case Property::Position: setRest(t->LocalPosition()); break;
-        case Property::Rotation: setRest(t->LocalEulerAngles()); break;
-        case Property::Scale: setRest(t->LocalScale()); break;
-        case Property::Active: b.rest[0] = obj->ActiveSelf() ? 1.0f : 0.0f; break;
+        case Property::Position:
+            setRest(t->LocalPosition());
+            break;
+        case Property::Rotation:
+            setRest(t->LocalEulerAngles());
+            break;
+        case Property::Scale:
+            setRest(t->LocalScale());
+            break;
+        case Property::Active:
+            b.rest[0] = obj->ActiveSelf() ? 1.0f : 0.0f;
+            break;
         case Property::Alpha:
             for (auto& comp : obj->Components())
                 if (comp->IsAlive())
@@ -407,8 +440,12 @@ void Animator::WritePose() {
             return current;
         };
         switch (b.property) {
-            case Property::Position: t->SetLocalPosition(masked(t->LocalPosition())); break;
-            case Property::Scale: t->SetLocalScale(masked(t->LocalScale())); break;
+            case Property::Position:
+                t->SetLocalPosition(masked(t->LocalPosition()));
+                break;
+            case Property::Scale:
+                t->SetLocalScale(masked(t->LocalScale()));
+                break;
             case Property::Rotation: {
                 Quaternion q = Quaternion::Euler(to[0], to[1], to[2]);
                 if (blending_) q = Quaternion::Slerp(Quaternion::Euler(from[0], from[1], from[2]), q, w);
@@ -462,7 +499,8 @@ bool Animator::SendEvent(const AnimationClip& c, const AnimationClip::Event& e) 
         const Component& ref = *comp;
         const ComponentType* type = TypeRegistry::Get().FindComponent(typeid(ref));
         if (!type || (!e.component.empty() && type->name != e.component)) continue;
-        if (const OperationInfo* op = type->FindOperation(e.operation)) receivers_.push_back({comp->Id(), op});
+        if (const OperationInfo* op = type->FindOperation(e.operation))
+            receivers_.push_back({comp->Id(), op});
     }
     if (receivers_.empty()) {
         std::string key = c.Name() + "/" + e.operation;

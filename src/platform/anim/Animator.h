@@ -155,7 +155,7 @@ private:
     bool bound_ = false;
     std::vector<Binding> bindings_;
     std::vector<std::vector<int>> trackBindings_;  // per state, per track of its clip: binding or -1
-    std::vector<float> pose_, fromPose_;            // 3 floats per binding
+    std::vector<float> pose_, fromPose_;           // 3 floats per binding
     std::vector<EventRange> ranges_;
     struct Receiver {
         ObjectId target;

@@ -12,10 +12,14 @@ using nlohmann::json;
 namespace {
 const char* KindName(AnimatorController::ParameterKind k) {
     switch (k) {
-        case AnimatorController::ParameterKind::Float: return "Float";
-        case AnimatorController::ParameterKind::Int: return "Int";
-        case AnimatorController::ParameterKind::Bool: return "Bool";
-        case AnimatorController::ParameterKind::Trigger: return "Trigger";
+        case AnimatorController::ParameterKind::Float:
+            return "Float";
+        case AnimatorController::ParameterKind::Int:
+            return "Int";
+        case AnimatorController::ParameterKind::Bool:
+            return "Bool";
+        case AnimatorController::ParameterKind::Trigger:
+            return "Trigger";
     }
     return "?";
 }
@@ -24,10 +28,14 @@ bool ModeFits(AnimatorController::ConditionMode m, AnimatorController::Parameter
     using M = AnimatorController::ConditionMode;
     using K = AnimatorController::ParameterKind;
     switch (k) {
-        case K::Trigger: return m == M::If;
-        case K::Bool: return m == M::If || m == M::IfNot;
-        case K::Float: return m == M::Greater || m == M::Less;
-        case K::Int: return m == M::Greater || m == M::Less || m == M::Equals || m == M::NotEquals;
+        case K::Trigger:
+            return m == M::If;
+        case K::Bool:
+            return m == M::If || m == M::IfNot;
+        case K::Float:
+            return m == M::Greater || m == M::Less;
+        case K::Int:
+            return m == M::Greater || m == M::Less || m == M::Equals || m == M::NotEquals;
     }
     return false;
 }
@@ -86,7 +94,8 @@ std::string AnimatorController::Finish() {
         if (s.name.empty()) return "state " + std::to_string(i) + " has no name";
         if (s.name == "Any") return "\"Any\" is reserved for transitions from any state";
         if (FindState(s.name) != static_cast<int>(i)) return "state '" + s.name + "' is declared twice";
-        if (!(s.speed >= 0.0f) || !std::isfinite(s.speed)) return "state '" + s.name + "': speed must be 0 or more";
+        if (!(s.speed >= 0.0f) || !std::isfinite(s.speed))
+            return "state '" + s.name + "': speed must be 0 or more";
         s.transitions.clear();
     }
     defaultIndex_ = defaultState.empty() ? 0 : FindState(defaultState);
@@ -107,11 +116,13 @@ std::string AnimatorController::Finish() {
             if (c.parameterIndex < 0) return where + ": no parameter '" + c.parameter + "'";
             ParameterKind kind = parameters[static_cast<size_t>(c.parameterIndex)].kind;
             if (!ModeFits(c.mode, kind))
-                return where + ": this condition mode does not apply to the " + KindName(kind) + " parameter '" +
-                       c.parameter + "'";
+                return where + ": this condition mode does not apply to the " + KindName(kind) +
+                       " parameter '" + c.parameter + "'";
         }
-        if (t.fromIndex < 0) anyTransitions_.push_back(static_cast<int>(i));
-        else states[static_cast<size_t>(t.fromIndex)].transitions.push_back(static_cast<int>(i));
+        if (t.fromIndex < 0)
+            anyTransitions_.push_back(static_cast<int>(i));
+        else
+            states[static_cast<size_t>(t.fromIndex)].transitions.push_back(static_cast<int>(i));
     }
     return "";
 }
@@ -133,7 +144,8 @@ void FieldCodec<AnimatorController::Parameter>::Read(const json& j, AnimatorCont
     out.kind = ReadEnum(j["kind"], kinds, ctx);
     for (auto& [key, value] : j.items()) {
         if (key == "name" || key == "kind") continue;
-        if (key != "default") ctx.Fail("parameter '" + out.name + "': unknown key '" + key + "' (name, kind, default)");
+        if (key != "default")
+            ctx.Fail("parameter '" + out.name + "': unknown key '" + key + "' (name, kind, default)");
         switch (out.kind) {
             case K::Float:
                 FieldCodec<float>::Read(value, out.defaultFloat, ctx);

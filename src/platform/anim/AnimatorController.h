@@ -17,13 +17,16 @@ class TypeRegistry;
 //
 //   {"type": "AnimatorController", "fields": {
 //     "parameters": [{"name": "Speed", "kind": "Float"}, {"name": "IsFishing", "kind": "Bool"},
-//                    {"name": "TakeDamage", "kind": "Trigger"}, {"name": "Level", "kind": "Int", "default": 2}],
+//                    {"name": "TakeDamage", "kind": "Trigger"}, {"name": "Level", "kind": "Int", "default":
+//                    2}],
 //     "defaultState": "Idle",
 //     "states": [{"name": "Idle", "clip": "FishIdle"}, {"name": "Hit", "clip": "FishHit", "speed": 1.5}],
 //     "transitions": [
-//       {"from": "Any", "to": "Hit", "conditions": [{"parameter": "TakeDamage", "mode": "If"}], "blend": 0.1},
+//       {"from": "Any", "to": "Hit", "conditions": [{"parameter": "TakeDamage", "mode": "If"}], "blend":
+//       0.1},
 //       {"from": "Hit", "to": "Idle", "exitTime": 1},
-//       {"from": "Idle", "to": "Swim", "conditions": [{"parameter": "Speed", "mode": "Greater", "threshold": 0.1}]}]}}
+//       {"from": "Idle", "to": "Swim", "conditions": [{"parameter": "Speed", "mode": "Greater", "threshold":
+//       0.1}]}]}}
 //
 // Condition modes: If / IfNot (bool true / false; If also for a trigger that is set), Greater /
 // Less (float or int against "threshold"), Equals / NotEquals (int). A transition fires when all its

@@ -39,7 +39,9 @@ void CameraRig::Register(TypeRegistry& r) {
         .Field("fieldOfView", &CameraRig::fieldOfView);
 }
 
-const std::vector<CameraRig*>& CameraRig::LiveRigs() { return Registry(); }
+const std::vector<CameraRig*>& CameraRig::LiveRigs() {
+    return Registry();
+}
 
 CameraRig* CameraRig::Highest() {
     CameraRig* best = nullptr;
@@ -53,7 +55,9 @@ void CameraRig::OnEnable() {
     snapNext_ = true;
 }
 
-void CameraRig::OnDisable() { std::erase(Registry(), this); }
+void CameraRig::OnDisable() {
+    std::erase(Registry(), this);
+}
 
 CameraPose CameraRig::Pose() const {
     const Transform* t = GetTransform();
@@ -84,7 +88,8 @@ void CameraRig::Frame(float positionWeight, float rotationWeight) {
     Vector3 position = t->Position();
     Quaternion rotation = t->Rotation();
     if (f) {
-        Vector3 framed = f->Position() + followOffset + Quaternion::Euler(pitch, yaw, 0.0f) * Vector3(0, 0, -distance);
+        Vector3 framed =
+            f->Position() + followOffset + Quaternion::Euler(pitch, yaw, 0.0f) * Vector3(0, 0, -distance);
         position = Vector3::LerpUnclamped(position, framed, positionWeight);
     }
     // Aimed from the (possibly lagging) new position, so the target stays centred while damping.

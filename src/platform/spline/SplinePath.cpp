@@ -124,8 +124,9 @@ void SplinePath::Bake() const {
     Vector3 derivative;
     for (int j = 0; j <= total; ++j) {
         Evaluate(static_cast<float>(j) * step, samples_[static_cast<size_t>(j)], derivative);
-        sampleDistance_[static_cast<size_t>(j)] =
-            j == 0 ? 0.0f : sampleDistance_[static_cast<size_t>(j) - 1] + ArcLength(j - 1, static_cast<float>(j) * step);
+        sampleDistance_[static_cast<size_t>(j)] = j == 0 ? 0.0f
+                                                         : sampleDistance_[static_cast<size_t>(j) - 1] +
+                                                               ArcLength(j - 1, static_cast<float>(j) * step);
     }
     length_ = sampleDistance_.back();
     if (length_ <= kTiny) {
@@ -177,7 +178,8 @@ float SplinePath::ArcLength(int sample, float u) const {
     // Five-point Gauss-Legendre quadrature of the speed from the sample's parameter to u; the speed
     // of a cubic is smooth within a sample, so this is exact to float precision.
     static constexpr float nodes[5] = {0.0f, -0.5384693101f, 0.5384693101f, -0.9061798459f, 0.9061798459f};
-    static constexpr float weights[5] = {0.5688888889f, 0.4786286705f, 0.4786286705f, 0.2369268851f, 0.2369268851f};
+    static constexpr float weights[5] = {0.5688888889f, 0.4786286705f, 0.4786286705f, 0.2369268851f,
+                                         0.2369268851f};
     const int segment = sample / kSamplesPerSegment;
     const Cubic& c = segments_[static_cast<size_t>(segment)];
     float t0 = static_cast<float>(sample % kSamplesPerSegment) / kSamplesPerSegment;
@@ -273,7 +275,9 @@ Vector3 SplinePath::PositionAtDistance(float distance) const {
     return p;
 }
 
-Vector3 SplinePath::DirectionAtDistance(float distance) const { return SampleAtDistance(distance).direction; }
+Vector3 SplinePath::DirectionAtDistance(float distance) const {
+    return SampleAtDistance(distance).direction;
+}
 
 Quaternion SplinePath::RotationAtDistance(float distance) const {
     Vector3 d = SampleAtDistance(distance).direction;
@@ -300,9 +304,13 @@ SplineSample SplinePath::SampleAtPercent(float percent) const {
     return SampleAtParameter(ParameterAt(d), d);
 }
 
-Vector3 SplinePath::PositionAtPercent(float percent) const { return SampleAtPercent(percent).position; }
+Vector3 SplinePath::PositionAtPercent(float percent) const {
+    return SampleAtPercent(percent).position;
+}
 
-Vector3 SplinePath::DirectionAtPercent(float percent) const { return SampleAtPercent(percent).direction; }
+Vector3 SplinePath::DirectionAtPercent(float percent) const {
+    return SampleAtPercent(percent).direction;
+}
 
 Quaternion SplinePath::RotationAtPercent(float percent) const {
     Vector3 d = SampleAtPercent(percent).direction;

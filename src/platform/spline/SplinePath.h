@@ -102,7 +102,7 @@ private:
     mutable Quaternion bakedRotation_;
     mutable Vector3 bakedScale_;
     mutable std::vector<Cubic> segments_;
-    mutable std::vector<Vector3> samples_;      // kSamplesPerSegment per segment, plus the end
+    mutable std::vector<Vector3> samples_;       // kSamplesPerSegment per segment, plus the end
     mutable std::vector<float> sampleDistance_;  // arc length at each sample
     // The curve parameter at equal steps of distance and its rate of change there (per world
     // unit), side by side so that a lookup reads one cache line.
@@ -112,7 +112,7 @@ private:
     mutable std::vector<InverseEntry> inverse_;
     mutable float length_ = 0.0f;
     mutable float inverseLength_ = 0.0f;
-    mutable float spacing_ = 0.0f;         // distance between entries of inverse_
+    mutable float spacing_ = 0.0f;  // distance between entries of inverse_
     mutable float inverseSpacing_ = 0.0f;
     mutable Vector3 up_ = Vector3::Up();
     mutable Vector3 fallback_;  // the answer of a path with no length

@@ -72,7 +72,8 @@ TEST(AnimationCurve, SteppedEvaluationHoldsEachKeyUntilTheNext) {
     AnimationCurve c = Authored("[[0, 0], [1, 1], [2, 0]]");
     const float times[] = {-1.0f, 0.0f, 0.99f, 1.0f, 1.5f, 2.0f, 9.0f};
     const float expected[] = {0, 0, 0, 1, 1, 0, 0};
-    for (size_t i = 0; i < std::size(times); ++i) EXPECT_EQ(c.EvaluateStepped(times[i]), expected[i]) << times[i];
+    for (size_t i = 0; i < std::size(times); ++i)
+        EXPECT_EQ(c.EvaluateStepped(times[i]), expected[i]) << times[i];
 }
 
 TEST(AnimationCurve, NonFiniteTimesGiveFiniteValues) {

@@ -19,7 +19,9 @@ namespace {
 
 std::vector<std::string> gCalls;
 
-std::string At(const std::string& what) { return what + "@" + std::to_string(Time::FrameCount()); }
+std::string At(const std::string& what) {
+    return what + "@" + std::to_string(Time::FrameCount());
+}
 
 // Receives animation events and stands in for a renderer's alpha and blend shapes.
 class AnimProbe : public Component, public IAlphaTarget, public IBlendShapeTarget {
@@ -73,8 +75,12 @@ protected:
         return a;
     }
     void LoadScene() { ASSERT_TRUE(engine->LoadSceneImmediately("AnimTestScene")); }
-    Animator* AnimatorOf(const std::string& object) { return engine->FindObject(object)->GetComponent<Animator>(); }
-    Transform* PartOf(const std::string& object) { return engine->FindObject(object)->GetTransform()->Find("Part"); }
+    Animator* AnimatorOf(const std::string& object) {
+        return engine->FindObject(object)->GetComponent<Animator>();
+    }
+    Transform* PartOf(const std::string& object) {
+        return engine->FindObject(object)->GetTransform()->Find("Part");
+    }
 
     using Calls = std::vector<std::string>;
 };
@@ -158,7 +164,7 @@ TEST_F(AnimatorTest, TransitionsFollowFloatsBoolsIntsAndTriggers) {
 
     // A trigger set while its Any transition leads to the current state waits for the state to end.
     a->SetTrigger("TakeDamage");
-    Frames(28);  // the hit clip lasts 0.5 s: 29 of its frames played, the exit time not reached
+    Frames(28);  // 28 frames (0.47 s) of the 0.5 s hit clip: its exit time is not reached yet
     EXPECT_TRUE(a->IsInState("Hit"));
     EXPECT_TRUE(a->GetTrigger("TakeDamage"));
     EXPECT_TRUE(gCalls.empty());
@@ -236,7 +242,9 @@ TEST_F(AnimatorTest, EventsReachTheNamedComponentTypeAndMissingReceiversAreRepor
     Frames(30);
     EXPECT_EQ(gCalls, (Calls{"Other.Ping@7", "Other.Ping@37"}));
     int warnings = 0;
-    for (auto& [level, line] : log.lines) warnings += line.find("'Vanish'") != std::string::npos && line.find("no receiver") != std::string::npos;
+    for (auto& [level, line] : log.lines)
+        warnings +=
+            line.find("'Vanish'") != std::string::npos && line.find("no receiver") != std::string::npos;
     EXPECT_EQ(warnings, 1);
 }
 
@@ -293,8 +301,8 @@ TEST(AnimatorController, InconsistentControllersAreRejected) {
         c.states[1].name = "B";
         return c;
     };
-    auto transition = [](const char* from, const char* to, std::vector<AnimatorController::Condition> conditions,
-                         float exitTime = -1.0f) {
+    auto transition = [](const char* from, const char* to,
+                         std::vector<AnimatorController::Condition> conditions, float exitTime = -1.0f) {
         AnimatorController::Transition t;
         t.from = from;
         t.to = to;
@@ -319,18 +327,21 @@ TEST(AnimatorController, InconsistentControllersAreRejected) {
         {"reserved name", [](auto& c) { c.states[1].name = "Any"; }, "reserved"},
         {"twin parameters", [](auto& c) { c.parameters[1].name = "Speed"; }, "declared twice"},
         {"unknown default", [](auto& c) { c.defaultState = "C"; }, "defaultState 'C'"},
-        {"unknown target", [&](auto& c) { c.transitions = {transition("A", "C", {}, 1.0f)}; }, "no state 'C'"},
+        {"unknown target", [&](auto& c) { c.transitions = {transition("A", "C", {}, 1.0f)}; },
+         "no state 'C'"},
         {"unknown parameter",
          [&](auto& c) { c.transitions = {transition("A", "B", {condition("Depth", M::Greater)})}; },
          "no parameter 'Depth'"},
         {"trigger compared",
          [&](auto& c) { c.transitions = {transition("A", "B", {condition("Go", M::Greater)})}; },
          "does not apply"},
-        {"float as bool", [&](auto& c) { c.transitions = {transition("A", "B", {condition("Speed", M::If)})}; },
+        {"float as bool",
+         [&](auto& c) { c.transitions = {transition("A", "B", {condition("Speed", M::If)})}; },
          "does not apply"},
         {"nothing to wait for", [&](auto& c) { c.transitions = {transition("A", "B", {})}; },
          "needs conditions or an exitTime"},
-        {"exit time from Any", [&](auto& c) { c.transitions = {transition("Any", "B", {condition("Go", M::If)}, 1.0f)}; },
+        {"exit time from Any",
+         [&](auto& c) { c.transitions = {transition("Any", "B", {condition("Go", M::If)}, 1.0f)}; },
          "no exitTime"},
     };
     for (const Case& k : cases) {
@@ -353,7 +364,8 @@ TEST(AnimationClip, InconsistentClipsAreRejected) {
         const char* message;
     };
     const Case cases[] = {
-        {"vector without axes", [&](auto& c) { c.tracks = {track(AnimationClip::Property::Position)}; }, "no axis"},
+        {"vector without axes", [&](auto& c) { c.tracks = {track(AnimationClip::Property::Position)}; },
+         "no axis"},
         {"scalar with an axis",
          [&](auto& c) {
              c.tracks = {track(AnimationClip::Property::Alpha)};
@@ -367,7 +379,11 @@ TEST(AnimationClip, InconsistentClipsAreRejected) {
              c.tracks[0].index = -1;
          },
          "index"},
-        {"event past the end", [](auto& c) { c.events = {{2.5f, "Ping", "", {}}}; }, "outside the clip"},
+        {"event past the end",
+         [](auto& c) {
+             c.events = {{2.5f, "Ping", "", {}}};
+         },
+         "outside the clip"},
         {"looping nothing",
          [](auto& c) {
              c.length = 0;

@@ -39,8 +39,8 @@ protected:
     CameraRig* Rig(const std::string& name) { return engine->FindObject(name)->GetComponent<CameraRig>(); }
     Transform* Camera() { return brain->GetTransform(); }
     static void ExpectNear(Vector3 a, Vector3 b, float tolerance = 1e-3f) {
-        EXPECT_LT(Vector3::Distance(a, b), tolerance) << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x
-                                                       << ", " << b.y << ", " << b.z << ")";
+        EXPECT_LT(Vector3::Distance(a, b), tolerance) << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
+                                                      << b.x << ", " << b.y << ", " << b.z << ")";
     }
 
     CameraBrain* brain = nullptr;

@@ -49,11 +49,13 @@ protected:
         ASSERT_TRUE(engine->LoadSceneImmediately("SplineTestScene"));
         Frames(1);
     }
-    SplinePath* Path(const std::string& object) { return engine->FindObject(object)->GetComponent<SplinePath>(); }
+    SplinePath* Path(const std::string& object) {
+        return engine->FindObject(object)->GetComponent<SplinePath>();
+    }
     static float Radius(Vector3 p) { return std::sqrt(p.x * p.x + p.z * p.z); }
     static void ExpectNear(Vector3 a, Vector3 b, float tolerance) {
-        EXPECT_LT(Vector3::Distance(a, b), tolerance) << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x
-                                                       << ", " << b.y << ", " << b.z << ")";
+        EXPECT_LT(Vector3::Distance(a, b), tolerance) << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
+                                                      << b.x << ", " << b.y << ", " << b.z << ")";
     }
 };
 
@@ -83,8 +85,8 @@ TEST_F(SplinePathTest, ACircleOfPointsHasTheCircumferenceAndIsMeasuredByArcLengt
     // Equal steps of distance are equal steps along the curve, wherever they are taken.
     for (int i = 0; i < 97; ++i) {
         float d = length * i / 97.0f;
-        EXPECT_NEAR(Vector3::Distance(coarse->PositionAtDistance(d), coarse->PositionAtDistance(d + 0.25f)), 0.25f,
-                    0.25f * 1e-4f)
+        EXPECT_NEAR(Vector3::Distance(coarse->PositionAtDistance(d), coarse->PositionAtDistance(d + 0.25f)),
+                    0.25f, 0.25f * 1e-4f)
             << "at " << d;
     }
 }
@@ -99,7 +101,8 @@ TEST_F(SplinePathTest, ClosedPathsWrapAndOpenPathsClamp) {
     ExpectNear(path->PositionAtPercent(1.0f), first, 1e-3f);
     EXPECT_EQ(path->SampleAtPercent(1.0f).percent, 1.0f);
     // The loop passes through every control point at equal distances (the points are evenly spaced).
-    for (int i = 0; i < 8; ++i) ExpectNear(path->PositionAtDistance(closedLength * i / 8), path->GetPoint(i), 2e-3f);
+    for (int i = 0; i < 8; ++i)
+        ExpectNear(path->PositionAtDistance(closedLength * i / 8), path->GetPoint(i), 2e-3f);
 
     path->SetClosed(false);
     const float openLength = path->Length();
