@@ -50,7 +50,8 @@ bool Animator::Prepare() const {
         }
         c = clipController_.get();
     }
-    if (!c) return false;
+    // A controller made in code but never finished has no states to play.
+    if (!c || c->states.empty()) return false;
     if (preparedFor_ != c) {
         values_.assign(c->parameters.size(), Value());
         for (size_t i = 0; i < c->parameters.size(); ++i) {
