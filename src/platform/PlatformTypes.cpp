@@ -2,6 +2,12 @@
 
 #include "platform/TypeRegistry.h"
 #include "platform/input/OnScreenJoystick.h"
+#include "platform/anim/AnimationClip.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/camera/CameraBrain.h"
+#include "platform/camera/CameraRig.h"
+#include "platform/spline/SplinePath.h"
 
 namespace Platform {
 
@@ -12,6 +18,12 @@ void PlatformTypes::RegisterAll() {
     [[maybe_unused]] TypeRegistry& r = TypeRegistry::Get();
     // Platform component types register here, one line each.
     OnScreenJoystick::Register(r);
+    AnimationClip::Register(r);
+    AnimatorController::Register(r);
+    Animator::Register(r);
+    SplinePath::Register(r);
+    CameraRig::Register(r);
+    CameraBrain::Register(r);
 }
 
 }  // namespace Platform
