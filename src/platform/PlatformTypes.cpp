@@ -2,6 +2,12 @@
 
 #include "platform/TypeRegistry.h"
 #include "platform/input/OnScreenJoystick.h"
+#include "platform/anim/AnimationClip.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/camera/CameraBrain.h"
+#include "platform/camera/CameraRig.h"
+#include "platform/spline/SplinePath.h"
 #include "platform/ui/CanvasGroup.h"
 
 namespace Platform {
@@ -14,6 +20,12 @@ void PlatformTypes::RegisterAll() {
     // Platform component types register here, one line each.
     CanvasGroup::Register(r);
     OnScreenJoystick::Register(r);
+    AnimationClip::Register(r);
+    AnimatorController::Register(r);
+    Animator::Register(r);
+    SplinePath::Register(r);
+    CameraRig::Register(r);
+    CameraBrain::Register(r);
 }
 
 }  // namespace Platform
