@@ -20,6 +20,7 @@
 #include "ui/ScreenUI.h"
 #include "ui/SwipeToPlay.h"
 #include "ui/TapToPlay.h"
+#include "ui/TutorialPanel.h"
 #include "ui/WinScreen.h"
 #include "utils/TouchHandler2D.h"
 #include "utils/TouchInput2D.h"
@@ -53,6 +54,7 @@ void GameTypes::RegisterAll() {
     WinScreen::Register(r);
     LoseScreen::Register(r);
     TapToPlay::Register(r);
+    TutorialPanel::Register(r);
     SwipeToPlay::Register(r);
 
     // Start-up checks of the authored data (the application refuses to start on a broken one).

@@ -30,7 +30,7 @@ using CorvaleResources::CorvaleUtils::TouchHandler2D;
 inline std::vector<std::string> FlowBuildList() {
     return {"FlowSplash", "FlowGame",   "FlowLevelA",      "FlowLevelB",         "FlowLevelC",
             "FlowLevelD", "FlowLevelE", "FlowLevelF",      "FlowLevelG",         "FlowBrokenLevel",
-            "FlowGamePoolOfOne",        "FlowSplashEmpty", "FlowSplashInstantFades"};
+            "FlowGamePoolOfOne",        "FlowSplashEmpty", "FlowSplashInstantFades", "FlowTutorial"};
 }
 
 // Every static event of the flow, as "Name" or "Name:args", in raise order. Joins on construction

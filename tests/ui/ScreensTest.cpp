@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "flow/FlowTestSupport.h"
+#include "platform/anim/Animator.h"
 #include "ui/ScreenUI.h"
+#include "ui/TutorialPanel.h"
 
 using namespace Platform;
 using namespace FlowTesting;
@@ -106,4 +108,21 @@ TEST_F(Screens, ScreensLeaveTheirEventsWhenDestroyed) {
     EXPECT_EQ(LevelManager::OnLoseGame.SubscriberCount(), lose - 1);
     EXPECT_EQ(TouchHandler2D::OnSwipe.SubscriberCount(), swipe - 1);
     LevelManager::WinGame();  // nobody shows; nothing breaks
+}
+
+TEST_F(Screens, TutorialPanelShowFiresItsTriggerAndHideClearsTheFlag) {
+    ASSERT_TRUE(engine->LoadSceneImmediately("FlowTutorial", LoadSceneMode::Additive));
+    auto* panel = engine->FindObject("Panel")->GetComponent<Corvale::Brinholt::TutorialPanel>();
+    auto* animator = engine->FindObject("Panel")->GetComponent<Animator>();
+    Frames(1);
+    EXPECT_FALSE(panel->IsEnableTutorial);  // initial visibility is authored: hidden
+    EXPECT_EQ(Visible("Panel"), kHidden);
+    panel->Show();
+    EXPECT_TRUE(panel->IsEnableTutorial);
+    EXPECT_EQ(Visible("Panel"), kShown);
+    Frames(1);
+    EXPECT_TRUE(animator->IsInState("DragAndDrop"));
+    panel->Hide();
+    EXPECT_FALSE(panel->IsEnableTutorial);
+    EXPECT_EQ(Visible("Panel"), kHidden);
 }
