@@ -1,13 +1,15 @@
 #include "platform/PlatformTypes.h"
 
 #include "platform/TypeRegistry.h"
-#include "platform/input/OnScreenJoystick.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/CameraRig.h"
+#include "platform/input/OnScreenJoystick.h"
 #include "platform/spline/SplinePath.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ButtonShortcut.h"
 #include "platform/ui/CanvasGroup.h"
 
 namespace Platform {
@@ -19,6 +21,8 @@ void PlatformTypes::RegisterAll() {
     [[maybe_unused]] TypeRegistry& r = TypeRegistry::Get();
     // Platform component types register here, one line each.
     CanvasGroup::Register(r);
+    Button::Register(r);
+    ButtonShortcut::Register(r);
     OnScreenJoystick::Register(r);
     AnimationClip::Register(r);
     AnimatorController::Register(r);

@@ -119,6 +119,34 @@ TEST_F(StartUp, ASecondRunResumesTheLastLevel) {
     EXPECT_EQ(Preferences::GetInt("CurrentChapterLevel"), 1);
 }
 
+TEST_F(StartUp, ReturnPressesTheButtonOfTheScreenThatIsShowing) {
+    EventLog events;
+    RunUntilLevel("Level1");
+    Frame({InputEvent::KeyDown("Return")});  // nothing showing: nothing pressed
+    Frame({InputEvent::KeyUp("Return")});
+    LevelManager::WinGame();
+    events.Take();
+    Frame({InputEvent::KeyDown("Return")});  // the win screen's next button
+    Frame({InputEvent::KeyUp("Return")});
+    EXPECT_EQ(events.Take(), (std::vector<std::string>{"NextButton", "LoadingScene:Level2:2"}));
+    ASSERT_EQ(Active(), "Level2");
+
+    LevelManager::LoseGame();
+    events.Take();
+    Frame({InputEvent::KeyDown("Return")});  // the lose screen's retry button
+    Frame({InputEvent::KeyUp("Return")});
+    EXPECT_EQ(events.Take(), (std::vector<std::string>{"RetryButton", "SceneReset:Level2:2"}));
+    EXPECT_EQ(Active(), "Level2");
+    EXPECT_EQ(Preferences::GetInt("FakeLevel"), 2);
+
+    // Both screens showing: one press presses one button.
+    LevelManager::WinGame();
+    LevelManager::LoseGame();
+    events.Take();
+    Frame({InputEvent::KeyDown("Return")});
+    EXPECT_EQ(events.Take(), (std::vector<std::string>{"NextButton", "LoadingScene:Level3:3"}));
+}
+
 // The executable, headless, with a fresh store file, an input script that drags once after the
 // prompt shows and then presses the debug win key; a second run on the same store resumes.
 TEST(StartUpProcess, ScriptedDragStartsTheLevelAndTheStoreCarriesOver) {
@@ -132,6 +160,8 @@ TEST(StartUpProcess, ScriptedDragStartsTheLevelAndTheStoreCarriesOver) {
 {"t": 5.8, "type": "touch_up", "x": 0.6, "y": 0.3}
 {"t": 6.0, "type": "key_down", "key": "F5"}
 {"t": 6.1, "type": "key_up", "key": "F5"}
+{"t": 6.3, "type": "key_down", "key": "Return"}
+{"t": 6.4, "type": "key_up", "key": "Return"}
 )";
     auto run = [&](const std::string& extra) {
         const std::string command = std::string(BRINHOLT_EXECUTABLE) + " --headless --frames 420 --debug-keys --prefs " +
@@ -155,7 +185,13 @@ TEST(StartUpProcess, ScriptedDragStartsTheLevelAndTheStoreCarriesOver) {
     ASSERT_EQ(run("--input " + script), 0) << output();
     EXPECT_EQ(lines(), (std::vector<std::string>{"design:Initializing SplashScreen", "design:Loading GameManager scene",
                                                  "design:Initializing GameManager", "design:Loaded level: 1",
-                                                 "progression:Level 1 Started"}));
+                                                 "progression:Level 1 Started", "design:Loaded level: 2"}));
     EXPECT_NE(output().find("Debug key F5: LevelManager.WinGame"), std::string::npos) << output();
+
+    // The second run, on the same store, resumes the level the next button led to.
+    std::filesystem::remove(dir / "a.jsonl");
+    ASSERT_EQ(run(""), 0) << output();
+    EXPECT_EQ(lines(), (std::vector<std::string>{"design:Initializing SplashScreen", "design:Loading GameManager scene",
+                                                 "design:Initializing GameManager", "design:Loaded level: 2"}));
     std::filesystem::remove_all(dir);
 }
