@@ -92,8 +92,10 @@ struct BodyEntry {
     bool hasMovePos = false, hasMoveRot = false;
     Vector3 movePos;
     Quaternion moveRot;
-    bool restoreVelocity = false;
-    btVector3 savedVelocity{0, 0, 0};
+    bool restoreVelocity = false, restoreAngular = false;
+    btVector3 savedVelocity{0, 0, 0}, savedAngular{0, 0, 0};
+    bool hasTarget = false;  // the pose a move of this step ends at
+    btTransform target;
     btVector3 linearFactor{1, 1, 1}, angularFactor{1, 1, 1};
 };
 
@@ -568,6 +570,12 @@ struct PhysicsWorld::Impl {
             btRigidBody& rbB = b ? *b->rb : btTypedConstraint::getFixedBody();
             btTransform frameB = b ? b->rb->getWorldTransform().inverse() * ta : ta;
             j->constraint = std::make_unique<btFixedConstraint>(*a->rb, rbB, frameA, frameB);
+            // Correct most of a step's drift at once: a towed chain whose head turns by having its
+            // rotation set would otherwise trail and sag.
+            for (int axis = 0; axis < 6; ++axis) {
+                j->constraint->setParam(BT_CONSTRAINT_STOP_ERP, 0.8f, axis);
+                j->constraint->setParam(BT_CONSTRAINT_STOP_CFM, 0.0f, axis);
+            }
             if (std::isfinite(fj->BreakForce()))
                 j->constraint->setBreakingImpulseThreshold(fj->BreakForce() * Time::FixedDeltaTime());
             world.addConstraint(j->constraint.get(), true);
@@ -640,27 +648,41 @@ struct PhysicsWorld::Impl {
             if (!b->obj.inWorld) continue;
             btRigidBody* rb = b->rb;
             RigidBody* body = b->body;
+            const btTransform now = rb->getWorldTransform();
             if (body->IsKinematic()) {
                 if (b->hasMovePos || b->hasMoveRot) {
-                    // The world derives the kinematic velocity from the previous pose to this one.
-                    btTransform target = rb->getWorldTransform();
-                    if (b->hasMovePos) target.setOrigin(Bt(b->movePos));
-                    if (b->hasMoveRot) target.setRotation(Bt(b->moveRot));
-                    rb->setWorldTransform(target);
+                    b->target = now;
+                    if (b->hasMovePos) b->target.setOrigin(Bt(b->movePos));
+                    if (b->hasMoveRot) b->target.setRotation(Bt(b->moveRot));
+                    b->hasTarget = true;
+                    // The solver must see the pose the step starts from (or jointed and pushed
+                    // bodies end one step off); the world derives the kinematic velocity from the
+                    // previous pose to the current one, so the previous is put one move behind.
+                    btQuaternion turn = b->target.getRotation() * now.getRotation().inverse();
+                    btTransform before(turn.inverse() * now.getRotation(),
+                                       now.getOrigin() * 2 - b->target.getOrigin());
+                    rb->setInterpolationWorldTransform(before);
                 }
                 continue;
-            }
-            if (b->hasMoveRot) {
-                btTransform tr = rb->getWorldTransform();
-                tr.setRotation(Bt(b->moveRot));
-                rb->setWorldTransform(tr);
-                rb->setInterpolationWorldTransform(tr);
             }
             btVector3 v = rb->getLinearVelocity();
             btVector3 w = rb->getAngularVelocity();
             v *= btScalar(std::clamp(1.0f - body->Drag() * dt, 0.0f, 1.0f));
             w *= btScalar(std::clamp(1.0f - body->AngularDrag() * dt, 0.0f, 1.0f));
-            rb->setAngularVelocity(w * b->angularFactor);
+            if (b->hasMoveRot) {
+                // Turned by an angular velocity for one step (so joints carry what hangs on the
+                // body along), then set exactly and given its own angular velocity back.
+                b->target = now;
+                b->target.setRotation(Bt(b->moveRot));
+                b->hasTarget = true;
+                btVector3 ignored, turn;
+                btTransformUtil::calculateVelocity(now, b->target, dt, ignored, turn);
+                b->restoreAngular = true;
+                b->savedAngular = w;
+                rb->setAngularVelocity(turn * b->angularFactor);
+            } else {
+                rb->setAngularVelocity(w * b->angularFactor);
+            }
             if (b->hasMovePos && dt > 0) {
                 b->restoreVelocity = true;
                 b->savedVelocity = v;
@@ -680,18 +702,28 @@ struct PhysicsWorld::Impl {
             if (!b->obj.inWorld) continue;
             bool moved = b->obj.dynamic || b->hasMovePos || b->hasMoveRot;
             b->hasMovePos = b->hasMoveRot = false;
+            btRigidBody* rb = b->rb;
             if (b->restoreVelocity) {
-                b->rb->setLinearVelocity(b->savedVelocity * b->linearFactor);
+                rb->setLinearVelocity(b->savedVelocity * b->linearFactor);
                 b->restoreVelocity = false;
             }
+            if (b->restoreAngular) {
+                rb->setAngularVelocity(b->savedAngular * b->angularFactor);
+                b->restoreAngular = false;
+            }
+            if (b->hasTarget && !b->obj.dynamic) {
+                rb->setWorldTransform(b->target);
+                rb->setInterpolationWorldTransform(b->target);
+            }
+            b->hasTarget = false;
             if (!moved) continue;
-            const btTransform& tr = b->rb->getWorldTransform();
+            const btTransform& tr = rb->getWorldTransform();
             Transform* t = b->body->GetTransform();
             t->SetPositionAndRotation(V(tr.getOrigin()), Q(tr.getRotation()));
             // Read back: a parent's transform rounds, and the next step compares with this.
             b->syncedPos = t->Position();
             b->syncedRot = t->Rotation();
-            if (b->obj.dynamic) world.updateSingleAabb(b->rb);
+            world.updateSingleAabb(rb);
         }
     }
 

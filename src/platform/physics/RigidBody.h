@@ -83,7 +83,9 @@ public:
     // the way); a dynamic body is given the velocity that takes it there in one step, and gets its
     // own velocity back after that step. The last call before the step wins.
     void MovePosition(Vector3 p);
-    // Turn to `q` during the coming step (both kinds; a dynamic body's angular velocity is kept).
+    // Turn to `q` during the coming step: a kinematic body exactly; a dynamic body is given the
+    // angular velocity that turns it there in one step (what resists, such as a towed chain, may
+    // leave it a little short) and gets its own angular velocity back after that step.
     void MoveRotation(Quaternion q);
     // Place or turn the body now (body and transform), as a teleport.
     void SetPosition(Vector3 p);
