@@ -1,5 +1,6 @@
 #include "flow/GameTypes.h"
 
+#include "boat/PlayerCharacterController.h"
 #include "platform/PlatformTypes.h"
 #include "platform/TypeRegistry.h"
 
@@ -12,6 +13,7 @@ void GameTypes::RegisterAll() {
     Platform::PlatformTypes::RegisterAll();
     [[maybe_unused]] Platform::TypeRegistry& r = Platform::TypeRegistry::Get();
     // Game types register here, one line each, bases before the types that inherit them.
+    PlayerCharacterController::Register(r);
 }
 
 }  // namespace Corvale::Brinholt

@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/PlatformTypes.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace Platform {
 
@@ -123,6 +124,8 @@ int Application::Run() {
     eo.screenWidth = options_.width;
     eo.screenHeight = options_.height;
     Engine engine(eo);
+    // Steps in the engine's physics phase; goes before the engine (declared after it).
+    PhysicsWorld physics(engine);
 
     std::string buildError;
     auto build = BuildList::Load(Assets::Root() + "/build.json", buildError);
