@@ -84,6 +84,7 @@ struct ColliderEntry {
 
 struct BodyEntry {
     RigidBody* body = nullptr;
+    int serial = 0;  // names the body in proxy filter words
     PhysObject obj;
     btRigidBody* rb = nullptr;  // obj.co
     Vector3 syncedPos;
@@ -95,6 +96,7 @@ struct BodyEntry {
     bool restoreVelocity = false, restoreAngular = false;
     btVector3 savedVelocity{0, 0, 0}, savedAngular{0, 0, 0};
     bool hasTarget = false;  // the pose a move of this step ends at
+    bool hasMoveRotDone = false;
     btTransform target;
     btVector3 linearFactor{1, 1, 1}, angularFactor{1, 1, 1};
 };
@@ -123,6 +125,12 @@ btTransform Pose(Vector3 p, Quaternion q) { return btTransform(Bt(q), Bt(p)); }
 Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
 PhysObject* HomeOf(const btCollisionObject* co) { return static_cast<PhysObject*>(co->getUserPointer()); }
+
+// This class's own pair rules replace Bullet's group and mask filtering (see PairFilter and the
+// query callbacks), so a proxy's two filter words carry what the rules need without a look at the
+// object behind it: the group holds these flags, the mask the serial of the body the object
+// belongs to (0: none). The hot loops over thousands of pairs then stay within the proxies.
+constexpr int kProxyTrigger = 1, kProxyDynamic = 2, kProxyReports = 4;
 PhysObject* HomeOf(const btBroadphaseProxy* p) {
     return HomeOf(static_cast<const btCollisionObject*>(p->m_clientObject));
 }
@@ -132,12 +140,11 @@ PhysObject* HomeOf(const btBroadphaseProxy* p) {
 // kinematic fish) never reaches the pair cache.
 struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        const PhysObject* a = HomeOf(p0);
-        const PhysObject* b = HomeOf(p1);
-        if (!a || !b) return false;
-        if (a->attached && a->attached == b->attached) return false;
-        if (a->trigger || b->trigger) return a->reports || b->reports;
-        return a->dynamic || b->dynamic;
+        int body0 = p0->m_collisionFilterMask, body1 = p1->m_collisionFilterMask;
+        if (body0 != 0 && body0 == body1) return false;
+        int flags = p0->m_collisionFilterGroup | p1->m_collisionFilterGroup;
+        if (flags & kProxyTrigger) return (flags & kProxyReports) != 0;
+        return (flags & kProxyDynamic) != 0;
     }
 };
 
@@ -198,6 +205,7 @@ struct PhysicsWorld::Impl {
     std::vector<PhysObject*> dirty;
     bool jointsDirty = false;
     int liveColliders = 0;
+    int nextBodySerial = 1;
     int triggerObjects = 0;  // own homes in the world that are triggers
 
     std::vector<Touch> touching, scratch;
@@ -211,6 +219,10 @@ struct PhysicsWorld::Impl {
         world.setForceUpdateAllAabbs(false);
         world.setGravity(Bt(gravity));
         world.getSolverInfo().m_numIterations = 20;
+        // Broadphase boxes are kept this much larger than the shapes, so an object moving a
+        // little each step (a swimming fish) is re-sorted into the tree only every few steps.
+        // Pairs found through the slack are dropped by the exact box test of the trigger pass.
+        gDbvtMargin = btScalar(0.5);
     }
 
     bool LayersIgnore(const SceneObject* a, const SceneObject* b) const {
@@ -221,9 +233,9 @@ struct PhysicsWorld::Impl {
 
     // Contact pairs only: trigger pairs are handled by the trigger pass, never by the solver.
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        if ((pair.m_pProxy0->m_collisionFilterGroup | pair.m_pProxy1->m_collisionFilterGroup) & kProxyTrigger) return;
         const PhysObject* a = HomeOf(pair.m_pProxy0);
         const PhysObject* b = HomeOf(pair.m_pProxy1);
-        if (a->trigger || b->trigger) return;
         if (gCurrent && gCurrent->impl_->LayersIgnore(a->sceneObject, b->sceneObject)) {
             // A pair that collided before the layers were told to ignore each other must not
             // leave its old contacts to the solver.
@@ -454,11 +466,13 @@ struct PhysicsWorld::Impl {
         o->sceneObject = c->GetSceneObject();
         btCollisionObject* co = o->co.get();
         co->setCollisionShape(e->shape.get());
-        int flags = o->character ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
-        if (o->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        co->setCollisionFlags(flags);
+        int collisionFlags =
+            o->character ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+        if (o->trigger) collisionFlags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        co->setCollisionFlags(collisionFlags);
         PlaceOwn(e, t->Position(), t->Rotation(), false);
-        world.addCollisionObject(co, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        int flags = (o->trigger ? kProxyTrigger : 0) | (o->reports ? kProxyReports : 0);
+        world.addCollisionObject(co, flags, o->attached ? o->attached->serial : 0);
         // Not simulated: the world's own box refresh skips it (this class moves it and refreshes).
         co->forceActivationState(ISLAND_SLEEPING);
         o->inWorld = true;
@@ -537,10 +551,13 @@ struct PhysicsWorld::Impl {
         o.reports = true;
         o.attached = b;
         o.sceneObject = body->GetSceneObject();
-        world.addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        world.addRigidBody(rb, kProxyReports | (dynamicBody ? kProxyDynamic : 0), b->serial);
         // addRigidBody gives every body the world's gravity.
         rb->setGravity(body->UseGravity() ? Bt(gravity) : btVector3(0, 0, 0));
-        rb->forceActivationState(DISABLE_DEACTIVATION);
+        // Dynamic bodies never sleep. Kinematic ones are moved by this class (pose, velocity and
+        // broadphase box), so the world's own passes over active objects may skip them.
+        rb->forceActivationState(dynamicBody ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        if (!dynamicBody) rb->setLinearVelocity(btVector3(0, 0, 0)), rb->setAngularVelocity(btVector3(0, 0, 0));
         o.inWorld = true;
         jointsDirty = true;
     }
@@ -596,11 +613,12 @@ struct PhysicsWorld::Impl {
 
     // ---------------------------------------------------------------- stepping
 
-    // Colliders standing alone follow their transforms.
-    void SyncOwnColliders() {
+    // Colliders standing alone follow their transforms. Before the step only those that can touch
+    // bodies matter (triggers never take part in the simulation); after it, all of them.
+    void SyncOwnColliders(bool triggersToo) {
         for (auto& slot : colliders) {
             ColliderEntry* e = slot.get();
-            if (!e || !e->alive || !e->own || e->own->dirty) continue;
+            if (!e || !e->alive || !e->own || e->own->dirty || (!triggersToo && e->trigger)) continue;
             const Transform* t = e->collider->GetTransform();
             if (t->Parent() != e->parentSeen) {
                 e->parentSeen = t->Parent();
@@ -640,6 +658,7 @@ struct PhysicsWorld::Impl {
                 b->rb->setInterpolationWorldTransform(pose);
                 b->syncedPos = p;
                 b->syncedRot = q;
+                if (!b->obj.dynamic) world.updateSingleAabb(b->rb);
             }
         }
         Flush();
@@ -650,19 +669,20 @@ struct PhysicsWorld::Impl {
             RigidBody* body = b->body;
             const btTransform now = rb->getWorldTransform();
             if (body->IsKinematic()) {
+                // The solver sees the pose the step starts from, with the velocity of this step's
+                // move (so jointed and pushed bodies end where the move ends); the body jumps to
+                // the move's end after the step.
+                btVector3 linear(0, 0, 0), angular(0, 0, 0);
                 if (b->hasMovePos || b->hasMoveRot) {
                     b->target = now;
                     if (b->hasMovePos) b->target.setOrigin(Bt(b->movePos));
                     if (b->hasMoveRot) b->target.setRotation(Bt(b->moveRot));
                     b->hasTarget = true;
-                    // The solver must see the pose the step starts from (or jointed and pushed
-                    // bodies end one step off); the world derives the kinematic velocity from the
-                    // previous pose to the current one, so the previous is put one move behind.
-                    btQuaternion turn = b->target.getRotation() * now.getRotation().inverse();
-                    btTransform before(turn.inverse() * now.getRotation(),
-                                       now.getOrigin() * 2 - b->target.getOrigin());
-                    rb->setInterpolationWorldTransform(before);
+                    if (b->hasMoveRot) btTransformUtil::calculateVelocity(now, b->target, dt, linear, angular);
+                    else linear = (b->target.getOrigin() - now.getOrigin()) / dt;
                 }
+                rb->setLinearVelocity(linear);
+                rb->setAngularVelocity(angular);
                 continue;
             }
             btVector3 v = rb->getLinearVelocity();
@@ -701,6 +721,7 @@ struct PhysicsWorld::Impl {
             BodyEntry* b = bp.get();
             if (!b->obj.inWorld) continue;
             bool moved = b->obj.dynamic || b->hasMovePos || b->hasMoveRot;
+            b->hasMoveRotDone = b->hasMoveRot;
             b->hasMovePos = b->hasMoveRot = false;
             btRigidBody* rb = b->rb;
             if (b->restoreVelocity) {
@@ -711,14 +732,25 @@ struct PhysicsWorld::Impl {
                 rb->setAngularVelocity(b->savedAngular * b->angularFactor);
                 b->restoreAngular = false;
             }
-            if (b->hasTarget && !b->obj.dynamic) {
-                rb->setWorldTransform(b->target);
-                rb->setInterpolationWorldTransform(b->target);
+            Transform* t = b->body->GetTransform();
+            if (!b->obj.dynamic) {
+                if (b->hasTarget) {
+                    bool turned = b->hasMoveRotDone;
+                    rb->setWorldTransform(b->target);
+                    rb->setInterpolationWorldTransform(b->target);
+                    world.updateSingleAabb(rb);  // not active: the world leaves its box alone
+                    if (turned) t->SetPositionAndRotation(V(b->target.getOrigin()), Q(b->target.getRotation()));
+                    else t->SetPosition(V(b->target.getOrigin()));
+                    b->syncedPos = t->Position();
+                    b->syncedRot = t->Rotation();
+                }
+                b->hasTarget = false;
+                b->hasMoveRotDone = false;
+                continue;
             }
             b->hasTarget = false;
             if (!moved) continue;
             const btTransform& tr = rb->getWorldTransform();
-            Transform* t = b->body->GetTransform();
             t->SetPositionAndRotation(V(tr.getOrigin()), Q(tr.getRotation()));
             // Read back: a parent's transform rounds, and the next step compares with this.
             b->syncedPos = t->Position();
@@ -755,6 +787,27 @@ struct PhysicsWorld::Impl {
                          static_cast<const btSphereShape*>(sb)->getRadius();
             return (ta.getOrigin() - tb.getOrigin()).length2() <= r * r;
         }
+        // The common trigger cases by hand: a sphere against a capsule or a box.
+        if (typeB == SPHERE_SHAPE_PROXYTYPE && (typeA == CAPSULE_SHAPE_PROXYTYPE || typeA == BOX_SHAPE_PROXYTYPE))
+            return Touching(sb, tb, coB, sa, ta, coA);
+        if (typeA == SPHERE_SHAPE_PROXYTYPE && typeB == CAPSULE_SHAPE_PROXYTYPE) {
+            auto* cap = static_cast<const btCapsuleShape*>(sb);
+            int up = cap->getUpAxis();
+            btVector3 axis = tb.getBasis().getColumn(up) * cap->getHalfHeight();
+            btVector3 d = ta.getOrigin() - tb.getOrigin();
+            btScalar len2 = axis.length2();
+            btScalar t = len2 > 0 ? btClamped(d.dot(axis) / len2, btScalar(-1), btScalar(1)) : btScalar(0);
+            btScalar r = static_cast<const btSphereShape*>(sa)->getRadius() + cap->getRadius();
+            return (d - axis * t).length2() <= r * r;
+        }
+        if (typeA == SPHERE_SHAPE_PROXYTYPE && typeB == BOX_SHAPE_PROXYTYPE) {
+            btVector3 half = static_cast<const btBoxShape*>(sb)->getHalfExtentsWithMargin();
+            btVector3 local = tb.invXform(ta.getOrigin());
+            btVector3 nearest(btClamped(local.x(), -half.x(), half.x()), btClamped(local.y(), -half.y(), half.y()),
+                              btClamped(local.z(), -half.z(), half.z()));
+            btScalar r = static_cast<const btSphereShape*>(sa)->getRadius();
+            return (local - nearest).length2() <= r * r;
+        }
         if (sa->isConvex() && sb->isConvex()) {
             auto* ca = static_cast<const btConvexShape*>(sa);
             auto* cb = static_cast<const btConvexShape*>(sb);
@@ -786,13 +839,13 @@ struct PhysicsWorld::Impl {
         btBroadphasePairArray& pairs = world.getPairCache()->getOverlappingPairArray();
         for (int i = 0; i < pairs.size(); ++i) {
             const btBroadphasePair& p = pairs[i];
-            const PhysObject* A = HomeOf(p.m_pProxy0);
-            const PhysObject* B = HomeOf(p.m_pProxy1);
-            if (!A->trigger && !B->trigger) continue;
+            if (!((p.m_pProxy0->m_collisionFilterGroup | p.m_pProxy1->m_collisionFilterGroup) & kProxyTrigger)) continue;
             // Boxes of pairs found earlier may have parted since; the cache drops such pairs lazily.
             if (!TestAabbAgainstAabb2(p.m_pProxy0->m_aabbMin, p.m_pProxy0->m_aabbMax, p.m_pProxy1->m_aabbMin,
                                       p.m_pProxy1->m_aabbMax))
                 continue;
+            const PhysObject* A = HomeOf(p.m_pProxy0);
+            const PhysObject* B = HomeOf(p.m_pProxy1);
             if (LayersIgnore(A->sceneObject, B->sceneObject)) continue;
             ColliderEntry* const* ab = A->CollidersBegin();
             ColliderEntry* const* bb = B->CollidersBegin();
@@ -1173,6 +1226,7 @@ void PhysicsWorld::Add(RigidBody* b) {
     auto entry = std::make_unique<BodyEntry>();
     BodyEntry* be = entry.get();
     be->body = b;
+    be->serial = w.nextBodySerial++;
     btRigidBody::btRigidBodyConstructionInfo info(b->Mass(), nullptr, &w.emptyShape);
     auto rb = std::make_unique<btRigidBody>(info);
     be->rb = rb.get();
@@ -1311,6 +1365,7 @@ void PhysicsWorld::Teleport(RigidBody* b) {
     be->rb->setInterpolationWorldTransform(pose);
     be->syncedPos = t->Position();
     be->syncedRot = t->Rotation();
+    if (be->obj.inWorld) impl_->world.updateSingleAabb(be->rb);
 }
 
 Vector3 PhysicsWorld::BodyPosition(const RigidBody* b) const {
@@ -1329,7 +1384,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
     Impl& w = *impl_;
     if (dt <= 0) return;
     // Scene -> Bullet: what code moved since the last step, then the bodies' moves of this step.
-    w.SyncOwnColliders();
+    w.SyncOwnColliders(false);
     w.SyncBodiesFromScene(dt);
     for (auto& j : w.joints)
         if (j->constraint && std::isfinite(j->joint->BreakForce()))
@@ -1337,7 +1392,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
     w.world.stepSimulation(dt, 0, dt);
     // Bullet -> scene, then the colliders that ride on moved bodies.
     w.SyncBodiesToScene();
-    w.SyncOwnColliders();
+    w.SyncOwnColliders(true);
     w.Flush();
     w.BreakJoints();
     w.TriggerPass();
