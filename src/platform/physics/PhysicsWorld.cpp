@@ -43,7 +43,8 @@ struct PhysObject {
     bool reports = false;          // belongs to a body or is a character: can make trigger pairs
     const BodyEntry* attached = nullptr;  // the body it belongs to
     SceneObject* sceneObject = nullptr;   // whose layer filters it
-    bool inWorld = false;
+    bool inWorld = false;  // in the Bullet world (trigger volumes never are: see TriggerPass)
+    bool built = false;    // made from its components' fields and tracked
     bool dirty = false;
 
     ColliderEntry* const* CollidersBegin() const { return single ? &single : parts.data(); }
@@ -54,6 +55,24 @@ struct ListenerSlot {
     ObjectId id;
     Component* component;
     ITriggerListener* listener;
+};
+
+enum : uint8_t { kShapeOther = 0, kShapeSphere, kShapeCapsule, kShapeBox };
+enum : uint8_t { kRecordTrigger = 1, kRecordReports = 2 };
+
+// What the trigger pass needs of one collider, in world space as last placed. Kept in one array
+// (by collider index) so the pass runs over it instead of chasing Bullet objects.
+struct TriggerRecord {
+    Vector3 min, max;  // the collider's box
+    Vector3 a, b;      // sphere: centre a; capsule: segment a..b; box: centre a
+    Quaternion rot;    // box
+    Vector3 half;      // box half sizes
+    float radius = 0;
+    uint32_t generation = 0;
+    int bodySerial = 0;  // the body it belongs to, 0: none
+    uint8_t shape = kShapeOther;
+    uint8_t flags = 0;
+    bool active = false;
 };
 
 struct ColliderEntry {
@@ -69,6 +88,11 @@ struct ColliderEntry {
     std::unique_ptr<btTriangleMesh> mesh;      // declared first: the shape refers to it
     std::unique_ptr<btCollisionShape> shape;
     Vector3 centerScaled;      // the centre offset with the world scale applied (object axes)
+    // The shape's world-scaled numbers, for the trigger pass's own tests.
+    uint8_t kind = 0;          // kShape...
+    float radius = 0, halfHeight = 0;
+    int upAxis = 1;
+    Vector3 half;
     bool shapeDirty = true;
     bool builtForDynamic = false;
     // Pose of the collider's transform when last placed (own homes only).
@@ -210,6 +234,28 @@ struct PhysicsWorld::Impl {
 
     std::vector<Touch> touching, scratch;
     std::vector<Event> events;
+    std::vector<TriggerRecord> records;  // by collider index
+
+    // The trigger pass's grid over x and z (levels are flat; y is left to the box test): cells of
+    // kCell units hashed into kBuckets buckets, filled by a counting sort every step. Objects
+    // covering more than kMaxCells cells are tested against everything instead.
+    static constexpr float kCell = 4.0f;
+    static constexpr uint32_t kBuckets = 1u << 16;
+    static constexpr long kMaxCells = 1024;
+    struct Span {
+        uint32_t record;
+        int x0, x1, z0, z1;
+    };
+    struct Item {
+        uint32_t record;
+        int x, z;
+    };
+    std::vector<Span> spans;
+    std::vector<Item> items;
+    std::vector<uint32_t> bucketStart, bucketFill;
+    std::vector<uint32_t> large;
+    std::vector<uint8_t> isLarge;
+    bool anyIgnoredLayers = false;
 
     explicit Impl(Engine& e) : engine(e) {
         world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -265,17 +311,22 @@ struct PhysicsWorld::Impl {
         e->centerScaled = Vector3::Scale(s.center, scale);
         e->shape.reset();
         e->mesh.reset();
+        e->kind = kShapeOther;
         const float tiny = 1e-4f;
         switch (s.type) {
             case ColliderShape::Type::Box: {
                 Vector3 half = Abs(Vector3::Scale(s.size, a)) * 0.5f;
                 half = Vector3::Max(half, Vector3(tiny, tiny, tiny));
                 e->shape = std::make_unique<btBoxShape>(Bt(half));
+                e->kind = kShapeBox;
+                e->half = half;
                 break;
             }
             case ColliderShape::Type::Sphere: {
                 float r = std::fabs(s.radius) * std::max({a.x, a.y, a.z});
                 e->shape = std::make_unique<btSphereShape>(std::max(r, tiny));
+                e->kind = kShapeSphere;
+                e->radius = std::max(r, tiny);
                 break;
             }
             case ColliderShape::Type::Capsule: {
@@ -287,6 +338,10 @@ struct PhysicsWorld::Impl {
                 if (axis == 0) e->shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
                 else if (axis == 1) e->shape = std::make_unique<btCapsuleShape>(r, cylinder);
                 else e->shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+                e->kind = kShapeCapsule;
+                e->radius = r;
+                e->halfHeight = cylinder * 0.5f;
+                e->upAxis = axis;
                 break;
             }
             case ColliderShape::Type::Mesh:
@@ -365,15 +420,17 @@ struct PhysicsWorld::Impl {
     }
 
     void RemoveFromWorld(PhysObject* o) {
+        if (o->built && o->trigger && !o->body) --triggerObjects;
+        o->built = false;
         if (!o->inWorld) return;
         if (o->body) world.removeRigidBody(o->body->rb);
         else world.removeCollisionObject(o->co.get());
-        if (o->trigger && !o->body) --triggerObjects;
         o->inWorld = false;
     }
 
     // Takes the collider out of its home (no events).
     void Detach(ColliderEntry* e) {
+        records[e->index].active = false;
         if (!e->home) return;
         if (e->own) {
             RemoveFromWorld(e->own.get());
@@ -471,12 +528,19 @@ struct PhysicsWorld::Impl {
         if (o->trigger) collisionFlags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         co->setCollisionFlags(collisionFlags);
         PlaceOwn(e, t->Position(), t->Rotation(), false);
-        int flags = (o->trigger ? kProxyTrigger : 0) | (o->reports ? kProxyReports : 0);
-        world.addCollisionObject(co, flags, o->attached ? o->attached->serial : 0);
-        // Not simulated: the world's own box refresh skips it (this class moves it and refreshes).
-        co->forceActivationState(ISLAND_SLEEPING);
-        o->inWorld = true;
-        if (o->trigger) ++triggerObjects;
+        o->built = true;
+        if (o->trigger) {
+            // Trigger volumes stay out of the Bullet world: rays, sweeps and the solver ignore
+            // them anyway, and the trigger pass finds their pairs on its own grid.
+            ++triggerObjects;
+        } else {
+            int flags = o->reports ? kProxyReports : 0;
+            world.addCollisionObject(co, flags, o->attached ? o->attached->serial : 0);
+            // Not simulated: the world's own box refresh skips it (this class moves it and refreshes).
+            co->forceActivationState(ISLAND_SLEEPING);
+            o->inWorld = true;
+        }
+        UpdateRecord(e);
     }
 
     void PlaceOwn(ColliderEntry* e, Vector3 pos, Quaternion rot, bool refresh) {
@@ -488,6 +552,58 @@ struct PhysicsWorld::Impl {
         co->setWorldTransform(tr);
         co->setInterpolationWorldTransform(tr);
         if (refresh && e->own->inWorld) world.updateSingleAabb(co);
+        if (e->own->built) UpdateRecord(e);
+    }
+
+    void UpdateRecord(ColliderEntry* e) {
+        TriggerRecord& r = records[e->index];
+        const PhysObject* home = e->home;
+        btTransform t = ShapeTransform(e);
+        btVector3 o = t.getOrigin();
+        r.generation = e->generation;
+        r.flags = static_cast<uint8_t>((e->trigger ? kRecordTrigger : 0) | (home->reports ? kRecordReports : 0));
+        r.bodySerial = home->attached ? home->attached->serial : 0;
+        r.shape = e->kind;
+        r.active = true;
+        switch (e->kind) {
+            case kShapeSphere: {
+                r.a = V(o);
+                r.radius = e->radius;
+                Vector3 ext(e->radius, e->radius, e->radius);
+                r.min = r.a - ext;
+                r.max = r.a + ext;
+                return;
+            }
+            case kShapeCapsule: {
+                btVector3 axis = t.getBasis().getColumn(e->upAxis) * e->halfHeight;
+                r.a = V(o - axis);
+                r.b = V(o + axis);
+                r.radius = e->radius;
+                Vector3 ext(e->radius, e->radius, e->radius);
+                r.min = Vector3::Min(r.a, r.b) - ext;
+                r.max = Vector3::Max(r.a, r.b) + ext;
+                return;
+            }
+            case kShapeBox: {
+                r.a = V(o);
+                r.rot = Q(t.getRotation());
+                r.half = e->half;
+                const btMatrix3x3& m = t.getBasis();
+                Vector3 ext(std::fabs(m[0][0]) * e->half.x + std::fabs(m[0][1]) * e->half.y + std::fabs(m[0][2]) * e->half.z,
+                            std::fabs(m[1][0]) * e->half.x + std::fabs(m[1][1]) * e->half.y + std::fabs(m[1][2]) * e->half.z,
+                            std::fabs(m[2][0]) * e->half.x + std::fabs(m[2][1]) * e->half.y + std::fabs(m[2][2]) * e->half.z);
+                r.min = r.a - ext;
+                r.max = r.a + ext;
+                return;
+            }
+            default: {
+                btVector3 mn, mx;
+                e->shape->getAabb(t, mn, mx);
+                r.min = V(mn);
+                r.max = V(mx);
+                return;
+            }
+        }
     }
 
     void RebuildBody(BodyEntry* b) {
@@ -559,7 +675,13 @@ struct PhysicsWorld::Impl {
         rb->forceActivationState(dynamicBody ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         if (!dynamicBody) rb->setLinearVelocity(btVector3(0, 0, 0)), rb->setAngularVelocity(btVector3(0, 0, 0));
         o.inWorld = true;
+        o.built = true;
+        UpdatePartRecords(b);
         jointsDirty = true;
+    }
+
+    void UpdatePartRecords(BodyEntry* b) {
+        for (ColliderEntry* e : b->obj.parts) UpdateRecord(e);
     }
 
     void RemoveConstraint(JointEntry* j) {
@@ -659,6 +781,7 @@ struct PhysicsWorld::Impl {
                 b->syncedPos = p;
                 b->syncedRot = q;
                 if (!b->obj.dynamic) world.updateSingleAabb(b->rb);
+                UpdatePartRecords(b);
             }
         }
         Flush();
@@ -743,6 +866,7 @@ struct PhysicsWorld::Impl {
                     else t->SetPosition(V(b->target.getOrigin()));
                     b->syncedPos = t->Position();
                     b->syncedRot = t->Rotation();
+                    UpdatePartRecords(b);
                 }
                 b->hasTarget = false;
                 b->hasMoveRotDone = false;
@@ -756,6 +880,7 @@ struct PhysicsWorld::Impl {
             b->syncedPos = t->Position();
             b->syncedRot = t->Rotation();
             world.updateSingleAabb(rb);
+            UpdatePartRecords(b);
         }
     }
 
@@ -834,33 +959,137 @@ struct PhysicsWorld::Impl {
                         b->home->co.get());
     }
 
+    static float SegmentDistance2(Vector3 p, Vector3 a, Vector3 b) {
+        Vector3 ab = b - a;
+        float len2 = ab.SqrMagnitude();
+        float t = len2 > 0 ? MathUtil::Clamp(Vector3::Dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        return (p - (a + ab * t)).SqrMagnitude();
+    }
+
+    // Squared distance between the segments p0..p1 and q0..q1.
+    static float SegmentSegmentDistance2(Vector3 p0, Vector3 p1, Vector3 q0, Vector3 q1) {
+        Vector3 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
+        float a = d1.SqrMagnitude(), e = d2.SqrMagnitude(), f = Vector3::Dot(d2, r);
+        float s = 0, t = 0;
+        if (a <= 1e-12f && e <= 1e-12f) return r.SqrMagnitude();
+        if (a <= 1e-12f) {
+            t = MathUtil::Clamp(f / e, 0.0f, 1.0f);
+        } else {
+            float c = Vector3::Dot(d1, r);
+            if (e <= 1e-12f) {
+                s = MathUtil::Clamp(-c / a, 0.0f, 1.0f);
+            } else {
+                float b = Vector3::Dot(d1, d2), denom = a * e - b * b;
+                s = denom > 1e-12f ? MathUtil::Clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+                t = (b * s + f) / e;
+                if (t < 0) {
+                    t = 0;
+                    s = MathUtil::Clamp(-c / a, 0.0f, 1.0f);
+                } else if (t > 1) {
+                    t = 1;
+                    s = MathUtil::Clamp((b - c) / a, 0.0f, 1.0f);
+                }
+            }
+        }
+        return ((p0 + d1 * s) - (q0 + d2 * t)).SqrMagnitude();
+    }
+
+    static bool SphereBox(const TriggerRecord& sphere, const TriggerRecord& box) {
+        Vector3 local = box.rot.Inverse() * (sphere.a - box.a);
+        Vector3 nearest(MathUtil::Clamp(local.x, -box.half.x, box.half.x), MathUtil::Clamp(local.y, -box.half.y, box.half.y),
+                        MathUtil::Clamp(local.z, -box.half.z, box.half.z));
+        return (local - nearest).SqrMagnitude() <= sphere.radius * sphere.radius;
+    }
+
+    bool RecordsTouch(uint32_t ia, uint32_t ib) {
+        const TriggerRecord& a = records[ia];
+        const TriggerRecord& b = records[ib];
+        auto both = [&](uint8_t x, uint8_t y) { return (a.shape == x && b.shape == y) || (a.shape == y && b.shape == x); };
+        const TriggerRecord& first = a.shape <= b.shape ? a : b;  // the lower shape kind
+        const TriggerRecord& second = &first == &a ? b : a;
+        float reach = a.radius + b.radius;
+        if (both(kShapeSphere, kShapeSphere)) return (a.a - b.a).SqrMagnitude() <= reach * reach;
+        if (both(kShapeSphere, kShapeCapsule)) return SegmentDistance2(first.a, second.a, second.b) <= reach * reach;
+        if (both(kShapeCapsule, kShapeCapsule))
+            return SegmentSegmentDistance2(a.a, a.b, b.a, b.b) <= reach * reach;
+        if (both(kShapeSphere, kShapeBox)) return SphereBox(first, second);
+        return Touching(colliders[ia].get(), colliders[ib].get());
+    }
+
+    // A candidate pair of the grid: the trigger rule, then the shapes.
+    void Consider(uint32_t ia, uint32_t ib) {
+        const TriggerRecord& a = records[ia];
+        const TriggerRecord& b = records[ib];
+        uint8_t flags = a.flags | b.flags;
+        if (!(flags & kRecordTrigger) || !(flags & kRecordReports)) return;
+        if (a.bodySerial != 0 && a.bodySerial == b.bodySerial) return;
+        if (a.min.x > b.max.x || b.min.x > a.max.x || a.min.y > b.max.y || b.min.y > a.max.y || a.min.z > b.max.z ||
+            b.min.z > a.max.z)
+            return;
+        const ColliderEntry* ea = colliders[ia].get();
+        const ColliderEntry* eb = colliders[ib].get();
+        if (anyIgnoredLayers && LayersIgnore(ea->collider->GetSceneObject(), eb->collider->GetSceneObject())) return;
+        if (!RecordsTouch(ia, ib)) return;
+        uint32_t lo = std::min(ia, ib), hi = std::max(ia, ib);
+        const TriggerRecord& rl = records[lo];
+        const TriggerRecord& rh = records[hi];
+        uint8_t sides = static_cast<uint8_t>(((rl.flags & kRecordTrigger) ? 1 : 0) | ((rh.flags & kRecordTrigger) ? 2 : 0));
+        scratch.push_back({Key(lo, hi), rl.generation, rh.generation, sides, false});
+    }
+
+    static uint32_t Bucket(int x, int z) {
+        return (static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u) & (kBuckets - 1);
+    }
+
     void FindTouchingPairs() {
         scratch.clear();
-        btBroadphasePairArray& pairs = world.getPairCache()->getOverlappingPairArray();
-        for (int i = 0; i < pairs.size(); ++i) {
-            const btBroadphasePair& p = pairs[i];
-            if (!((p.m_pProxy0->m_collisionFilterGroup | p.m_pProxy1->m_collisionFilterGroup) & kProxyTrigger)) continue;
-            // Boxes of pairs found earlier may have parted since; the cache drops such pairs lazily.
-            if (!TestAabbAgainstAabb2(p.m_pProxy0->m_aabbMin, p.m_pProxy0->m_aabbMax, p.m_pProxy1->m_aabbMin,
-                                      p.m_pProxy1->m_aabbMax))
+        spans.clear();
+        large.clear();
+        isLarge.assign(records.size(), 0);
+        bucketStart.assign(kBuckets + 1, 0);
+        const float inv = 1.0f / kCell;
+        for (uint32_t i = 0; i < records.size(); ++i) {
+            const TriggerRecord& r = records[i];
+            if (!r.active) continue;
+            Span sp{i, int(std::floor(r.min.x * inv)), int(std::floor(r.max.x * inv)), int(std::floor(r.min.z * inv)),
+                    int(std::floor(r.max.z * inv))};
+            long cells = long(sp.x1 - sp.x0 + 1) * long(sp.z1 - sp.z0 + 1);
+            if (cells > kMaxCells || cells <= 0) {
+                large.push_back(i);
+                isLarge[i] = 1;
                 continue;
-            const PhysObject* A = HomeOf(p.m_pProxy0);
-            const PhysObject* B = HomeOf(p.m_pProxy1);
-            if (LayersIgnore(A->sceneObject, B->sceneObject)) continue;
-            ColliderEntry* const* ab = A->CollidersBegin();
-            ColliderEntry* const* bb = B->CollidersBegin();
-            for (size_t ia = 0; ia < A->ColliderCount(); ++ia)
-                for (size_t ib = 0; ib < B->ColliderCount(); ++ib) {
-                    const ColliderEntry* ca = ab[ia];
-                    const ColliderEntry* cb = bb[ib];
-                    if (!ca->trigger && !cb->trigger) continue;
-                    if (!Touching(ca, cb)) continue;
-                    const ColliderEntry* lo = ca->index < cb->index ? ca : cb;
-                    const ColliderEntry* hi = lo == ca ? cb : ca;
-                    uint8_t sides = static_cast<uint8_t>((lo->trigger ? 1 : 0) | (hi->trigger ? 2 : 0));
-                    scratch.push_back({Key(lo->index, hi->index), lo->generation, hi->generation, sides, false});
-                }
+            }
+            spans.push_back(sp);
+            for (int x = sp.x0; x <= sp.x1; ++x)
+                for (int z = sp.z0; z <= sp.z1; ++z) ++bucketStart[Bucket(x, z) + 1];
         }
+        for (uint32_t b = 0; b < kBuckets; ++b) bucketStart[b + 1] += bucketStart[b];
+        items.resize(bucketStart[kBuckets]);
+        bucketFill.assign(bucketStart.begin(), bucketStart.end() - 1);
+        for (const Span& sp : spans)
+            for (int x = sp.x0; x <= sp.x1; ++x)
+                for (int z = sp.z0; z <= sp.z1; ++z) items[bucketFill[Bucket(x, z)]++] = {sp.record, x, z};
+        for (uint32_t b = 0; b < kBuckets; ++b) {
+            uint32_t begin = bucketStart[b], end = bucketStart[b + 1];
+            for (uint32_t i = begin; i + 1 < end; ++i) {
+                const Item& p = items[i];
+                for (uint32_t j = i + 1; j < end; ++j) {
+                    const Item& q = items[j];
+                    if (p.x != q.x || p.z != q.z) continue;  // another cell in the same bucket
+                    const TriggerRecord& a = records[p.record];
+                    const TriggerRecord& c = records[q.record];
+                    if (!((a.flags | c.flags) & kRecordTrigger)) continue;
+                    // A pair sharing several cells is taken in the one holding its overlap's lower corner.
+                    if (int(std::floor(std::max(a.min.x, c.min.x) * inv)) != p.x ||
+                        int(std::floor(std::max(a.min.z, c.min.z) * inv)) != p.z)
+                        continue;
+                    Consider(p.record, q.record);
+                }
+            }
+        }
+        for (uint32_t l : large)
+            for (uint32_t i = 0; i < records.size(); ++i)
+                if (i != l && records[i].active && (!isLarge[i] || i > l)) Consider(l, i);
         std::sort(scratch.begin(), scratch.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
     }
 
@@ -1155,6 +1384,8 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     };
     set(a, b);
     set(b, a);
+    impl_->anyIgnoredLayers = false;
+    for (uint32_t bits : impl_->ignoreLayers) impl_->anyIgnoredLayers |= bits != 0;
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
@@ -1178,6 +1409,7 @@ void PhysicsWorld::Add(Collider* c) {
     } else {
         index = static_cast<uint32_t>(w.colliders.size());
         w.colliders.push_back(std::make_unique<ColliderEntry>());
+        w.records.emplace_back();
     }
     ColliderEntry* e = w.colliders[index].get();
     uint32_t generation = e->generation + 1;
@@ -1365,7 +1597,10 @@ void PhysicsWorld::Teleport(RigidBody* b) {
     be->rb->setInterpolationWorldTransform(pose);
     be->syncedPos = t->Position();
     be->syncedRot = t->Rotation();
-    if (be->obj.inWorld) impl_->world.updateSingleAabb(be->rb);
+    if (be->obj.inWorld) {
+        impl_->world.updateSingleAabb(be->rb);
+        impl_->UpdatePartRecords(be);
+    }
 }
 
 Vector3 PhysicsWorld::BodyPosition(const RigidBody* b) const {
@@ -1445,6 +1680,20 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
         for (size_t i = 0; i < o->ColliderCount(); ++i) {
             const ColliderEntry* e = list[i];
             if (w.Touching(&sphere, at, &probe, e->shape.get(), w.ShapeTransform(e), o->co.get()))
+                out.push_back(e->collider);
+        }
+    }
+    // Trigger volumes are not in the Bullet world: their boxes are in the trigger records.
+    if (includeTriggers && w.triggerObjects > 0) {
+        Vector3 lo = center - Vector3(radius, radius, radius), hi = center + Vector3(radius, radius, radius);
+        for (auto& slot : w.colliders) {
+            const ColliderEntry* e = slot.get();
+            if (!e || !e->alive || !e->own || !e->own->built || !e->trigger) continue;
+            const TriggerRecord& r = w.records[e->index];
+            if (r.min.x > hi.x || lo.x > r.max.x || r.min.y > hi.y || lo.y > r.max.y || r.min.z > hi.z || lo.z > r.max.z)
+                continue;
+            if (!mask.Contains(e->collider->GetSceneObject()->Layer())) continue;
+            if (w.Touching(&sphere, at, &probe, e->shape.get(), w.ShapeTransform(e), e->own->co.get()))
                 out.push_back(e->collider);
         }
     }
