@@ -77,6 +77,8 @@ struct TriggerRecord {
 
 struct ColliderEntry {
     Collider* collider = nullptr;
+    Transform* transform = nullptr;  // the collider's (fixed for a component's life)
+    int ownSlot = -1;                // place in the world's list of colliders standing alone
     uint32_t index = 0;
     uint32_t generation = 0;
     bool alive = false;
@@ -108,6 +110,8 @@ struct ColliderEntry {
 
 struct BodyEntry {
     RigidBody* body = nullptr;
+    Transform* transform = nullptr;
+    bool kinematicMoving = false;  // a move set a velocity that the next step must clear
     int serial = 0;  // names the body in proxy filter words
     PhysObject obj;
     btRigidBody* rb = nullptr;  // obj.co
@@ -227,6 +231,9 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodyEntry>> bodies;         // in the order they joined
     std::vector<std::unique_ptr<JointEntry>> joints;
     std::vector<PhysObject*> dirty;
+    // Built colliders standing alone, triggers and others apart: the step's passes over them skip
+    // the thousands of body parts and, before the step, the triggers.
+    std::vector<ColliderEntry*> ownTriggers, ownSolids;
     bool jointsDirty = false;
     int liveColliders = 0;
     int nextBodySerial = 1;
@@ -419,8 +426,24 @@ struct PhysicsWorld::Impl {
         std::erase(dirty, o);
     }
 
+    void ListOwn(ColliderEntry* e) {
+        auto& list = e->trigger ? ownTriggers : ownSolids;
+        e->ownSlot = static_cast<int>(list.size());
+        list.push_back(e);
+    }
+    void UnlistOwn(ColliderEntry* e) {
+        if (e->ownSlot < 0) return;
+        auto& list = e->own && e->own->trigger ? ownTriggers : ownSolids;
+        ColliderEntry* last = list.back();
+        list[static_cast<size_t>(e->ownSlot)] = last;
+        last->ownSlot = e->ownSlot;
+        list.pop_back();
+        e->ownSlot = -1;
+    }
+
     void RemoveFromWorld(PhysObject* o) {
         if (o->built && o->trigger && !o->body) --triggerObjects;
+        if (o->built && o->single) UnlistOwn(o->single);
         o->built = false;
         if (!o->inWorld) return;
         if (o->body) world.removeRigidBody(o->body->rb);
@@ -529,6 +552,7 @@ struct PhysicsWorld::Impl {
         co->setCollisionFlags(collisionFlags);
         PlaceOwn(e, t->Position(), t->Rotation(), false);
         o->built = true;
+        ListOwn(e);
         if (o->trigger) {
             // Trigger volumes stay out of the Bullet world: rays, sweeps and the solver ignore
             // them anyway, and the trigger pass finds their pairs on its own grid.
@@ -738,10 +762,15 @@ struct PhysicsWorld::Impl {
     // Colliders standing alone follow their transforms. Before the step only those that can touch
     // bodies matter (triggers never take part in the simulation); after it, all of them.
     void SyncOwnColliders(bool triggersToo) {
-        for (auto& slot : colliders) {
-            ColliderEntry* e = slot.get();
-            if (!e || !e->alive || !e->own || e->own->dirty || (!triggersToo && e->trigger)) continue;
-            const Transform* t = e->collider->GetTransform();
+        SyncOwnList(ownSolids);
+        if (triggersToo) SyncOwnList(ownTriggers);
+    }
+    void SyncOwnList(std::vector<ColliderEntry*>& list) {
+        // Index access: marking an entry dirty leaves the list as it is (it is rebuilt at Flush).
+        for (size_t i = 0; i < list.size(); ++i) {
+            ColliderEntry* e = list[i];
+            if (e->own->dirty) continue;
+            const Transform* t = e->transform;
             if (t->Parent() != e->parentSeen) {
                 e->parentSeen = t->Parent();
                 if (FindAttachedBody(e->collider) != e->own->attached) {
@@ -765,7 +794,7 @@ struct PhysicsWorld::Impl {
         for (auto& bp : bodies) {
             BodyEntry* b = bp.get();
             if (!b->obj.inWorld || b->obj.dirty) continue;
-            Transform* t = b->body->GetTransform();
+            Transform* t = b->transform;
             Vector3 s = t->LossyScale();
             if (!(s == b->syncedScale)) {
                 for (ColliderEntry* e : b->obj.parts) e->shapeDirty = true;
@@ -795,6 +824,8 @@ struct PhysicsWorld::Impl {
                 // The solver sees the pose the step starts from, with the velocity of this step's
                 // move (so jointed and pushed bodies end where the move ends); the body jumps to
                 // the move's end after the step.
+                if (!b->hasMovePos && !b->hasMoveRot && !b->kinematicMoving) continue;
+                b->kinematicMoving = b->hasMovePos || b->hasMoveRot;
                 btVector3 linear(0, 0, 0), angular(0, 0, 0);
                 if (b->hasMovePos || b->hasMoveRot) {
                     b->target = now;
@@ -855,7 +886,7 @@ struct PhysicsWorld::Impl {
                 rb->setAngularVelocity(b->savedAngular * b->angularFactor);
                 b->restoreAngular = false;
             }
-            Transform* t = b->body->GetTransform();
+            Transform* t = b->transform;
             if (!b->obj.dynamic) {
                 if (b->hasTarget) {
                     bool turned = b->hasMoveRotDone;
@@ -1417,6 +1448,7 @@ void PhysicsWorld::Add(Collider* c) {
     e->index = index;
     e->generation = generation;
     e->collider = c;
+    e->transform = c->GetTransform();
     e->alive = true;
     c->entry_ = e;
     ++w.liveColliders;
@@ -1458,6 +1490,7 @@ void PhysicsWorld::Add(RigidBody* b) {
     auto entry = std::make_unique<BodyEntry>();
     BodyEntry* be = entry.get();
     be->body = b;
+    be->transform = b->GetTransform();
     be->serial = w.nextBodySerial++;
     btRigidBody::btRigidBodyConstructionInfo info(b->Mass(), nullptr, &w.emptyShape);
     auto rb = std::make_unique<btRigidBody>(info);
