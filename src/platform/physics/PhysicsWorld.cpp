@@ -213,6 +213,7 @@ struct PhysicsWorld::Impl {
         EventKind kind;
         uint8_t sides;
         uint32_t low, genLow, high, genHigh;
+        uint32_t at;  // index in `touching` when made (enter and stay)
     };
 
     Engine& engine;
@@ -242,12 +243,13 @@ struct PhysicsWorld::Impl {
     std::vector<Touch> touching, scratch;
     std::vector<Event> events;
     std::vector<TriggerRecord> records;  // by collider index
+    bool touchingEdited = false;         // pairs were removed since the last diff
 
     // The trigger pass's grid over x and z (levels are flat; y is left to the box test): cells of
     // kCell units hashed into kBuckets buckets, filled by a counting sort every step. Objects
     // covering more than kMaxCells cells are tested against everything instead.
     static constexpr float kCell = 4.0f;
-    static constexpr uint32_t kBuckets = 1u << 16;
+    static constexpr uint32_t kBuckets = 1u << 14;
     static constexpr long kMaxCells = 1024;
     struct Span {
         uint32_t record;
@@ -1124,8 +1126,9 @@ struct PhysicsWorld::Impl {
         std::sort(scratch.begin(), scratch.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
     }
 
-    void AddEvent(EventKind kind, const Touch& t) {
-        events.push_back({kind, t.sides, uint32_t(t.key >> 32), t.genLow, uint32_t(t.key & 0xFFFFFFFFu), t.genHigh});
+    void AddEvent(EventKind kind, const Touch& t, uint32_t at = 0) {
+        events.push_back(
+            {kind, t.sides, uint32_t(t.key >> 32), t.genLow, uint32_t(t.key & 0xFFFFFFFFu), t.genHigh, at});
     }
 
     // Compares the pairs of this step with those of the last; `touching` becomes this step's.
@@ -1137,7 +1140,7 @@ struct PhysicsWorld::Impl {
                 if (touching[i].announced) AddEvent(EventKind::Exit, touching[i]);
                 ++i;
             } else if (i == touching.size() || scratch[j].key < touching[i].key) {
-                AddEvent(EventKind::Enter, scratch[j]);
+                AddEvent(EventKind::Enter, scratch[j], uint32_t(j));
                 ++j;
             } else {
                 Touch& before = touching[i];
@@ -1145,10 +1148,10 @@ struct PhysicsWorld::Impl {
                 bool same = before.genLow == now.genLow && before.genHigh == now.genHigh && before.sides == now.sides;
                 if (same && before.announced) {
                     now.announced = true;
-                    AddEvent(EventKind::Stay, now);
+                    AddEvent(EventKind::Stay, now, uint32_t(j));
                 } else {
                     if (before.announced) AddEvent(EventKind::Exit, before);
-                    AddEvent(EventKind::Enter, now);
+                    AddEvent(EventKind::Enter, now, uint32_t(j));
                 }
                 ++i;
                 ++j;
@@ -1206,7 +1209,8 @@ struct PhysicsWorld::Impl {
             // A collider that left during this delivery had its exits delivered as it left.
             if (!low || !high) continue;
             if (ev.kind != EventKind::Exit) {
-                Touch* t = FindTouch(Key(ev.low, ev.high), ev.genLow, ev.genHigh);
+                // Until a collider leaves during this delivery, the pairs are where the diff put them.
+                Touch* t = touchingEdited ? FindTouch(Key(ev.low, ev.high), ev.genLow, ev.genHigh) : &touching[ev.at];
                 if (!t) continue;
                 t->announced = true;
             }
@@ -1219,12 +1223,14 @@ struct PhysicsWorld::Impl {
         if (triggerObjects == 0 && touching.empty()) return;
         FindTouchingPairs();
         DiffPairs();
+        touchingEdited = false;
         DeliverEvents();
     }
 
     // Exits of every announced pair of a collider that is leaving the world, delivered now.
     void ExitAllPairs(ColliderEntry* e) {
         std::vector<Touch> gone;
+        touchingEdited = true;
         std::erase_if(touching, [&](const Touch& t) {
             uint32_t lo = uint32_t(t.key >> 32), hi = uint32_t(t.key & 0xFFFFFFFFu);
             bool mine = (lo == e->index && t.genLow == e->generation) || (hi == e->index && t.genHigh == e->generation);
