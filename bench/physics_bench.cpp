@@ -1,6 +1,7 @@
-// A level's worth of physics: 5,000 fish on kinematic bodies, each with its own small detector
-// volume, moving every step over 400 x 400 units; ten large trigger volumes; a boat (a dynamic body
-// with a fishing-radius trigger) steered through them. Measures one physics step.
+// A level's worth of physics: fish on kinematic bodies (5,000 over 400 x 400 units, or 500 over
+// 126 x 126 at the same density), each with its own small detector volume, moving every step; ten
+// large trigger volumes; a boat (a dynamic body with a fishing-radius trigger) steered through
+// them. Measures one physics step.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -23,7 +24,6 @@ using namespace Platform;
 
 namespace {
 
-constexpr int kFish = 5000;
 constexpr float kStep = 0.02f;
 
 // Swims a small circle around where it started, like a fish on a looping path.
@@ -61,7 +61,9 @@ struct Level {
     Boat* boat = nullptr;
     long events = 0;
 
-    explicit Level(bool driveByComponents) {
+    Level(int fishCount, bool driveByComponents) {
+        // The same density at every count: 5,000 fish over 400 x 400.
+        const float half = 200.0f * std::sqrt(fishCount / 5000.0f);
         Log::SetEchoToStderr(false);
         Corvale::Brinholt::GameTypes::RegisterAll();
         EngineOptions o;
@@ -73,10 +75,10 @@ struct Level {
         physics = std::make_unique<PhysicsWorld>(*engine);
         int owner = 0;
         auto count = [this](Collider*) { ++events; };
-        for (int i = 0; i < kFish; ++i) {
+        for (int i = 0; i < fishCount; ++i) {
             SceneObject* f = engine->CreateObject("Fish");
             f->SetTag("Fish");
-            Vector3 at(Random::Range(-200.0f, 200.0f), 0, Random::Range(-200.0f, 200.0f));
+            Vector3 at(Random::Range(-half, half), 0, Random::Range(-half, half));
             f->GetTransform()->SetPosition(at + Vector3(3, 0, 0));
             auto* rb = f->AddComponent<RigidBody>();
             rb->SetKinematic(true);
@@ -99,7 +101,7 @@ struct Level {
         }
         for (int i = 0; i < 10; ++i) {
             SceneObject* v = engine->CreateObject("Volume");
-            v->GetTransform()->SetPosition({Random::Range(-180.0f, 180.0f), 0, Random::Range(-180.0f, 180.0f)});
+            v->GetTransform()->SetPosition({Random::Range(-0.9f * half, 0.9f * half), 0, Random::Range(-0.9f * half, 0.9f * half)});
             auto* sphere = v->AddComponent<SphereCollider>();
             sphere->SetRadius(Random::Range(10.0f, 30.0f));
             sphere->SetTrigger(true);
@@ -144,7 +146,7 @@ struct Level {
 };
 
 void BM_PhysicsStep(benchmark::State& state) {
-    Level level(false);
+    Level level(static_cast<int>(state.range(0)), false);
     long before = level.events;
     for (auto _ : state) level.Step(false);
     state.counters["touching_pairs"] = level.physics->TouchingPairCount();
@@ -152,16 +154,16 @@ void BM_PhysicsStep(benchmark::State& state) {
         benchmark::Counter(double(level.events - before) / double(state.iterations()));
     state.counters["colliders"] = level.physics->ColliderCount();
 }
-BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_PhysicsStep)->Arg(5000)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // The same level through the frame loop: the fish and the boat move themselves in their physics
 // step hook, one physics step per frame.
 void BM_FrameWithPhysics(benchmark::State& state) {
-    Level level(true);
+    Level level(static_cast<int>(state.range(0)), true);
     for (auto _ : state) level.Step(true);
     state.counters["touching_pairs"] = level.physics->TouchingPairCount();
 }
-BENCHMARK(BM_FrameWithPhysics)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_FrameWithPhysics)->Arg(5000)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 

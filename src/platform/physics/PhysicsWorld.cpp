@@ -155,24 +155,22 @@ Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}
 PhysObject* HomeOf(const btCollisionObject* co) { return static_cast<PhysObject*>(co->getUserPointer()); }
 
 // This class's own pair rules replace Bullet's group and mask filtering (see PairFilter and the
-// query callbacks), so a proxy's two filter words carry what the rules need without a look at the
-// object behind it: the group holds these flags, the mask the serial of the body the object
-// belongs to (0: none). The hot loops over thousands of pairs then stay within the proxies.
-constexpr int kProxyTrigger = 1, kProxyDynamic = 2, kProxyReports = 4;
+// query callbacks), so a proxy's two filter words carry what the rule needs without a look at the
+// object behind it: the group says whether it is a dynamic body, the mask holds the serial of the
+// body the object belongs to (0: none).
+constexpr int kProxyDynamic = 1;
 PhysObject* HomeOf(const btBroadphaseProxy* p) {
     return HomeOf(static_cast<const btCollisionObject*>(p->m_clientObject));
 }
 
-// Which broadphase pairs exist at all: trigger pairs by the trigger rule, contact pairs only where
-// a dynamic body takes part. Everything else (static against static, kinematic fish against
-// kinematic fish) never reaches the pair cache.
+// Which broadphase pairs exist at all: contact pairs where a dynamic body takes part and the two
+// do not belong to the same body. Everything else (static against static, kinematic fish against
+// kinematic fish) never reaches the pair cache. Trigger volumes are not in the Bullet world.
 struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         int body0 = p0->m_collisionFilterMask, body1 = p1->m_collisionFilterMask;
         if (body0 != 0 && body0 == body1) return false;
-        int flags = p0->m_collisionFilterGroup | p1->m_collisionFilterGroup;
-        if (flags & kProxyTrigger) return (flags & kProxyReports) != 0;
-        return (flags & kProxyDynamic) != 0;
+        return ((p0->m_collisionFilterGroup | p1->m_collisionFilterGroup) & kProxyDynamic) != 0;
     }
 };
 
@@ -286,9 +284,8 @@ struct PhysicsWorld::Impl {
         return (ignoreLayers[la] >> lb) & 1u;
     }
 
-    // Contact pairs only: trigger pairs are handled by the trigger pass, never by the solver.
+    // Contact pairs, unless their layers ignore each other.
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
-        if ((pair.m_pProxy0->m_collisionFilterGroup | pair.m_pProxy1->m_collisionFilterGroup) & kProxyTrigger) return;
         const PhysObject* a = HomeOf(pair.m_pProxy0);
         const PhysObject* b = HomeOf(pair.m_pProxy1);
         if (gCurrent && gCurrent->impl_->LayersIgnore(a->sceneObject, b->sceneObject)) {
@@ -560,8 +557,7 @@ struct PhysicsWorld::Impl {
             // them anyway, and the trigger pass finds their pairs on its own grid.
             ++triggerObjects;
         } else {
-            int flags = o->reports ? kProxyReports : 0;
-            world.addCollisionObject(co, flags, o->attached ? o->attached->serial : 0);
+            world.addCollisionObject(co, 0, o->attached ? o->attached->serial : 0);
             // Not simulated: the world's own box refresh skips it (this class moves it and refreshes).
             co->forceActivationState(ISLAND_SLEEPING);
             o->inWorld = true;
@@ -693,7 +689,7 @@ struct PhysicsWorld::Impl {
         o.reports = true;
         o.attached = b;
         o.sceneObject = body->GetSceneObject();
-        world.addRigidBody(rb, kProxyReports | (dynamicBody ? kProxyDynamic : 0), b->serial);
+        world.addRigidBody(rb, dynamicBody ? kProxyDynamic : 0, b->serial);
         // addRigidBody gives every body the world's gravity.
         rb->setGravity(body->UseGravity() ? Bt(gravity) : btVector3(0, 0, 0));
         // Dynamic bodies never sleep. Kinematic ones are moved by this class (pose, velocity and

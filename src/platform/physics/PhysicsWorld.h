@@ -1,12 +1,18 @@
 #pragma once
 // The physics world: Bullet behind the physics components. Sections of PhysicsWorld.cpp:
-//   entries and filters          what the world keeps per collider, body and joint; pair rules
+//   entries and filters          what the world keeps per collider, body and joint; pair filters
 //   construction                 the Bullet world, broadphase and callbacks
 //   registration                 components entering and leaving the world
 //   building                     shapes, bodies and joints made from the components' fields
 //   stepping                     scene -> Bullet, the step, Bullet -> scene
-//   triggers                     touching pairs, enter / stay / exit
+//   triggers                     touching pairs on a grid, enter / stay / exit
 //   queries                      ray casts, overlaps, character moves
+//
+// Bullet holds what the solver, rays and sweeps need: bodies (with the colliders on their own
+// objects as parts), colliders without a body, character controllers. Trigger volumes are not in
+// it: the trigger pass keeps a record (box and world-space shape) of every collider and finds
+// the touching pairs on a grid over x and z each step, testing shapes exactly (spheres, capsules
+// and boxes by hand, anything else through Bullet) only where boxes overlap.
 //
 // Trigger rule. A pair of colliders reports when at least one of the two is a trigger volume and
 // at least one belongs to a rigid body (on its own object or an ancestor) or is a character
@@ -19,9 +25,11 @@
 //   - stay once in every later step while it keeps touching;
 //   - exit in the step in which it stops touching, or at once when either collider is disabled,
 //     destroyed or its object deactivated (listeners that are going away with it hear nothing);
-//   - a collider that stops or starts being a trigger, or changes body, leaves and re-enters.
-// Events of a step are delivered after the whole step, in a fixed order (by pair, and within a
-// pair enter before stay before exit), so runs are deterministic.
+//   - a pair whose trigger sides change (a collider becomes or stops being a trigger) leaves and,
+//     if it still reports, enters again in the same step.
+// Events of a step are delivered after the whole step, pair by pair in a fixed order, so runs are
+// deterministic. Listeners may destroy, deactivate or create colliders while they are called; an
+// event for a collider that has gone meanwhile is not delivered.
 #include <memory>
 #include <vector>
 

@@ -2,6 +2,7 @@
 
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/FixedJoint.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "support/PhysicsFixture.h"
@@ -187,4 +188,19 @@ TEST_F(Bodies, JointBreaksAboveItsBreakForce) {
     EXPECT_LT(hanging->GetTransform()->Position().y, 4.9f);
     EXPECT_NE(strong->GetSceneObject()->GetComponent<FixedJoint>(), nullptr);
     EXPECT_NEAR(strong->GetTransform()->Position().y, 5.0f, 0.01f);
+}
+
+TEST_F(Bodies, LayersThatIgnoreEachOtherDoNotCollide) {
+    SceneObject* ground = Create("Ground");
+    ground->SetLayer(4);
+    ground->GetTransform()->SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->SetSize({20, 1, 20});
+    RigidBody* stone = Body("Stone", {0, 2, 0});
+    RigidBody* ghost = Body("Ghost", {3, 2, 0});
+    ghost->GetSceneObject()->SetLayer(6);
+    Physics::IgnoreLayerCollision(6, 4);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(4, 6));
+    Steps(100);
+    EXPECT_NEAR(stone->GetTransform()->Position().y, 0.5f, 0.05f);
+    EXPECT_LT(ghost->GetTransform()->Position().y, -5.0f);
 }
