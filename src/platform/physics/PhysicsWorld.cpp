@@ -28,15 +28,16 @@ namespace PhysicsDetail {
 struct BodyEntry;
 struct ColliderEntry;
 
-// One Bullet collision object: a rigid body (with the colliders on its object as parts) or one
-// collider of its own (a trigger, a collider without a body on its object, a character controller).
+// One tracked object: a rigid body (with the colliders on its object as parts) or one collider of
+// its own (a trigger, a collider without a body on its object, a character controller). Each has a
+// Bullet collision object; all but trigger volumes are in the Bullet world while built.
 struct PhysObject {
     std::unique_ptr<btCollisionObject> co;      // a btRigidBody for bodies
     std::unique_ptr<btCompoundShape> compound;  // bodies with several parts or an offset part
     BodyEntry* body = nullptr;                  // set for a body's object
     ColliderEntry* single = nullptr;            // set for a collider's own object
     std::vector<ColliderEntry*> parts;          // a body's colliders
-    // Pair filter data, fixed while the object is in the Bullet world (changes re-add it).
+    // Filter data, set when built (changes rebuild it).
     bool trigger = false;
     bool dynamic = false;
     bool character = false;
@@ -124,7 +125,7 @@ struct BodyEntry {
     bool restoreVelocity = false, restoreAngular = false;
     btVector3 savedVelocity{0, 0, 0}, savedAngular{0, 0, 0};
     bool hasTarget = false;  // the pose a move of this step ends at
-    bool hasMoveRotDone = false;
+    bool turnedThisStep = false;  // the step's move included a rotation
     btTransform target;
     btVector3 linearFactor{1, 1, 1}, angularFactor{1, 1, 1};
 };
@@ -873,7 +874,7 @@ struct PhysicsWorld::Impl {
             BodyEntry* b = bp.get();
             if (!b->obj.inWorld) continue;
             bool moved = b->obj.dynamic || b->hasMovePos || b->hasMoveRot;
-            b->hasMoveRotDone = b->hasMoveRot;
+            b->turnedThisStep = b->hasMoveRot;
             b->hasMovePos = b->hasMoveRot = false;
             btRigidBody* rb = b->rb;
             if (b->restoreVelocity) {
@@ -887,7 +888,7 @@ struct PhysicsWorld::Impl {
             Transform* t = b->transform;
             if (!b->obj.dynamic) {
                 if (b->hasTarget) {
-                    bool turned = b->hasMoveRotDone;
+                    bool turned = b->turnedThisStep;
                     rb->setWorldTransform(b->target);
                     rb->setInterpolationWorldTransform(b->target);
                     world.updateSingleAabb(rb);  // not active: the world leaves its box alone
@@ -898,7 +899,7 @@ struct PhysicsWorld::Impl {
                     UpdatePartRecords(b);
                 }
                 b->hasTarget = false;
-                b->hasMoveRotDone = false;
+                b->turnedThisStep = false;
                 continue;
             }
             b->hasTarget = false;

@@ -276,3 +276,25 @@ TEST_F(Triggers, BecomingATriggerLeavesAndReenters) {
     EXPECT_EQ(volumeLog->lines, (std::vector<std::string>{"enter Fish@1", "exit Fish@2", "enter Fish@2"}));
     EXPECT_EQ(fishLog->lines, (std::vector<std::string>{"enter Volume@2"}));
 }
+
+TEST_F(Triggers, EachPartOfABodyReportsAsItself) {
+    SceneObject* volume = Volume("Volume", {0, 0, 0}, {2, 2, 2});
+    std::vector<Collider*> entered;
+    auto* sender = volume->AddComponent<TriggerEventSender>();
+    int owner = 0;
+    sender->OnEnter.JoinFunction(&owner, [&](Collider* c) { entered.push_back(c); });
+    // A body with a box in front and a sphere behind; only the box reaches the volume at first.
+    SceneObject* boat = Create("Boat");
+    boat->GetTransform()->SetPosition({0, 0, -2.5f});
+    auto* body = boat->AddComponent<RigidBody>();
+    body->SetKinematic(true);
+    auto* bow = boat->AddComponent<BoxCollider>();
+    bow->SetCenter({0, 0, 1.5f});
+    auto* stern = boat->AddComponent<SphereCollider>();
+    stern->SetCenter({0, 0, -1.5f});
+    Steps(1);
+    EXPECT_EQ(entered, (std::vector<Collider*>{bow}));
+    body->MovePosition({0, 0, 2.5f});  // now the stern is in and the bow out in front
+    Steps(1);
+    EXPECT_EQ(entered, (std::vector<Collider*>{bow, stern}));
+}
