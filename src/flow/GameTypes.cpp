@@ -1,6 +1,7 @@
 #include "flow/GameTypes.h"
 
 #include "boat/JoystickInputManager.h"
+#include "boat/PlayerCharacterController.h"
 #include "platform/PlatformTypes.h"
 #include "platform/TypeRegistry.h"
 #include "utils/TouchHandler2D.h"
@@ -20,6 +21,7 @@ void GameTypes::RegisterAll() {
     CorvaleResources::CorvaleUtils::TouchInput3D::Register(r);
     CorvaleResources::CorvaleUtils::TouchHandler2D::Register(r);
     JoystickInputManager::Register(r);
+    PlayerCharacterController::Register(r);
 }
 
 }  // namespace Corvale::Brinholt

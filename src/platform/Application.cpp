@@ -11,6 +11,7 @@
 #include "platform/PreferencesStore.h"
 #include "platform/PlatformTypes.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace Platform {
 
@@ -132,6 +133,8 @@ int Application::Run() {
         ~Unbind() { Preferences::Bind(nullptr); }
     } unbind;
     Engine engine(eo);
+    // Steps in the engine's physics phase; goes before the engine (declared after it).
+    PhysicsWorld physics(engine);
 
     // Input: polls the window's events in windowed runs; plays --input, writes --record.
     InputSystem input(engine);
