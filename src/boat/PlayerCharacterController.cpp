@@ -1,6 +1,8 @@
 #include "boat/PlayerCharacterController.h"
 
+#include "boat/JoystickInputManager.h"
 #include "platform/SceneObject.h"
+#include "platform/anim/Animator.h"
 #include "platform/Transform.h"
 #include "platform/TypeRegistry.h"
 #include "platform/physics/Physics.h"
@@ -15,6 +17,7 @@ void PlayerCharacterController::Register(Platform::TypeRegistry& r) {
     r.AddComponent<PlayerCharacterController>("PlayerCharacterController")
         .Field("speed", &PlayerCharacterController::speed)
         .Field("rigidBody", &PlayerCharacterController::rigidBody)
+        .Field("animator", &PlayerCharacterController::animator)
         .Field("wallsLayer", &PlayerCharacterController::wallsLayer)
         .Field("wallDetectionRange", &PlayerCharacterController::wallDetectionRange);
 }
@@ -40,17 +43,19 @@ void PlayerCharacterController::OnStartLevel() {
 void PlayerCharacterController::OnPhysicsStep() {
     Platform::RigidBody* body = rigidBody.Get();
     if (!body) return;  // nothing to move
-    Vector2 d = inputSource ? inputSource() : Vector2::Zero();
+    Vector2 d = inputSource ? inputSource() : JoystickInputManager::GetInput();
     Vector3 m = Vector3(d.x, body->Velocity().y, d.y).Normalized();
     Platform::RaycastHit hit;
     bool wall = Platform::Physics::Raycast(GetTransform()->Position(), m, wallDetectionRange, wallsLayer, hit);
     bool stopped = wall || d.SqrMagnitude() < 9.9999994e-11f;
     if (stopped) {
-        if (animatorSetBool) animatorSetBool("Walk", false);
+        if (Platform::Animator* a = animator.Get()) a->SetBool("Walk", false);
         body->SetVelocity(Vector3::Zero());
     } else {
-        if (animatorSetBool) animatorSetBool("Walk", true);
-        if (animatorSetFloat) animatorSetFloat("MovementSpeed", m.Magnitude());
+        if (Platform::Animator* a = animator.Get()) {
+            a->SetBool("Walk", true);
+            a->SetFloat("MovementSpeed", m.Magnitude());
+        }
         body->SetVelocity(m * speed);
         m.y = 0;
         GetTransform()->SetRotation(Platform::Quaternion::LookRotation(m, Vector3::Up()));

@@ -11,6 +11,7 @@
 #include "platform/physics/LayerMask.h"
 
 namespace Platform {
+class Animator;
 class RigidBody;
 class TypeRegistry;
 }  // namespace Platform
@@ -29,14 +30,12 @@ public:
     // Asks every character to go back to where it started. Nothing in the game raises it.
     static inline Platform::StaticEvent<> onCharacterReset;
 
-    // Where the joystick's direction is read from (x right, y up the screen, length at most 1);
-    // nothing set reads as no push.
+    // Tests may replace where the direction comes from (x right, y up the screen, length at most
+    // 1); unset, it is the on-screen joystick's, through JoystickInputManager.
     static inline std::function<Platform::Vector2()> inputSource;
 
-    // Stand-ins for the animation controller and the movement particles: each is "set" when it
-    // holds a function. The animation bool "Walk" and float "MovementSpeed" go to the first two.
-    std::function<void(const std::string& name, bool value)> animatorSetBool;
-    std::function<void(const std::string& name, float value)> animatorSetFloat;
+    // A stand-in for the movement particles until the renderer's particle system is wired: "set"
+    // when it holds a function.
     std::function<void(bool emitting)> movementParticlesSetEmitting;
 
     // Handler of onCharacterReset: the parent back to its first position, the model to its first
@@ -48,6 +47,7 @@ public:
 
     float speed = 2.0f;                             // world units per second
     Platform::Ref<Platform::RigidBody> rigidBody;   // the body whose velocity is set
+    Platform::Ref<Platform::Animator> animator;     // may be empty: gets "Walk" and "MovementSpeed"
     Platform::LayerMask wallsLayer;                 // layers that count as walls
     float wallDetectionRange = 0.3f;                // how far ahead a wall stops the character
 

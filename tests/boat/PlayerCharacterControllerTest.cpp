@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "platform/Assets.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
+
 #include <map>
 #include <string>
 
@@ -53,8 +57,9 @@ protected:
         walker = model->AddComponent<PlayerCharacterController>();
         walker->rigidBody = body;
         walker->wallsLayer = LayerMask::Of({kWallLayer});
-        walker->animatorSetBool = [this](const std::string& n, bool v) { bools[n] = v; };
-        walker->animatorSetFloat = [this](const std::string& n, float v) { floats[n] = v; };
+        animator = model->AddComponent<Animator>();
+        animator->SetController(Assets::Load<AnimatorController>("WalkTestController"));
+        walker->animator = animator;
         walker->movementParticlesSetEmitting = [this](bool on) { particles = on; };
         Steps(5);  // settle on the ground
         probe = Create("Probe")->AddComponent<VelocityProbe>();
@@ -79,8 +84,7 @@ protected:
     RigidBody* body = nullptr;
     PlayerCharacterController* walker = nullptr;
     VelocityProbe* probe = nullptr;
-    std::map<std::string, bool> bools;
-    std::map<std::string, float> floats;
+    Animator* animator = nullptr;
     bool particles = false;
 };
 
@@ -93,8 +97,8 @@ TEST_F(WalkingCharacter, FullPushRightWalksAtSpeedFacingPlusX) {
     EXPECT_NEAR(probe->lastSet.y, 0.0f, 0.05f);
     EXPECT_NEAR(probe->lastSet.z, 0.0f, 1e-4f);
     EXPECT_NEAR(X(), 2.0f, 0.15f);  // about a second at 2 units per second, less ground friction
-    EXPECT_TRUE(bools["Walk"]);
-    EXPECT_NEAR(floats["MovementSpeed"], 1.0f, 1e-4f);
+    EXPECT_TRUE(animator->GetBool("Walk"));
+    EXPECT_NEAR(animator->GetFloat("MovementSpeed"), 1.0f, 1e-4f);
     EXPECT_NEAR(Vector3::Distance(model->GetTransform()->Forward(), {1, 0, 0}), 0.0f, 1e-3f);
     EXPECT_TRUE(particles);
     // Up the screen walks along world z.
@@ -110,14 +114,14 @@ TEST_F(WalkingCharacter, ReleasedStickStopsOnTheNextStep) {
     stick = {0, 0};
     Steps(1);
     EXPECT_EQ(probe->lastSet, Vector3::Zero());
-    EXPECT_FALSE(bools["Walk"]);
+    EXPECT_FALSE(animator->GetBool("Walk"));
     EXPECT_FALSE(particles);
     float x = X();
     Steps(10);
     EXPECT_NEAR(X(), x, 1e-3f);
     PlayerCharacterController::inputSource = nullptr;  // no input at all reads as no push
     Steps(1);
-    EXPECT_FALSE(bools["Walk"]);
+    EXPECT_FALSE(animator->GetBool("Walk"));
 }
 
 TEST_F(WalkingCharacter, StopsInFrontOfAWallAndWalksAwayFromIt) {
@@ -127,7 +131,7 @@ TEST_F(WalkingCharacter, StopsInFrontOfAWallAndWalksAwayFromIt) {
     float gap = 2.0f - X();
     EXPECT_LT(gap, 0.3f);
     EXPECT_GT(gap, 0.3f - 2 * 0.02f * 2.0f);  // stopped within a step or two of the range
-    EXPECT_FALSE(bools["Walk"]);
+    EXPECT_FALSE(animator->GetBool("Walk"));
     EXPECT_EQ(probe->lastSet, Vector3::Zero());
     EXPECT_FALSE(particles);
     float x = X();
@@ -135,7 +139,7 @@ TEST_F(WalkingCharacter, StopsInFrontOfAWallAndWalksAwayFromIt) {
     EXPECT_NEAR(X(), x, 1e-3f);  // pushed toward the wall, it stands
     stick = {-1, 0};
     Steps(10);
-    EXPECT_TRUE(bools["Walk"]);
+    EXPECT_TRUE(animator->GetBool("Walk"));
     EXPECT_LT(X(), x - 0.3f);
 }
 
@@ -144,7 +148,7 @@ TEST_F(WalkingCharacter, WallsOnOtherLayersDoNotStopIt) {
     wall->SetLayer(0);
     stick = {1, 0};
     Steps(30);
-    EXPECT_TRUE(bools["Walk"]);  // the capsule bumps into it, but the stick keeps pushing
+    EXPECT_TRUE(animator->GetBool("Walk"));  // the capsule bumps into it, but the stick keeps pushing
 }
 
 TEST_F(WalkingCharacter, ResetPutsParentAndModelBack) {
