@@ -154,7 +154,7 @@ void BM_PhysicsStep(benchmark::State& state) {
         benchmark::Counter(double(level.events - before) / double(state.iterations()));
     state.counters["colliders"] = level.physics->ColliderCount();
 }
-BENCHMARK(BM_PhysicsStep)->Arg(5000)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_PhysicsStep)->Arg(5000)->Arg(2000)->Arg(1000)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // The same level through the frame loop: the fish and the boat move themselves in their physics
 // step hook, one physics step per frame.
