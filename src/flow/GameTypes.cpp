@@ -2,6 +2,7 @@
 
 #include "analytics/AnalyticsLogs.h"
 #include "boat/JoystickInputManager.h"
+#include "boat/PlayerCharacterController.h"
 #include "economy/UpgradeTable.h"
 #include "flow/Chapter.h"
 #include "flow/ChapterDB.h"
@@ -39,6 +40,7 @@ void GameTypes::RegisterAll() {
     CorvaleResources::CorvaleUtils::TouchInput3D::Register(r);
     CorvaleResources::CorvaleUtils::TouchHandler2D::Register(r);
     JoystickInputManager::Register(r);
+    PlayerCharacterController::Register(r);
     MultisceneLevelManagement::ChapterSlot::Register(r);
     MultisceneLevelManagement::Chapter::Register(r);
     MultisceneLevelManagement::ChapterDB::Register(r);

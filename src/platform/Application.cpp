@@ -14,6 +14,7 @@
 #include "platform/analytics/Analytics.h"
 #include "platform/analytics/JsonLinesAnalytics.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace Platform {
 
@@ -148,6 +149,8 @@ int Application::Run() {
         ~Unbind() { Preferences::Bind(nullptr); }
     } unbind;
     Engine engine(eo);
+    // Steps in the engine's physics phase; goes before the engine (declared after it).
+    PhysicsWorld physics(engine);
 
     // Input: polls the window's events in windowed runs; plays --input, writes --record.
     InputSystem input(engine);

@@ -8,6 +8,14 @@
 #include "platform/camera/CameraRig.h"
 #include "platform/input/OnScreenJoystick.h"
 #include "platform/spline/SplinePath.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/FixedJoint.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/physics/TriggerEventSender.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ButtonShortcut.h"
 #include "platform/ui/CanvasGroup.h"
@@ -30,6 +38,14 @@ void PlatformTypes::RegisterAll() {
     SplinePath::Register(r);
     CameraRig::Register(r);
     CameraBrain::Register(r);
+    RigidBody::Register(r);
+    BoxCollider::Register(r);
+    SphereCollider::Register(r);
+    CapsuleCollider::Register(r);
+    MeshCollider::Register(r);
+    CharacterController::Register(r);
+    FixedJoint::Register(r);
+    TriggerEventSender::Register(r);
 }
 
 }  // namespace Platform
