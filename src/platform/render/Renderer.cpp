@@ -158,10 +158,12 @@ void main() {
     vec3 c = mix(uDeep, uShallow, 0.25 + 0.45 * vCrest);
     // Stylised ripples: thin bright bands drifting over the surface.
     vec2 q = vWorld.xz;
-    float p = sin(q.x * 1.1 + sin(q.y * 0.7 + uTime * 0.6) * 1.3 + uTime * 0.5) *
-              sin(q.y * 1.3 + sin(q.x * 0.55 - uTime * 0.5) * 1.3 - uTime * 0.4);
-    float ripple = smoothstep(0.86, 0.93, p) * (1.0 - smoothstep(0.97, 1.0, p) * 0.6);
-    c = mix(c, uFoam, ripple * 0.35);
+    // Three crossing wave trains; their sum is an irregular pattern whose thin bands near one
+    // level read as glints on a choppy sea.
+    float p = (sin(dot(q, vec2(0.93, 0.37)) * 2.3 + uTime * 0.9) + sin(dot(q, vec2(-0.52, 0.85)) * 2.0 - uTime * 0.7) +
+               sin(dot(q, vec2(0.21, -0.98)) * 2.9 + uTime * 1.1 + sin(q.x * 0.7) * 1.5)) / 3.0;
+    float ripple = smoothstep(0.52, 0.6, p) * (1.0 - smoothstep(0.66, 0.8, p));
+    c = mix(c, uFoam, ripple * 0.28);
     c = mix(c, uSky, fres * 0.45);
     float spec = pow(max(dot(reflect(uLightDir, n), V), 0.0), 60.0);
     c += vec3(spec * 0.55);

@@ -98,7 +98,11 @@ void RectTransform::PixelBounds(Vector2& min, Vector2& max) const {
     }
 }
 
-void RectTransform::OnCreate() { SetAnchoredPosition(anchoredPosition); }
+void RectTransform::OnCreate() {
+    // Inside another element the anchored position places it; a root element (a canvas, a world
+    // label) keeps its transform's authored position.
+    if (ParentRectTransform()) SetAnchoredPosition(anchoredPosition);
+}
 
 void RectTransform::SyncAnchor() {
     Vector2 ref = AnchorReference();

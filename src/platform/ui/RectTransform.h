@@ -35,7 +35,7 @@ public:
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
     Vector2 sizeDelta{100, 100};
-    Vector2 anchoredPosition{0, 0};  // applied to the transform on creation
+    Vector2 anchoredPosition{0, 0};  // applied to the transform on creation (inside a parent element)
 
     // The rectangle in the element's own space (relative to its pivot).
     UiRect Rect() const;
