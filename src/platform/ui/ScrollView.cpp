@@ -82,7 +82,8 @@ void ScrollView::OnDrag(Vector2, Vector2 delta) {
     float h = ScrollableHeight();
     if (h <= 0) return;
     float scale = GetTransform()->LossyScale().y;
-    SetVerticalNormalizedPosition(verticalNormalizedPosition + delta.y / (scale != 0 ? scale : 1) / h);
+    // Dragging the content up shows what lies below it: toward position 0.
+    SetVerticalNormalizedPosition(verticalNormalizedPosition - delta.y / (scale != 0 ? scale : 1) / h);
 }
 
 void ScrollView::OnScroll(float amount) {
