@@ -143,6 +143,8 @@ int Application::Run() {
     ro.width = options_.width;
     ro.height = options_.height;
     ro.vsync = options_.frames < 0;  // timed runs (--frames) go as fast as they can
+    // Multisampling costs a software rasteriser about half its frame rate: screenshots only.
+    ro.msaa = options_.screenshotPath.empty() ? 0 : 4;
     Renderer renderer(ro);
     std::string renderError;
     if (!renderer.Open(renderError)) {

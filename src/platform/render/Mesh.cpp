@@ -1,6 +1,8 @@
 #include "platform/render/Mesh.h"
 
 #include <atomic>
+#include <map>
+#include <tuple>
 
 namespace Platform {
 
@@ -14,7 +16,7 @@ uint64_t NextUid() {
 Mesh::Mesh() : uid_(NextUid()) {}
 Mesh::Mesh(const Mesh& o)
     : name(o.name), positions(o.positions), normals(o.normals), colors(o.colors), uvs(o.uvs), indices(o.indices),
-      blendShapes(o.blendShapes), bounds_(o.bounds_), uid_(NextUid()) {}
+      blendShapes(o.blendShapes), flatShaded(o.flatShaded), bounds_(o.bounds_), uid_(NextUid()) {}
 Mesh& Mesh::operator=(const Mesh& o) {
     name = o.name;
     positions = o.positions;
@@ -23,6 +25,7 @@ Mesh& Mesh::operator=(const Mesh& o) {
     uvs = o.uvs;
     indices = o.indices;
     blendShapes = o.blendShapes;
+    flatShaded = o.flatShaded;
     bounds_ = o.bounds_;
     ++version_;
     return *this;
@@ -35,6 +38,35 @@ void Mesh::Changed() {
     if (colors.size() != positions.size()) colors.resize(positions.size(), Color::White());
     if (uvs.size() != positions.size()) uvs.resize(positions.size(), Vector2());
     ++version_;
+}
+
+void Mesh::WeldFlat() {
+    if (!blendShapes.empty()) return;
+    using Key = std::tuple<float, float, float, float, float, float, float, float, float>;
+    std::map<Key, uint32_t> seen;
+    std::vector<uint32_t> remap(positions.size());
+    Mesh out;
+    for (size_t i = 0; i < positions.size(); ++i) {
+        const Vector3& p = positions[i];
+        const Color& c = colors[i];
+        const Vector2& uv = uvs[i];
+        Key k{p.x, p.y, p.z, c.r, c.g, c.b, c.a, uv.x, uv.y};
+        auto [it, added] = seen.emplace(k, static_cast<uint32_t>(out.positions.size()));
+        if (added) {
+            out.positions.push_back(p);
+            out.normals.push_back(normals[i]);
+            out.colors.push_back(c);
+            out.uvs.push_back(uv);
+        }
+        remap[i] = it->second;
+    }
+    for (uint32_t& i : indices) i = remap[i];
+    positions = std::move(out.positions);
+    normals = std::move(out.normals);
+    colors = std::move(out.colors);
+    uvs = std::move(out.uvs);
+    flatShaded = true;
+    Changed();
 }
 
 void Mesh::ApplyBlendShapes(const std::vector<float>& weights, Mesh& out) const {

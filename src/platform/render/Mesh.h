@@ -36,6 +36,9 @@ public:
     std::vector<Vector2> uvs;
     std::vector<uint32_t> indices;
     std::vector<BlendShape> blendShapes;
+    // Faceted: the renderer lights each face with its own normal (taken from the surface in the
+    // pixel shader), so vertices can be shared between faces and `normals` are not used.
+    bool flatShaded = false;
 
     size_t VertexCount() const { return positions.size(); }
     size_t TriangleCount() const { return indices.size() / 3; }
@@ -46,6 +49,10 @@ public:
     // Unique for the life of the process; GPU caches key on it (never on the address).
     uint64_t Uid() const { return uid_; }
 
+    // Merges vertices of equal position, colour and uv and marks the mesh flatShaded: a faceted
+    // model then costs a third to a quarter of the vertex work. Meshes with blend shapes are left
+    // alone.
+    void WeldFlat();
     // Writes the base mesh plus the weighted blend shapes into `out` (same topology).
     void ApplyBlendShapes(const std::vector<float>& weights, Mesh& out) const;
 

@@ -79,6 +79,7 @@ const std::map<std::string, std::function<void(Mesh&)>>& Builders() {
         {"BoatHull", MeshModels::BoatHull},
         {"Sail", MeshModels::Sail},
         {"Fish", MeshModels::Fish},
+        {"Fish@Low", MeshModels::FishLow},
         {"Container", MeshModels::Container},
         {"Fisherman", MeshModels::Fisherman},
         {"House", MeshModels::House},
@@ -106,7 +107,24 @@ const Mesh* MeshLibrary::Find(const std::string& name) {
     mesh->name = name;
     b->second(*mesh);
     mesh->Changed();
+    // Faceted models share vertices between faces; the smooth primitives and the sail keep
+    // their vertex normals.
+    static const char* smooth[] = {"Sphere", "Capsule", "Cylinder", "Plane", "Quad", "Sail"};
+    bool isSmooth = false;
+    for (const char* n : smooth) isSmooth |= name == n;
+    if (!isSmooth) mesh->WeldFlat();
     return built.emplace(name, std::move(mesh)).first->second.get();
+}
+
+const Mesh* MeshLibrary::FindLow(const Mesh* mesh) {
+    if (!mesh || mesh->name.empty() || mesh->name.find('@') != std::string::npos) return nullptr;
+    static std::map<const Mesh*, const Mesh*> low;
+    auto it = low.find(mesh);
+    if (it != low.end()) return it->second;
+    // Only library meshes have variants; a mesh set from code keeps its own name but is not ours.
+    const Mesh* found = Find(mesh->name) == mesh ? Find(mesh->name + "@Low") : nullptr;
+    low[mesh] = found;
+    return found;
 }
 
 std::vector<std::string> MeshLibrary::Names() {

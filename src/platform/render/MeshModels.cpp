@@ -212,8 +212,9 @@ void MeshModels::Fish(Mesh& m) {
     MeshBuilder b(m);
     size_t first = m.positions.size();
     b.Push({0, 0, 0}, Quaternion::FromToRotation(Vector3::Up(), Vector3::Forward()), {0.55f, 1, 1});
+    // Kept light (about 150 triangles): hundreds of fish share a level.
     b.Lathe({0, 0, 0}, {{0, -0.5f}, {0.07f, -0.42f}, {0.19f, -0.22f}, {0.25f, -0.02f}, {0.23f, 0.18f}, {0.15f, 0.36f}, {0, 0.5f}},
-            10, {kWhite});
+            8, {kWhite});
     b.Pop();
     // Back in the tint, a lighter belly that keeps its own colour.
     Paint(m, first, [](Vector3 p, Color) {
@@ -229,9 +230,27 @@ void MeshModels::Fish(Mesh& m) {
     TwoSided(b, {0.1f, -0.05f, 0.12f}, {0.2f, -0.12f, -0.05f}, {0.1f, -0.1f, -0.02f}, fin);
     TwoSided(b, {-0.1f, -0.05f, 0.12f}, {-0.2f, -0.12f, -0.05f}, {-0.1f, -0.1f, -0.02f}, fin);
     for (float s : {1.0f, -1.0f}) {
-        b.Sphere({s * 0.085f, 0.06f, 0.3f}, {0.05f, 0.05f, 0.05f}, 4, 8, C(1, 1, 1));
-        b.Sphere({s * 0.115f, 0.06f, 0.315f}, {0.028f, 0.03f, 0.03f}, 4, 6, kDark);
+        b.Sphere({s * 0.085f, 0.06f, 0.3f}, {0.05f, 0.05f, 0.05f}, 3, 6, C(1, 1, 1));
+        b.Box({s * 0.128f, 0.06f, 0.315f}, {0.02f, 0.045f, 0.045f}, kDark);
     }
+}
+
+void MeshModels::FishLow(Mesh& m) {
+    // The fish for far away (12 triangles: a faceted spindle and its tail), same size, colours
+    // and tint mask. Hundreds of these cost the software rasteriser little setup work.
+    MeshBuilder b(m);
+    const Vector3 nose{0, 0.02f, 0.5f}, tail{0, 0, -0.42f}, top{0, 0.25f, 0.02f}, bottom{0, -0.22f, 0.02f};
+    const Vector3 left{-0.14f, 0, 0.02f}, right{0.14f, 0, 0.02f};
+    const Vector3 centre{0, 0, 0.02f};
+    const Color back = C(1.0f, 1.0f, 1.0f, 1.0f), belly = C(1.0f, 0.96f, 0.88f, 0.0f);
+    for (Vector3 end : {nose, tail}) {
+        b.Triangle(end, top, right, back, centre);
+        b.Triangle(end, top, left, back, centre);
+        b.Triangle(end, bottom, right, belly, centre);
+        b.Triangle(end, bottom, left, belly, centre);
+    }
+    const Color fin = C(0.85f, 0.85f, 0.85f, 1.0f);
+    TwoSided(b, {0, 0, -0.4f}, {0, 0.3f, -0.74f}, {0, -0.3f, -0.74f}, fin);
 }
 
 void MeshModels::Container(Mesh& m) {

@@ -9,6 +9,7 @@ public:
     static void BoatHull(Mesh& m);
     static void Sail(Mesh& m);
     static void Fish(Mesh& m);
+    static void FishLow(Mesh& m);
     static void Container(Mesh& m);
     static void Fisherman(Mesh& m);
     static void House(Mesh& m);

@@ -23,6 +23,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteAtlas.h"
@@ -39,6 +40,8 @@ namespace Platform {
 namespace {
 
 uint64_t gCullPass = 0;
+// Bounding radius on screen, in pixels, under which a mesh is drawn with its light variant.
+constexpr float kLowDetailPixels = 34.0f;
 Renderer* gInstance = nullptr;
 
 // ---------------------------------------------------------------- shaders
@@ -85,10 +88,19 @@ uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform int uShading;
 uniform int uHasTex;
+uniform int uFlat;
 uniform sampler2D uTex;
 out vec4 oColor;
 void main() {
-    vec3 n = normalize(vNormal);
+    vec3 V = normalize(uCamPos - vWorld);
+    vec3 n;
+    if (uFlat == 1) {
+        // The face's own normal, turned toward the viewer (back faces are culled).
+        n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+        if (dot(n, V) < 0.0) n = -n;
+    } else {
+        n = normalize(vNormal);
+    }
     vec3 base = vColor.rgb;
     if (uHasTex == 1) base *= texture(uTex, vUv).rgb;
     vec3 c = base;
@@ -99,7 +111,6 @@ void main() {
                                   : clamp(ndl * 0.6 + 0.4, 0.0, 1.0);
         vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
         c = base * (ambient * 0.62 + uLightColor * lit * 0.58);
-        vec3 V = normalize(uCamPos - vWorld);
         float rim = pow(1.0 - max(dot(n, V), 0.0), 4.0);
         c += rim * 0.18 * uSky;
     }
@@ -151,6 +162,11 @@ uniform vec2 uFog;
 uniform float uOpacity;
 uniform float uTime;
 out vec4 oColor;
+// A triangle wave of period 1 between -1 and 1, shaped like a sine.
+float tw(float x) {
+    float t = abs(fract(x) - 0.5) * 4.0 - 1.0;
+    return t * (1.5 - 0.5 * t * t);
+}
 void main() {
     vec3 n = normalize(vNormal);
     vec3 V = normalize(uCamPos - vWorld);
@@ -159,9 +175,10 @@ void main() {
     // Stylised ripples: thin bright bands drifting over the surface.
     vec2 q = vWorld.xz;
     // Three crossing wave trains; their sum is an irregular pattern whose thin bands near one
-    // level read as glints on a choppy sea.
-    float p = (sin(dot(q, vec2(0.93, 0.37)) * 2.3 + uTime * 0.9) + sin(dot(q, vec2(-0.52, 0.85)) * 2.0 - uTime * 0.7) +
-               sin(dot(q, vec2(0.21, -0.98)) * 2.9 + uTime * 1.1 + sin(q.x * 0.7) * 1.5)) / 3.0;
+    // level read as glints on a choppy sea. Triangle waves instead of sines: the software
+    // rasteriser pays dearly for transcendentals on every pixel of the sea.
+    float p = (tw(dot(q, vec2(0.93, 0.37)) * 0.366 + uTime * 0.143) + tw(dot(q, vec2(-0.52, 0.85)) * 0.318 - uTime * 0.111) +
+               tw(dot(q, vec2(0.21, -0.98)) * 0.46 + uTime * 0.175 + tw(q.x * 0.111) * 0.24)) / 3.0;
     float ripple = smoothstep(0.52, 0.6, p) * (1.0 - smoothstep(0.66, 0.8, p));
     c = mix(c, uFoam, ripple * 0.28);
     c = mix(c, uSky, fres * 0.45);
@@ -760,10 +777,20 @@ struct Renderer::Impl {
 
         // Opaque meshes, one instanced draw per mesh and material.
         std::map<BatchKey, Batch> batches;
+        const Vector3 camPos = cam->GetTransform()->Position();
+        // Pixels covered by one world unit at one unit of distance.
+        const float pixelsPerUnitAtOne =
+            static_cast<float>(h) * 0.5f / std::tan(std::clamp(cam->fieldOfView, 1.0f, 179.0f) * MathUtil::Deg2Rad * 0.5f);
         for (MeshRenderer* r : MeshRenderer::Enabled()) {
             if (!r->IsVisible()) continue;
             const Mesh* m = r->DrawnMesh();
             if (!m || m->indices.empty()) continue;
+            // Small on screen: the light variant, if the mesh has one.
+            if (const Mesh* low = m == r->GetMesh() ? MeshLibrary::FindLow(m) : nullptr) {
+                Bounds wb = r->WorldBounds();
+                float dist = std::max(Vector3::Distance(wb.center, camPos), 0.01f);
+                if (wb.extents.Magnitude() / dist * pixelsPerUnitAtOne < kLowDetailPixels) m = low;
+            }
             const TextureImage* tex = r->texture.empty() ? nullptr : TextureLibrary::Find(r->texture);
             Batch& b = batches[{m->Uid(), tex, static_cast<int>(r->shading)}];
             b.mesh = m;
@@ -780,6 +807,7 @@ struct Renderer::Impl {
         for (auto& [key, batch] : batches) {
             GpuMesh& g = Upload(batch.mesh);
             glUniform1i(U(meshProgram, "uShading"), key.shading);
+            glUniform1i(U(meshProgram, "uFlat"), batch.mesh->flatShaded ? 1 : 0);
             glUniform1i(U(meshProgram, "uHasTex"), key.texture ? 1 : 0);
             if (key.texture) {
                 glActiveTexture(GL_TEXTURE0);
@@ -795,6 +823,9 @@ struct Renderer::Impl {
             instances += static_cast<int>(batch.instances.size());
         }
         glBindVertexArray(0);
+        // Hand the opaque pass to the rasteriser now: a software driver then draws it on its
+        // threads while this thread prepares the rest of the frame.
+        glFlush();
 
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -822,6 +853,7 @@ struct Renderer::Impl {
             glDrawElements(GL_TRIANGLES, waterIndexCount, GL_UNSIGNED_INT, nullptr);
             ++drawCalls;
             glBindVertexArray(0);
+            glFlush();
         }
 
         // Shadows, lines, particles, world canvases: blended, depth-tested, not writing depth.

@@ -14,7 +14,7 @@ struct RendererOptions {
     bool headless = true;      // no window, no drawing; culling (IsVisible) still runs
     int width = 1280, height = 720;
     bool vsync = true;
-    int msaa = 4;              // samples; 0 or 1 turns multisampling off
+    int msaa = 0;              // samples; 0 or 1 turns multisampling off
     bool hiddenWindow = false; // tests: a context without showing a window
     std::string title = "Brinholt";
     // Until an input system polls SDL events, the renderer pumps them itself: window events,

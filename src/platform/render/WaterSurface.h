@@ -13,8 +13,10 @@ class WaterSurface : public Component {
 public:
     static void Register(TypeRegistry& r);
 
-    float size = 420.0f;        // world units across
-    int resolution = 120;       // grid cells across
+    // The grid follows the camera, so it only needs to reach the fog; each cell costs the
+    // software rasteriser setup work, so keep the cell count modest.
+    float size = 200.0f;        // world units across
+    int resolution = 64;        // grid cells across
     Color shallowColor{0.35f, 0.86f, 0.92f, 1.0f};
     Color deepColor{0.10f, 0.52f, 0.86f, 1.0f};
     Color foamColor{1.0f, 1.0f, 1.0f, 1.0f};

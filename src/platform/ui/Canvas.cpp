@@ -49,7 +49,19 @@ std::vector<Canvas*> Canvas::Roots(bool screenSpace) {
 
 void Canvas::OnCreate() {
     if (!GetComponent<RectTransform>()) GetSceneObject()->AddComponent<RectTransform>();
+    // Code that adds a canvas sets its render mode only after this step; remember the pose so a
+    // canvas that turns out to be a world canvas gets it back (PlaceRoot).
+    Transform* t = GetTransform();
+    savedPosition_ = t->LocalPosition();
+    savedRotation_ = t->LocalRotation();
+    savedScale_ = t->LocalScale();
     PlaceRoot();
+}
+void Canvas::OnStart() { UpdateLayout(); }
+
+Vector2 Canvas::ScreenSize() const {
+    float s = ScaleFactor();
+    return {static_cast<float>(Screen::Width()) / s, static_cast<float>(Screen::Height()) / s};
 }
 void Canvas::OnEnable() { gEnabled.push_back(this); }
 void Canvas::OnDisable() { std::erase(gEnabled, this); }
@@ -64,18 +76,29 @@ float Canvas::ScaleFactor() const {
 }
 
 void Canvas::PlaceRoot() {
-    if (!IsScreenSpace() || !IsRoot()) return;
+    Transform* t = GetTransform();
+    if (!IsScreenSpace() || !IsRoot()) {
+        if (placedAsScreen_ && t->LocalPosition() == placedPosition_ && t->LocalScale() == placedScale_) {
+            t->SetLocalPosition(savedPosition_);
+            t->SetLocalRotation(savedRotation_);
+            t->SetLocalScale(savedScale_);
+        }
+        placedAsScreen_ = false;
+        return;
+    }
     auto* rt = GetComponent<RectTransform>();
     if (!rt) return;
     float s = ScaleFactor();
     float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
     rt->anchorMin = rt->anchorMax = {0, 0};
     rt->pivot = {0.5f, 0.5f};
-    rt->sizeDelta = {w / s, h / s};
-    Transform* t = GetTransform();
+    rt->sizeDelta = ScreenSize();
     t->SetLocalRotation(Quaternion::Identity());
     t->SetLocalScale({s, s, s});
     t->SetPosition({w * 0.5f, h * 0.5f, 0});
+    placedAsScreen_ = true;
+    placedPosition_ = t->LocalPosition();
+    placedScale_ = t->LocalScale();
 }
 
 void Canvas::UpdateLayout() {

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Quaternion.h"
 #include "platform/Vector2.h"
+#include "platform/Vector3.h"
 
 namespace Platform {
 
@@ -44,6 +46,8 @@ public:
     bool IsScreenSpace() const { return renderMode == CanvasRenderMode::ScreenSpaceOverlay; }
     // Canvas units to pixels (screen canvases), 1 for world canvases.
     float ScaleFactor() const;
+    // The screen in canvas units: a root screen canvas's rectangle.
+    Vector2 ScreenSize() const;
     // Places the root (screen canvases), keeps anchored positions across resizes and applies
     // layout groups, scroll views, sliders and scroll bars, parents first.
     void UpdateLayout();
@@ -59,12 +63,16 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnStart() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnLateUpdate() override;
 
 private:
     void PlaceRoot();
+    bool placedAsScreen_ = false;
+    Vector3 savedPosition_, savedScale_, placedPosition_, placedScale_;
+    Quaternion savedRotation_;
 };
 
 }  // namespace Platform

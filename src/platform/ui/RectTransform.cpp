@@ -4,6 +4,7 @@
 
 #include "platform/SceneObject.h"
 #include "platform/TypeRegistry.h"
+#include "platform/ui/Canvas.h"
 
 namespace Platform {
 
@@ -22,6 +23,8 @@ RectTransform* RectTransform::ParentRectTransform() const {
 }
 
 Vector2 RectTransform::Size() const {
+    // A root screen canvas is the screen, whatever its fields say.
+    if (const Canvas* c = GetComponent<Canvas>(); c && c->IsScreenSpace() && c->IsRoot()) return c->ScreenSize();
     RectTransform* parent = ParentRectTransform();
     Vector2 ps = parent ? parent->Size() : Vector2();
     return {(anchorMax.x - anchorMin.x) * ps.x + sizeDelta.x, (anchorMax.y - anchorMin.y) * ps.y + sizeDelta.y};

@@ -70,6 +70,8 @@ PointerHandler* UiSystem::HandlerFor(Graphic* top, bool forDrag, Component** own
 }
 
 bool UiSystem::Pointer(Vector2 px, bool down, bool up) {
+    // Hit-test against the layout as it is now (elements made or moved since the last frame).
+    UpdateAllLayouts();
     auto hits = Raycast(px);
     Graphic* top = hits.empty() ? nullptr : hits.front();
     bool over = top != nullptr;
