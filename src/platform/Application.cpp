@@ -1,21 +1,40 @@
 #include "platform/Application.h"
 
 #include <chrono>
+#include <SDL.h>
+
 #include <charconv>
 #include <cstdio>
 #include <memory>
 
 #include "platform/Assets.h"
 #include "platform/BuildList.h"
+#include "platform/DebugKeys.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
+#include "platform/PreferencesStore.h"
 #include "platform/PlatformTypes.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/analytics/JsonLinesAnalytics.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UiSystem.h"
 
 namespace Platform {
 
 namespace {
+std::vector<Application::StartupCheck>& StartupChecks() {
+    static std::vector<Application::StartupCheck> checks;
+    return checks;
+}
+
+// Unbinds the analytics backend on every way out of Run.
+struct AnalyticsBinding {
+    explicit AnalyticsBinding(AnalyticsBackend* backend) { Analytics::SetBackend(backend); }
+    ~AnalyticsBinding() { Analytics::SetBackend(nullptr); }
+};
+
 bool ParseLong(const std::string& s, long& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
@@ -108,6 +127,8 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
     return o;
 }
 
+void Application::AddStartupCheck(StartupCheck check) { StartupChecks().push_back(std::move(check)); }
+
 int Application::Run() {
     if (options_.showVersion) {
         std::printf("brinholt %s\n", Version());
@@ -125,7 +146,32 @@ int Application::Run() {
     eo.assetDir = options_.assetDir;
     eo.screenWidth = options_.width;
     eo.screenHeight = options_.height;
+    // The store outlives the engine: components write to it until their last OnDestroy.
+    std::unique_ptr<PreferencesStore> store =
+        PreferencesStore::Open(options_.prefsPath.empty() ? Preferences::DefaultPath() : options_.prefsPath);
+    Preferences::Bind(store.get());
+    struct Unbind {
+        ~Unbind() { Preferences::Bind(nullptr); }
+    } unbind;
     Engine engine(eo);
+    // Steps in the engine's physics phase; goes before the engine (declared after it).
+    PhysicsWorld physics(engine);
+
+    // Input: polls the window's events in windowed runs; plays --input, writes --record.
+    InputSystem input(engine);
+    std::string inputError;
+    if (!options_.inputScript.empty() && !input.LoadScript(options_.inputScript, inputError)) {
+        Log::Error(inputError);
+        return 1;
+    }
+    if (!options_.recordPath.empty() && !input.StartRecording(options_.recordPath, inputError)) {
+        Log::Error(inputError);
+        return 1;
+    }
+    engine.AddSystem(&input);
+    // After the input system, so it sees the frame's keys.
+    std::unique_ptr<DebugKeys> debugKeys;
+    if (options_.debugKeys) debugKeys = std::make_unique<DebugKeys>(engine, DebugKeys::LevelBindings());
 
     // Drawing and the interface: the interface system lays out canvases and takes pointer reports;
     // the renderer culls (also headless) and, with a window, draws in EndFrame. Removed from the
@@ -153,6 +199,9 @@ int Application::Run() {
     }
     engine.AddSystem(&renderer);
     SystemGuard rendererGuard{engine, &renderer};
+    // The input system polls SDL's events; the renderer only hears about resizes.
+    renderer.SetPumpEvents(false);
+    input.onWindowEvent = [&renderer](const SDL_Event& e) { renderer.HandleWindowEvent(e); };
     if (!options_.screenshotPath.empty() && (options_.headless || options_.frames < 0))
         Log::Warning("--screenshot needs a window and --frames N; no screenshot is taken");
 
@@ -163,6 +212,18 @@ int Application::Run() {
         return 1;
     }
     engine.SetBuildList(*build);
+    for (auto& check : StartupChecks()) {
+        std::string error;
+        if (!check(*build, error)) {
+            Log::Error(error);
+            return 1;
+        }
+    }
+
+    JsonLinesAnalytics analytics(options_.analyticsPath.empty() ? JsonLinesAnalytics::DefaultPath()
+                                                                : options_.analyticsPath);
+    AnalyticsBinding analyticsBinding(&analytics);
+
     const std::string first = options_.startScene.empty() ? (*build)[0] : options_.startScene;
     if (!engine.CanLoadScene(first)) {
         Log::Error("The first scene '" + first + "' can't be loaded");

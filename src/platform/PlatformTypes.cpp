@@ -1,6 +1,24 @@
 #include "platform/PlatformTypes.h"
 
 #include "platform/TypeRegistry.h"
+#include "platform/anim/AnimationClip.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/camera/CameraBrain.h"
+#include "platform/camera/CameraRig.h"
+#include "platform/input/OnScreenJoystick.h"
+#include "platform/spline/SplinePath.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/FixedJoint.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/physics/TriggerEventSender.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ButtonShortcut.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
@@ -27,6 +45,24 @@ void PlatformTypes::RegisterAll() {
     done = true;
     [[maybe_unused]] TypeRegistry& r = TypeRegistry::Get();
     // Platform component types register here, one line each.
+    CanvasGroup::Register(r);
+    Button::Register(r);
+    ButtonShortcut::Register(r);
+    OnScreenJoystick::Register(r);
+    AnimationClip::Register(r);
+    AnimatorController::Register(r);
+    Animator::Register(r);
+    SplinePath::Register(r);
+    CameraRig::Register(r);
+    CameraBrain::Register(r);
+    RigidBody::Register(r);
+    BoxCollider::Register(r);
+    SphereCollider::Register(r);
+    CapsuleCollider::Register(r);
+    MeshCollider::Register(r);
+    CharacterController::Register(r);
+    FixedJoint::Register(r);
+    TriggerEventSender::Register(r);
     MeshRenderer::Register(r);
     Camera::Register(r);
     Light::Register(r);
@@ -36,10 +72,8 @@ void PlatformTypes::RegisterAll() {
     RectTransform::Register(r);
     Canvas::Register(r);
     CanvasScaler::Register(r);
-    CanvasGroup::Register(r);
     Image::Register(r);
     TextLabel::Register(r);
-    Button::Register(r);
     Slider::Register(r);
     Scrollbar::Register(r);
     ScrollView::Register(r);

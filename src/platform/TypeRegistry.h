@@ -81,26 +81,39 @@ void CallWithArgument(Self* self, void (Self::*op)(Arg), const AuthoredArgument&
 }
 }  // namespace detail
 
-template <class T>
-class ComponentTypeBuilder {
+// Field registration shared by the three builders. `Base` is the static type that a field's `self`
+// points at: Component for components, DataAsset for data assets, the record itself for records.
+template <class Derived, class T, class Base>
+class FieldsBuilder {
 public:
-    explicit ComponentTypeBuilder(ComponentType& t) : type_(t) {}
+    explicit FieldsBuilder(std::vector<FieldInfo>& fields) : fields_(fields) {}
 
     template <class M, class C>
-    ComponentTypeBuilder& Field(const std::string& name, M C::*member) {
-        type_.fields.push_back({name, [member](void* self, const nlohmann::json& j, LoadContext& ctx) {
-                                    FieldCodec<M>::Read(j, static_cast<T*>(static_cast<Component*>(self))->*member, ctx);
-                                }});
-        return *this;
+    Derived& Field(const std::string& name, M C::*member) {
+        fields_.push_back({name, [member](void* self, const nlohmann::json& j, LoadContext& ctx) {
+                               FieldCodec<M>::Read(j, Self(self)->*member, ctx);
+                           }});
+        return static_cast<Derived&>(*this);
     }
     // An enum authored by name.
     template <class E, class C>
-    ComponentTypeBuilder& EnumField(const std::string& name, E C::*member, std::map<std::string, E> names) {
-        type_.fields.push_back({name, [member, names](void* self, const nlohmann::json& j, LoadContext& ctx) {
-                                    static_cast<T*>(static_cast<Component*>(self))->*member = ReadEnum(j, names, ctx);
-                                }});
-        return *this;
+    Derived& EnumField(const std::string& name, E C::*member, std::map<std::string, E> names) {
+        fields_.push_back({name, [member, names](void* self, const nlohmann::json& j, LoadContext& ctx) {
+                               Self(self)->*member = ReadEnum(j, names, ctx);
+                           }});
+        return static_cast<Derived&>(*this);
     }
+
+protected:
+    static T* Self(void* self) { return static_cast<T*>(static_cast<Base*>(self)); }
+    std::vector<FieldInfo>& fields_;
+};
+
+template <class T>
+class ComponentTypeBuilder : public FieldsBuilder<ComponentTypeBuilder<T>, T, Component> {
+public:
+    explicit ComponentTypeBuilder(ComponentType& t) : FieldsBuilder<ComponentTypeBuilder<T>, T, Component>(t.fields), type_(t) {}
+
     template <class C>
     ComponentTypeBuilder& Operation(const std::string& name, void (C::*op)()) {
         type_.operations.push_back({name, [op](Object* self, const AuthoredArgument&) {
@@ -124,49 +137,15 @@ private:
 };
 
 template <class T>
-class RecordTypeBuilder {
+class RecordTypeBuilder : public FieldsBuilder<RecordTypeBuilder<T>, T, T> {
 public:
-    explicit RecordTypeBuilder(AssetType& t) : type_(t) {}
-    template <class M, class C>
-    RecordTypeBuilder& Field(const std::string& name, M C::*member) {
-        type_.fields.push_back({name, [member](void* self, const nlohmann::json& j, LoadContext& ctx) {
-                                    FieldCodec<M>::Read(j, static_cast<T*>(self)->*member, ctx);
-                                }});
-        return *this;
-    }
-    template <class E, class C>
-    RecordTypeBuilder& EnumField(const std::string& name, E C::*member, std::map<std::string, E> names) {
-        type_.fields.push_back({name, [member, names](void* self, const nlohmann::json& j, LoadContext& ctx) {
-                                    static_cast<T*>(self)->*member = ReadEnum(j, names, ctx);
-                                }});
-        return *this;
-    }
-
-private:
-    AssetType& type_;
+    explicit RecordTypeBuilder(AssetType& t) : FieldsBuilder<RecordTypeBuilder<T>, T, T>(t.fields) {}
 };
 
 template <class T>
-class AssetTypeBuilder {
+class AssetTypeBuilder : public FieldsBuilder<AssetTypeBuilder<T>, T, DataAsset> {
 public:
-    explicit AssetTypeBuilder(AssetType& t) : type_(t) {}
-    template <class M, class C>
-    AssetTypeBuilder& Field(const std::string& name, M C::*member) {
-        type_.fields.push_back({name, [member](void* self, const nlohmann::json& j, LoadContext& ctx) {
-                                    FieldCodec<M>::Read(j, static_cast<T*>(static_cast<DataAsset*>(self))->*member, ctx);
-                                }});
-        return *this;
-    }
-    template <class E, class C>
-    AssetTypeBuilder& EnumField(const std::string& name, E C::*member, std::map<std::string, E> names) {
-        type_.fields.push_back({name, [member, names](void* self, const nlohmann::json& j, LoadContext& ctx) {
-                                    static_cast<T*>(static_cast<DataAsset*>(self))->*member = ReadEnum(j, names, ctx);
-                                }});
-        return *this;
-    }
-
-private:
-    AssetType& type_;
+    explicit AssetTypeBuilder(AssetType& t) : FieldsBuilder<AssetTypeBuilder<T>, T, DataAsset>(t.fields) {}
 };
 
 class TypeRegistry {

@@ -32,7 +32,7 @@ Mesh& Mesh::operator=(const Mesh& o) {
 }
 
 void Mesh::Changed() {
-    bounds_ = Bounds();
+    bounds_ = MeshBounds();
     for (const Vector3& p : positions) bounds_.Encapsulate(p);
     if (normals.size() != positions.size()) normals.resize(positions.size(), Vector3::Up());
     if (colors.size() != positions.size()) colors.resize(positions.size(), Color::White());

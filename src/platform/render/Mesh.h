@@ -6,7 +6,7 @@
 #include "platform/Color.h"
 #include "platform/Vector2.h"
 #include "platform/Vector3.h"
-#include "platform/render/Bounds.h"
+#include "platform/render/MeshBounds.h"
 
 namespace Platform {
 
@@ -42,7 +42,7 @@ public:
 
     size_t VertexCount() const { return positions.size(); }
     size_t TriangleCount() const { return indices.size() / 3; }
-    const Bounds& LocalBounds() const { return bounds_; }
+    const MeshBounds& LocalBounds() const { return bounds_; }
     // Call after changing the arrays: recomputes the bounds and bumps the version.
     void Changed();
     uint64_t Version() const { return version_; }
@@ -57,7 +57,7 @@ public:
     void ApplyBlendShapes(const std::vector<float>& weights, Mesh& out) const;
 
 private:
-    Bounds bounds_;
+    MeshBounds bounds_;
     uint64_t version_ = 1;
     uint64_t uid_;
 };

@@ -88,9 +88,9 @@ Matrix4 MeshRenderer::LocalToWorld() const {
     return Matrix4::TRS(t->Position(), t->Rotation(), t->LossyScale());
 }
 
-Bounds MeshRenderer::WorldBounds() const {
+MeshBounds MeshRenderer::WorldBounds() const {
     const Mesh* m = const_cast<MeshRenderer*>(this)->DrawnMesh();
-    if (!m) return Bounds{GetTransform()->Position(), {0, 0, 0}};
+    if (!m) return MeshBounds{GetTransform()->Position(), {0, 0, 0}};
     return m->LocalBounds().Transformed(LocalToWorld());
 }
 

@@ -5,7 +5,7 @@
 
 #include "platform/Color.h"
 #include "platform/Component.h"
-#include "platform/render/Bounds.h"
+#include "platform/render/MeshBounds.h"
 #include "platform/render/Matrix4.h"
 #include "platform/render/Mesh.h"
 
@@ -48,7 +48,7 @@ public:
     // when no frame has been culled since the renderer was enabled.
     bool IsVisible() const;
     // The mesh's bounds (blend shapes applied) through the object's world transform, in world units.
-    Bounds WorldBounds() const;
+    MeshBounds WorldBounds() const;
     Matrix4 LocalToWorld() const;
 
     // ---- for the renderer

@@ -1,5 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
+#include "platform/input/Input.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,6 +31,19 @@ void UiSystem::UpdateAllLayouts() {
         if (c->IsRoot()) roots.emplace_back(c);
     for (auto& r : roots)
         if (Canvas* c = r.Get()) c->UpdateLayout();
+}
+
+void UiSystem::BeginFrame() {
+    if (Input::TouchCount() > 0) {
+        Touch t = Input::GetTouch(0);
+        bool down = t.phase == TouchPhase::Began;
+        bool up = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+        if (down || up || t.phase == TouchPhase::Moved) Pointer(t.position, down, up);
+        return;
+    }
+    if (Input::GetMouseButtonDown()) Pointer(Input::MousePosition(), true, false);
+    else if (Input::GetMouseButtonUp()) Pointer(Input::MousePosition(), false, true);
+    else if (Input::GetMouseButton()) Pointer(Input::MousePosition(), false, false);
 }
 
 void UiSystem::EndFrame() { UpdateAllLayouts(); }

@@ -38,6 +38,9 @@ public:
 
     static void UpdateAllLayouts();
 
+    // Feeds the frame's first touch, or else the mouse, from Input (filled by the input system,
+    // which runs before this one).
+    void BeginFrame() override;
     void EndFrame() override;
 
 private:

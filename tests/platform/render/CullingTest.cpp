@@ -98,7 +98,7 @@ TEST_F(Culling, VisibilityFollowsMovesDisablingAndCameras) {
 TEST_F(Culling, WorldBoundsFollowScaleRotationAndBlendShapes) {
     MeshRenderer* r = Box({1, 2, 3});
     r->GetTransform()->SetLocalScale({2, 4, 6});
-    Bounds b = r->WorldBounds();
+    MeshBounds b = r->WorldBounds();
     EXPECT_NEAR(b.center.x, 1, 1e-4);
     EXPECT_NEAR(b.extents.x, 1, 1e-4);
     EXPECT_NEAR(b.extents.y, 2, 1e-4);

@@ -1,10 +1,10 @@
-#include "platform/render/Bounds.h"
+#include "platform/render/MeshBounds.h"
 
 #include "platform/render/Matrix4.h"
 
 namespace Platform {
 
-Bounds Bounds::Transformed(const Matrix4& m) const {
+MeshBounds MeshBounds::Transformed(const Matrix4& m) const {
     if (Empty()) return *this;
     Vector3 c = m.TransformPoint(center);
     // |M| * extents gives the half size of the transformed box.

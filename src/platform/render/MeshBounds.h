@@ -9,11 +9,11 @@ struct Matrix4;
 
 // An axis-aligned box in world (or a mesh's local) units, by centre and half size. An empty box
 // (no point added yet) has negative extents.
-struct Bounds {
+struct MeshBounds {
     Vector3 center;
     Vector3 extents{-1, -1, -1};
 
-    static Bounds FromMinMax(Vector3 min, Vector3 max) { return {(min + max) * 0.5f, (max - min) * 0.5f}; }
+    static MeshBounds FromMinMax(Vector3 min, Vector3 max) { return {(min + max) * 0.5f, (max - min) * 0.5f}; }
     bool Empty() const { return extents.x < 0; }
     Vector3 Min() const { return center - extents; }
     Vector3 Max() const { return center + extents; }
@@ -31,7 +31,7 @@ struct Bounds {
         return std::fabs(d.x) <= extents.x && std::fabs(d.y) <= extents.y && std::fabs(d.z) <= extents.z;
     }
     // The box around this box after an affine transform (exact for the transformed corners).
-    Bounds Transformed(const Matrix4& m) const;
+    MeshBounds Transformed(const Matrix4& m) const;
 };
 
 }  // namespace Platform

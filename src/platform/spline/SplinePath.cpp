@@ -1,0 +1,362 @@
+#include "platform/spline/SplinePath.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "platform/Log.h"
+#include "platform/SceneObject.h"
+#include "platform/TypeRegistry.h"
+
+namespace Platform {
+
+namespace {
+constexpr float kTiny = 1e-6f;
+}
+
+void SplinePath::Register(TypeRegistry& r) {
+    r.AddComponent<SplinePath>("SplinePath")
+        .Field("points", &SplinePath::points)
+        .EnumField("space", &SplinePath::space, {{"Local", Space::Local}, {"World", Space::World}})
+        .Field("closed", &SplinePath::closed)
+        .EnumField("interpolation", &SplinePath::interpolation,
+                   {{"CatmullRom", Kind::CatmullRom}, {"Linear", Kind::Linear}});
+}
+
+void SplinePath::OnCreate() {
+    if (points.size() < 2) Log::Warning("Spline path '" + Name() + "' has fewer than two points");
+}
+
+void SplinePath::SetPoints(std::vector<Vector3> p) {
+    points = std::move(p);
+    dirty_ = true;
+}
+void SplinePath::SetClosed(bool c) {
+    closed = c;
+    dirty_ = true;
+}
+void SplinePath::SetSpace(Space s) {
+    space = s;
+    dirty_ = true;
+}
+void SplinePath::SetKind(Kind k) {
+    interpolation = k;
+    dirty_ = true;
+}
+
+Vector3 SplinePath::GetPoint(int index) const {
+    assert(index >= 0 && index < PointCount() && "spline point index out of range");
+    Vector3 p = points[static_cast<size_t>(std::clamp(index, 0, PointCount() - 1))];
+    return space == Space::Local ? GetTransform()->TransformPoint(p) : p;
+}
+
+// ---------------------------------------------------------------- baking
+
+void SplinePath::Refresh() const {
+    if (space == Space::Local) {
+        const Transform* t = GetTransform();
+        // Comparing the pose costs a few loads; it keeps a moved path right without asking callers.
+        if (!dirty_ && (t->Position() != bakedPosition_ || !(t->Rotation() == bakedRotation_) ||
+                        t->LossyScale() != bakedScale_))
+            dirty_ = true;
+    }
+    if (dirty_) Bake();
+}
+
+void SplinePath::Bake() const {
+    const Transform* t = GetTransform();
+    bakedPosition_ = t->Position();
+    bakedRotation_ = t->Rotation();
+    bakedScale_ = t->LossyScale();
+    up_ = space == Space::Local ? t->Up() : Vector3::Up();
+    dirty_ = false;
+
+    const int n = PointCount();
+    auto world = [&](int i) {
+        Vector3 p = points[static_cast<size_t>(i)];
+        return space == Space::Local ? t->TransformPoint(p) : p;
+    };
+    length_ = 0.0f;
+    fallback_ = n > 0 ? world(0) : t->Position();
+    segments_.clear();
+    if (n < 2) return;
+
+    // Neighbours beyond the ends of an open path are mirrored, so the curve leaves its end points
+    // heading along the first and last segments.
+    auto P = [&](int i) {
+        if (closed) return world(((i % n) + n) % n);
+        if (i < 0) return world(0) * 2.0f - world(1);
+        if (i >= n) return world(n - 1) * 2.0f - world(n - 2);
+        return world(i);
+    };
+    const int segmentCount = closed ? n : n - 1;
+    segments_.resize(static_cast<size_t>(segmentCount));
+    for (int s = 0; s < segmentCount; ++s) {
+        Vector3 p0 = P(s - 1), p1 = P(s), p2 = P(s + 1), p3 = P(s + 2);
+        Cubic& c = segments_[static_cast<size_t>(s)];
+        if (interpolation == Kind::Linear) {
+            c = {Vector3::Zero(), Vector3::Zero(), p2 - p1, p1};
+            continue;
+        }
+        // Centripetal Catmull-Rom (knot spacing: square root of the chord) in Hermite form.
+        float d12 = std::sqrt((p2 - p1).Magnitude());
+        if (d12 < kTiny) {
+            c = {Vector3::Zero(), Vector3::Zero(), Vector3::Zero(), p1};
+            continue;
+        }
+        float d01 = std::sqrt((p1 - p0).Magnitude());
+        float d23 = std::sqrt((p3 - p2).Magnitude());
+        if (d01 < kTiny) d01 = d12;  // a repeated neighbour: fall back to even spacing
+        if (d23 < kTiny) d23 = d12;
+        Vector3 m1 = (p2 - p1) + ((p1 - p0) / d01 - (p2 - p0) / (d01 + d12)) * d12;
+        Vector3 m2 = (p2 - p1) + ((p3 - p2) / d23 - (p3 - p1) / (d12 + d23)) * d12;
+        c.a = p1 * 2.0f - p2 * 2.0f + m1 + m2;
+        c.b = p1 * -3.0f + p2 * 3.0f - m1 * 2.0f - m2;
+        c.c = m1;
+        c.d = p1;
+    }
+
+    // Arc length at every sample, exact (by quadrature) rather than summed chords.
+    const int total = segmentCount * kSamplesPerSegment;
+    const float step = 1.0f / kSamplesPerSegment;
+    samples_.resize(static_cast<size_t>(total) + 1);
+    sampleDistance_.resize(static_cast<size_t>(total) + 1);
+    Vector3 derivative;
+    for (int j = 0; j <= total; ++j) {
+        Evaluate(static_cast<float>(j) * step, samples_[static_cast<size_t>(j)], derivative);
+        sampleDistance_[static_cast<size_t>(j)] = j == 0 ? 0.0f
+                                                         : sampleDistance_[static_cast<size_t>(j) - 1] +
+                                                               ArcLength(j - 1, static_cast<float>(j) * step);
+    }
+    length_ = sampleDistance_.back();
+    if (length_ <= kTiny) {
+        length_ = 0.0f;
+        return;
+    }
+
+    // The curve parameter, and its rate of change, at equal steps of distance: the inverse of the
+    // table above, each entry found by Newton's method on the exact arc length.
+    inverse_.resize(static_cast<size_t>(total) + 1);
+    const float spacing = length_ / static_cast<float>(total);
+    spacing_ = spacing;
+    inverseSpacing_ = static_cast<float>(total) / length_;
+    inverseLength_ = 1.0f / length_;
+    size_t i = 0;
+    for (int j = 0; j <= total; ++j) {
+        float s = spacing * static_cast<float>(j);
+        while (i + 1 < static_cast<size_t>(total) && sampleDistance_[i + 1] < s) ++i;
+        float lo = static_cast<float>(i) * step, hi = lo + step;
+        float span = sampleDistance_[i + 1] - sampleDistance_[i];
+        float u = span > 0.0f ? lo + step * std::clamp((s - sampleDistance_[i]) / span, 0.0f, 1.0f) : lo;
+        for (int iteration = 0; iteration < 4; ++iteration) {
+            Vector3 unused;
+            Evaluate(u, unused, derivative);
+            float speed = derivative.Magnitude();
+            if (speed <= kTiny) break;
+            float error = sampleDistance_[i] + ArcLength(static_cast<int>(i), u) - s;
+            u = std::clamp(u - error / speed, lo, hi);
+        }
+        inverse_[static_cast<size_t>(j)].u = u;
+        Vector3 unused;
+        Evaluate(u, unused, derivative);
+        float speed = derivative.Magnitude();
+        inverse_[static_cast<size_t>(j)].slope = speed > kTiny ? 1.0f / speed : -1.0f;
+    }
+    inverse_.front().u = 0.0f;
+    inverse_.back().u = static_cast<float>(segmentCount);
+    // Where the curve stands still (repeated points) the rate is unbounded: use the secant there.
+    for (int j = 0; j <= total; ++j) {
+        float& slope = inverse_[static_cast<size_t>(j)].slope;
+        if (slope >= 0.0f) continue;
+        int a = std::max(j - 1, 0), b = std::min(j + 1, total);
+        slope = (inverse_[static_cast<size_t>(b)].u - inverse_[static_cast<size_t>(a)].u) /
+                (spacing * static_cast<float>(b - a));
+    }
+}
+
+float SplinePath::ArcLength(int sample, float u) const {
+    // Five-point Gauss-Legendre quadrature of the speed from the sample's parameter to u; the speed
+    // of a cubic is smooth within a sample, so this is exact to float precision.
+    static constexpr float nodes[5] = {0.0f, -0.5384693101f, 0.5384693101f, -0.9061798459f, 0.9061798459f};
+    static constexpr float weights[5] = {0.5688888889f, 0.4786286705f, 0.4786286705f, 0.2369268851f,
+                                         0.2369268851f};
+    const int segment = sample / kSamplesPerSegment;
+    const Cubic& c = segments_[static_cast<size_t>(segment)];
+    float t0 = static_cast<float>(sample % kSamplesPerSegment) / kSamplesPerSegment;
+    float t1 = u - static_cast<float>(segment);
+    float half = 0.5f * (t1 - t0), mid = 0.5f * (t1 + t0);
+    float sum = 0.0f;
+    for (int k = 0; k < 5; ++k) {
+        float t = mid + half * nodes[k];
+        sum += weights[k] * ((c.a * (3.0f * t) + c.b * 2.0f) * t + c.c).Magnitude();
+    }
+    return sum * half;
+}
+
+// ---------------------------------------------------------------- evaluation
+
+void SplinePath::Evaluate(float u, Vector3& position, Vector3& derivative) const {
+    const int last = static_cast<int>(segments_.size()) - 1;
+    int s = std::clamp(static_cast<int>(u), 0, last);
+    float t = u - static_cast<float>(s);
+    const Cubic& c = segments_[static_cast<size_t>(s)];
+    position = ((c.a * t + c.b) * t + c.c) * t + c.d;
+    derivative = (c.a * (3.0f * t) + c.b * 2.0f) * t + c.c;
+}
+
+float SplinePath::ParameterAt(float distance) const {
+    // Cubic Hermite between two table entries, with the rates stored next to them.
+    const int total = static_cast<int>(inverse_.size()) - 1;
+    const float spacing = spacing_;
+    float x = distance * inverseSpacing_;
+    int j = std::clamp(static_cast<int>(x), 0, total - 1);
+    float f = std::clamp(x - static_cast<float>(j), 0.0f, 1.0f);
+    const InverseEntry& a = inverse_[static_cast<size_t>(j)];
+    const InverseEntry& b = inverse_[static_cast<size_t>(j) + 1];
+    float u0 = a.u, u1 = b.u, m0 = a.slope * spacing, m1 = b.slope * spacing;
+    float f2 = f * f, f3 = f2 * f;
+    float u = (2 * f3 - 3 * f2 + 1) * u0 + (f3 - 2 * f2 + f) * m0 + (-2 * f3 + 3 * f2) * u1 + (f3 - f2) * m1;
+    return std::clamp(u, u0, u1);
+}
+
+float SplinePath::DistanceAtParameter(float u) const {
+    const int total = static_cast<int>(sampleDistance_.size()) - 1;
+    u = std::clamp(u, 0.0f, static_cast<float>(segments_.size()));
+    int i = std::clamp(static_cast<int>(u * kSamplesPerSegment), 0, total - 1);
+    return sampleDistance_[static_cast<size_t>(i)] + ArcLength(i, u);
+}
+
+SplineSample SplinePath::SampleAtParameter(float u, float distance) const {
+    SplineSample out;
+    Vector3 derivative;
+    Evaluate(u, out.position, derivative);
+    float speedSq = derivative.SqrMagnitude();
+    // One reciprocal instead of three divisions: this runs for every fish on every physics step.
+    out.direction = speedSq > 1e-10f ? derivative * (1.0f / std::sqrt(speedSq)) : Vector3::Zero();
+    if (out.direction == Vector3::Zero()) {
+        // A stationary point (repeated control points): the chord around it gives the heading.
+        const float end = static_cast<float>(segments_.size());
+        Vector3 a, b, unused;
+        Evaluate(std::max(u - 1e-3f, 0.0f), a, unused);
+        Evaluate(std::min(u + 1e-3f, end), b, unused);
+        out.direction = (b - a).Normalized();
+        if (out.direction == Vector3::Zero()) out.direction = Vector3::Forward();
+    }
+    out.distance = distance;
+    out.percent = std::clamp(distance * inverseLength_, 0.0f, 1.0f);
+    return out;
+}
+
+float SplinePath::NormalizeDistance(float distance) const {
+    if (distance >= 0.0f && distance <= length_) return distance;  // the usual case, without fmod
+    if (!(distance == distance)) return 0.0f;                      // NaN
+    if (!closed || !std::isfinite(distance)) return std::clamp(distance, 0.0f, length_);
+    float d = std::fmod(distance, length_);
+    return d < 0.0f ? d + length_ : d;
+}
+
+float SplinePath::Length() const {
+    Refresh();
+    return length_;
+}
+
+SplineSample SplinePath::SampleAtDistance(float distance) const {
+    Refresh();
+    if (length_ <= 0.0f) return {fallback_, Vector3::Forward(), 0.0f, 0.0f};
+    float d = NormalizeDistance(distance);
+    return SampleAtParameter(ParameterAt(d), d);
+}
+
+Vector3 SplinePath::PositionAtDistance(float distance) const {
+    Refresh();
+    if (length_ <= 0.0f) return fallback_;
+    Vector3 p, unused;
+    Evaluate(ParameterAt(NormalizeDistance(distance)), p, unused);
+    return p;
+}
+
+Vector3 SplinePath::DirectionAtDistance(float distance) const {
+    return SampleAtDistance(distance).direction;
+}
+
+Quaternion SplinePath::RotationAtDistance(float distance) const {
+    Vector3 d = SampleAtDistance(distance).direction;
+    return Quaternion::LookRotation(d, up_);
+}
+
+float SplinePath::PercentAtDistance(float distance) const {
+    Refresh();
+    if (length_ <= 0.0f || !(distance == distance)) return 0.0f;
+    return std::clamp(distance * inverseLength_, 0.0f, 1.0f);
+}
+
+float SplinePath::DistanceAtPercent(float percent) const {
+    Refresh();
+    if (!(percent == percent)) return 0.0f;
+    return std::clamp(percent, 0.0f, 1.0f) * length_;
+}
+
+SplineSample SplinePath::SampleAtPercent(float percent) const {
+    Refresh();
+    if (length_ <= 0.0f) return {fallback_, Vector3::Forward(), 0.0f, 0.0f};
+    // Not through SampleAtDistance: on a closed path a percent of 1 is the end, not a wrap to 0.
+    float d = DistanceAtPercent(percent);
+    return SampleAtParameter(ParameterAt(d), d);
+}
+
+Vector3 SplinePath::PositionAtPercent(float percent) const {
+    return SampleAtPercent(percent).position;
+}
+
+Vector3 SplinePath::DirectionAtPercent(float percent) const {
+    return SampleAtPercent(percent).direction;
+}
+
+Quaternion SplinePath::RotationAtPercent(float percent) const {
+    Vector3 d = SampleAtPercent(percent).direction;
+    return Quaternion::LookRotation(d, up_);
+}
+
+SplineSample SplinePath::Nearest(Vector3 q) const {
+    Refresh();
+    if (length_ <= 0.0f) return {fallback_, Vector3::Forward(), 0.0f, 0.0f};
+    // The nearest chord of the baked polyline, then a few Newton steps on the curve itself.
+    size_t best = 0;
+    float bestF = 0.0f, bestSq = INFINITY;
+    for (size_t j = 0; j + 1 < samples_.size(); ++j) {
+        Vector3 a = samples_[j], ab = samples_[j + 1] - a;
+        float len2 = ab.SqrMagnitude();
+        float f = len2 > 0.0f ? std::clamp(Vector3::Dot(q - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        float sq = (a + ab * f - q).SqrMagnitude();
+        if (sq < bestSq) {
+            bestSq = sq;
+            best = j;
+            bestF = f;
+        }
+    }
+    const float step = 1.0f / kSamplesPerSegment;
+    const float end = static_cast<float>(segments_.size());
+    float u = (static_cast<float>(best) + bestF) * step;
+    float lo = std::max(0.0f, u - 2.0f * step), hi = std::min(end, u + 2.0f * step);
+    Vector3 p, d1;
+    Evaluate(u, p, d1);
+    for (int iteration = 0; iteration < 4; ++iteration) {
+        int s = std::clamp(static_cast<int>(u), 0, static_cast<int>(segments_.size()) - 1);
+        float t = u - static_cast<float>(s);
+        const Cubic& c = segments_[static_cast<size_t>(s)];
+        Vector3 d2 = c.a * (6.0f * t) + c.b * 2.0f;
+        float g = Vector3::Dot(p - q, d1);
+        float h = Vector3::Dot(d1, d1) + Vector3::Dot(p - q, d2);
+        if (h <= kTiny) break;
+        float next = std::clamp(u - g / h, lo, hi);
+        Vector3 np, nd;
+        Evaluate(next, np, nd);
+        if ((np - q).SqrMagnitude() >= (p - q).SqrMagnitude()) break;
+        u = next;
+        p = np;
+        d1 = nd;
+    }
+    return SampleAtParameter(u, DistanceAtParameter(u));
+}
+
+}  // namespace Platform

@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Time.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/ITriggerListener.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/physics/TriggerEventSender.h"
+#include "support/PhysicsFixture.h"
+
+using namespace Platform;
+
+namespace {
+
+// Writes "<kind> <other object>@<step>" for every trigger event its object hears.
+class TriggerLog : public Component, public ITriggerListener {
+public:
+    std::vector<std::string> lines;
+    std::function<void(const std::string& kind, Collider* other)> onEvent;
+
+    void OnTriggerEnter(Collider* other) override { Note("enter", other); }
+    void OnTriggerStay(Collider* other) override { Note("stay", other); }
+    void OnTriggerExit(Collider* other) override { Note("exit", other); }
+    int Count(const std::string& kind) const {
+        int n = 0;
+        for (auto& l : lines) n += l.rfind(kind + " ", 0) == 0;
+        return n;
+    }
+
+private:
+    void Note(const std::string& kind, Collider* other) {
+        long step = std::lround(Time::FixedDeltaTime() > 0 ? Engine::Get().GetClock().fixedTime / Time::FixedDeltaTime() : 0);
+        lines.push_back(kind + " " + other->GetSceneObject()->Name() + "@" + std::to_string(step));
+        if (onEvent) onEvent(kind, other);
+    }
+};
+
+class Triggers : public Testing::PhysicsFixture {
+protected:
+    SceneObject* Volume(const std::string& name, Vector3 pos, Vector3 size) {
+        SceneObject* o = Create(name);
+        o->GetTransform()->SetPosition(pos);
+        auto* box = o->AddComponent<BoxCollider>();
+        box->SetSize(size);
+        box->SetTrigger(true);
+        return o;
+    }
+    // A kinematic sphere of radius 0.5.
+    SceneObject* Mover(const std::string& name, Vector3 pos) {
+        SceneObject* o = Create(name);
+        o->GetTransform()->SetPosition(pos);
+        o->AddComponent<RigidBody>()->SetKinematic(true);
+        o->AddComponent<SphereCollider>();
+        return o;
+    }
+};
+
+}  // namespace
+
+TEST_F(Triggers, KinematicBodyEntersStaysAndLeavesAtTheExactSteps) {
+    SceneObject* volume = Volume("Volume", {0, 0, 0}, {2, 2, 2});
+    auto* log = volume->AddComponent<TriggerLog>();
+    SceneObject* ball = Mover("Ball", {-3, 0, 0});
+    auto* body = ball->GetComponent<RigidBody>();
+    // Each step moves 0.25 along x: after step k the centre is at -3 + 0.25 k. The sphere (radius
+    // 0.5) touches the box [-1, 1] from x = -1.5 (k = 6) until x = 1.5 (k = 18).
+    for (int k = 1; k <= 24; ++k) {
+        body->MovePosition({-3 + 0.25f * k, 0, 0});
+        Steps(1);
+    }
+    ASSERT_FALSE(log->lines.empty());
+    EXPECT_EQ(log->lines.front(), "enter Ball@6");
+    EXPECT_EQ(log->Count("stay"), 12);
+    EXPECT_EQ(log->lines[1], "stay Ball@7");
+    EXPECT_EQ(log->lines.back(), "exit Ball@19");
+    EXPECT_EQ(log->Count("enter"), 1);
+    EXPECT_EQ(log->Count("exit"), 1);
+    EXPECT_NEAR(ball->GetTransform()->Position().x, 3.0f, 1e-4f);
+}
+
+TEST_F(Triggers, OverlappingBoxesAloneAreNotTouching) {
+    // Near the volume's edge the sphere's box overlaps the volume while the sphere does not.
+    SceneObject* volume = Volume("Volume", {0, 0, 0}, {2, 2, 2});
+    auto* log = volume->AddComponent<TriggerLog>();
+    Mover("Ball", {1.4f, 1.4f, 0});
+    Steps(3);
+    EXPECT_TRUE(log->lines.empty());
+}
+
+TEST_F(Triggers, FallingBodyEntersInTheStepItReachesTheVolume) {
+    SceneObject* volume = Volume("Pool", {0, -5, 0}, {10, 2, 10});  // top face at y = -4
+    auto* log = volume->AddComponent<TriggerLog>();
+    SceneObject* ball = Create("Ball");
+    ball->AddComponent<RigidBody>();
+    ball->AddComponent<SphereCollider>();
+    float previousBottom = 0.5f;
+    int enterStep = -1;
+    log->onEvent = [&](const std::string& kind, Collider*) {
+        if (kind == "enter") enterStep = static_cast<int>(log->lines.size());
+    };
+    for (int k = 1; k <= 100 && enterStep < 0; ++k) {
+        Steps(1);
+        float bottom = ball->GetTransform()->Position().y - 0.5f;
+        if (enterStep > 0) {
+            // The step of the enter is the first one whose pose reaches the volume.
+            EXPECT_LE(bottom, -4.0f + 1e-4f);
+            EXPECT_GT(previousBottom, -4.0f);
+        }
+        previousBottom = bottom;
+    }
+    EXPECT_GT(enterStep, 0);
+}
+
+TEST_F(Triggers, DestroyingOrDeactivatingInsideCountsAsLeaving) {
+    SceneObject* volume = Volume("Volume", {0, 0, 0}, {4, 4, 4});
+    auto* log = volume->AddComponent<TriggerLog>();
+    SceneObject* a = Mover("A", {0, 0, 0});
+    SceneObject* b = Mover("B", {1, 0, 0});
+    bool exitSawAbsent = false;
+    log->onEvent = [&](const std::string& kind, Collider* other) {
+        if (kind == "exit" && other->GetSceneObject()->Name() == "A") exitSawAbsent = !other->IsAlive();
+    };
+    Steps(2);
+    EXPECT_EQ(log->Count("enter"), 2);
+
+    engine->Destroy(a);  // the exit is delivered at once, with the collider already absent
+    EXPECT_EQ(log->lines.back().rfind("exit A", 0), 0u);
+    EXPECT_TRUE(exitSawAbsent);
+
+    b->SetActive(false);
+    EXPECT_EQ(log->lines.back().rfind("exit B", 0), 0u);
+    Steps(2);
+    EXPECT_EQ(log->Count("exit"), 2);  // nothing more while B is away
+
+    b->SetActive(true);
+    Steps(1);
+    EXPECT_EQ(log->lines.back().rfind("enter B", 0), 0u);
+
+    b->GetComponent<SphereCollider>()->SetEnabled(false);
+    EXPECT_EQ(log->lines.back().rfind("exit B", 0), 0u);
+    Steps(2);
+    EXPECT_EQ(log->Count("enter"), 3);
+    EXPECT_EQ(log->Count("exit"), 3);
+}
+
+TEST_F(Triggers, AVolumeThatGoesAwayTellsOnlyTheOtherTriggers) {
+    SceneObject* volume = Volume("Volume", {0, 0, 0}, {4, 4, 4});
+    auto* volumeLog = volume->AddComponent<TriggerLog>();
+    // A second trigger on a kinematic body, overlapping the volume: both sides hear the pair.
+    SceneObject* probe = Mover("Probe", {1, 0, 0});
+    probe->GetComponent<SphereCollider>()->SetTrigger(true);
+    auto* probeLog = probe->AddComponent<TriggerLog>();
+    Steps(1);
+    EXPECT_EQ(volumeLog->lines, (std::vector<std::string>{"enter Probe@1"}));
+    EXPECT_EQ(probeLog->lines, (std::vector<std::string>{"enter Volume@1"}));
+    engine->Destroy(volume);
+    EXPECT_EQ(volumeLog->lines.size(), 1u);  // going away with its object: hears nothing
+    EXPECT_EQ(probeLog->lines.back(), "exit Volume@1");
+    Steps(2);
+    EXPECT_EQ(probeLog->lines.size(), 2u);
+}
+
+TEST_F(Triggers, WhichPairsReport) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject* volume)> make;  // builds "Other" overlapping the volume
+        bool reports;
+    };
+    const std::vector<Case> cases = {
+        {"static collider", [this](SceneObject*) { Create("Other")->AddComponent<SphereCollider>(); },
+         false},
+        {"static trigger", [this](SceneObject*) {
+             Create("Other")->AddComponent<SphereCollider>()->SetTrigger(true);
+         }, false},
+        {"kinematic body", [this](SceneObject*) { Mover("Other", {0, 0, 0}); }, true},
+        {"dynamic body", [this](SceneObject*) {
+             SceneObject* o = Create("Other");
+             o->AddComponent<RigidBody>()->SetUseGravity(false);
+             o->AddComponent<SphereCollider>();
+         }, true},
+        {"collider on a child of a body", [this](SceneObject*) {
+             SceneObject* parent = Mover("Parent", {5, 5, 5});
+             SceneObject* o = Create("Other");
+             o->GetTransform()->SetParent(parent->GetTransform());
+             o->GetTransform()->SetPosition({0, 0, 0});
+             o->AddComponent<BoxCollider>();
+         }, true},
+        {"character controller", [this](SceneObject*) {
+             Create("Other")->AddComponent<CharacterController>();
+         }, true},
+        {"collider of the volume's own body", [this](SceneObject* volume) {
+             volume->AddComponent<RigidBody>()->SetKinematic(true);
+             SceneObject* o = Create("Other");
+             o->GetTransform()->SetParent(volume->GetTransform());
+             o->AddComponent<SphereCollider>();
+         }, false},
+        {"body on an ignored layer", [this](SceneObject*) {
+             SceneObject* o = Mover("Other", {0, 0, 0});
+             o->SetLayer(9);
+             Physics::IgnoreLayerCollision(9, 0);
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject* volume = Volume("Volume", {0, 0, 0}, {2, 2, 2});
+        auto* log = volume->AddComponent<TriggerLog>();
+        c.make(volume);
+        Steps(2);
+        EXPECT_EQ(log->Count("enter"), c.reports ? 1 : 0);
+        EXPECT_EQ(log->Count("stay"), c.reports ? 1 : 0);
+        engine->Destroy(volume);
+        if (SceneObject* o = engine->FindObject("Other")) engine->Destroy(o);
+        if (SceneObject* o = engine->FindObject("Parent")) engine->Destroy(o);
+        Physics::IgnoreLayerCollision(9, 0, false);
+        Frames(1);
+    }
+}
+
+TEST_F(Triggers, ListenersMayDestroyCollidersWhileEventsAreDelivered) {
+    SceneObject* volume = Volume("Volume", {0, 0, 0}, {6, 2, 2});
+    auto* log = volume->AddComponent<TriggerLog>();
+    Mover("A", {-2, 0, 0});
+    Mover("B", {0, 0, 0});
+    Mover("C", {2, 0, 0});
+    // The first enter destroys every mover: the later enters of this step must not arrive, and
+    // only the announced pair gets an exit.
+    log->onEvent = [&](const std::string& kind, Collider*) {
+        if (kind != "enter") return;
+        for (const char* n : {"A", "B", "C"})
+            if (SceneObject* o = engine->FindObject(n)) engine->Destroy(o);
+    };
+    Steps(1);
+    EXPECT_EQ(log->Count("enter"), 1);
+    EXPECT_EQ(log->Count("exit"), 1);
+    EXPECT_EQ(log->lines[0].substr(6), log->lines[1].substr(5));  // the same mover
+    Steps(2);
+    EXPECT_EQ(log->lines.size(), 2u);
+    EXPECT_EQ(physics->TouchingPairCount(), 0);
+}
+
+TEST_F(Triggers, TriggerEventSenderCallsWhoJoined) {
+    SceneObject* volume = Volume("Circle", {0, 0, 0}, {2, 2, 2});
+    auto* sender = volume->AddComponent<TriggerEventSender>();
+    std::vector<std::string> calls;
+    int owner = 0;
+    sender->OnEnter.JoinFunction(&owner, [&](Collider* c) { calls.push_back("enter " + c->GetSceneObject()->Name()); });
+    sender->OnStay.JoinFunction(&owner, [&](Collider* c) { calls.push_back("stay " + c->GetSceneObject()->Name()); });
+    sender->OnExit.JoinFunction(&owner, [&](Collider* c) { calls.push_back("exit " + c->GetSceneObject()->Name()); });
+    SceneObject* boat = Mover("Boat", {0, 0, 0});
+    boat->SetTag("Player");
+    Steps(2);
+    boat->GetComponent<RigidBody>()->MovePosition({5, 0, 0});
+    Steps(1);
+    sender->OnStay.LeaveFunction(&owner);
+    boat->GetComponent<RigidBody>()->MovePosition({0, 0, 0});
+    Steps(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"enter Boat", "stay Boat", "exit Boat", "enter Boat"}));
+}
+
+TEST_F(Triggers, BecomingATriggerLeavesAndReenters) {
+    SceneObject* volume = Volume("Volume", {0, 0, 0}, {2, 2, 2});
+    auto* volumeLog = volume->AddComponent<TriggerLog>();
+    SceneObject* fish = Mover("Fish", {0, 0, 0});
+    auto* fishLog = fish->AddComponent<TriggerLog>();
+    Steps(1);
+    fish->GetComponent<SphereCollider>()->SetTrigger(true);  // now both sides hear the pair
+    Steps(1);
+    EXPECT_EQ(volumeLog->lines, (std::vector<std::string>{"enter Fish@1", "exit Fish@2", "enter Fish@2"}));
+    EXPECT_EQ(fishLog->lines, (std::vector<std::string>{"enter Volume@2"}));
+}
+
+TEST_F(Triggers, EachPartOfABodyReportsAsItself) {
+    SceneObject* volume = Volume("Volume", {0, 0, 0}, {2, 2, 2});
+    std::vector<Collider*> entered;
+    auto* sender = volume->AddComponent<TriggerEventSender>();
+    int owner = 0;
+    sender->OnEnter.JoinFunction(&owner, [&](Collider* c) { entered.push_back(c); });
+    // A body with a box in front and a sphere behind; only the box reaches the volume at first.
+    SceneObject* boat = Create("Boat");
+    boat->GetTransform()->SetPosition({0, 0, -2.5f});
+    auto* body = boat->AddComponent<RigidBody>();
+    body->SetKinematic(true);
+    auto* bow = boat->AddComponent<BoxCollider>();
+    bow->SetCenter({0, 0, 1.5f});
+    auto* stern = boat->AddComponent<SphereCollider>();
+    stern->SetCenter({0, 0, -1.5f});
+    Steps(1);
+    EXPECT_EQ(entered, (std::vector<Collider*>{bow}));
+    body->MovePosition({0, 0, 2.5f});  // now the stern is in and the bow out in front
+    Steps(1);
+    EXPECT_EQ(entered, (std::vector<Collider*>{bow, stern}));
+}
