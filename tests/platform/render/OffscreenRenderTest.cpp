@@ -30,9 +30,11 @@ namespace {
 class OffscreenRender : public Testing::EngineFixture {
 protected:
     void SetUp() override {
-        // Mesa's driver keeps a few allocations of its own past unloading; the leak checker would
-        // blame them on this test. Our code's leaks are caught by every other test.
-        LeakCheck(false);
+#if defined(__SANITIZE_ADDRESS__)
+        // The GL driver keeps a few small allocations for the life of the process; they are not
+        // ours to free, so leak checking skips what is allocated during this test.
+        __lsan_disable();
+#endif
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
         EngineFixture::SetUp();
@@ -61,13 +63,8 @@ protected:
         EngineFixture::TearDown();
         renderer.reset();
         Screen::SetSize(1280, 720);
-        LeakCheck(true);
-    }
-    static void LeakCheck(bool on) {
 #if defined(__SANITIZE_ADDRESS__)
-        on ? __lsan_enable() : __lsan_disable();
-#else
-        (void)on;
+        __lsan_enable();
 #endif
     }
     static bool Near(uint32_t rgba, int r, int g, int b, int tol = 40) {
