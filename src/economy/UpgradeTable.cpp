@@ -4,6 +4,8 @@
 
 namespace Corvale::Brinholt {
 
-void UpgradeTable::Register(Platform::TypeRegistry& r) { r.AddAsset<UpgradeTable>("UpgradeTable"); }
+void UpgradeTable::Register(Platform::TypeRegistry& r) {
+    r.AddAsset<UpgradeTable>("UpgradeTable");
+}
 
 }  // namespace Corvale::Brinholt
