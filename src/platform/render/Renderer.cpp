@@ -182,8 +182,8 @@ void main() {
     float ripple = smoothstep(0.52, 0.6, p) * (1.0 - smoothstep(0.66, 0.8, p));
     c = mix(c, uFoam, ripple * 0.28);
     c = mix(c, uSky, fres * 0.45);
-    float spec = pow(max(dot(reflect(uLightDir, n), V), 0.0), 60.0);
-    c += vec3(spec * 0.55);
+    float glint = pow(max(dot(reflect(uLightDir, n), V), 0.0), 60.0);
+    c += vec3(glint * 0.55);
     float d = length(uCamPos - vWorld);
     if (uFog.y > uFog.x) c = mix(c, uFogColor, clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0));
     oColor = vec4(c, clamp(uOpacity + fres * (1.0 - uOpacity) + ripple * 0.25, 0.0, 1.0));
