@@ -88,10 +88,15 @@ Matrix4 MeshRenderer::LocalToWorld() const {
     return Matrix4::TRS(t->Position(), t->Rotation(), t->LossyScale());
 }
 
-MeshBounds MeshRenderer::WorldBounds() const {
+RendererKind MeshRenderer::Kind() const {
+    return mesh_ && !mesh_->blendShapes.empty() ? RendererKind::SkinnedMesh : RendererKind::Mesh;
+}
+
+Bounds MeshRenderer::WorldBounds() const {
     const Mesh* m = const_cast<MeshRenderer*>(this)->DrawnMesh();
-    if (!m) return MeshBounds{GetTransform()->Position(), {0, 0, 0}};
-    return m->LocalBounds().Transformed(LocalToWorld());
+    if (!m) return Bounds(GetTransform()->Position(), Vector3());
+    MeshBounds b = m->LocalBounds().Transformed(LocalToWorld());
+    return Bounds(b.center, b.Size());
 }
 
 bool MeshRenderer::IsVisible() const { return visiblePass_ != 0 && visiblePass_ == Renderer::CullPass(); }

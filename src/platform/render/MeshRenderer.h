@@ -5,6 +5,7 @@
 
 #include "platform/Color.h"
 #include "platform/Component.h"
+#include "platform/physics/BoundsProvider.h"
 #include "platform/render/MeshBounds.h"
 #include "platform/render/Matrix4.h"
 #include "platform/render/Mesh.h"
@@ -22,7 +23,7 @@ enum class Shading { Toon, Soft, Unlit };
 // (authored "mesh": "Fish") or one set from code.
 // Blend shapes: weights 0..100 per shape of the mesh; 100 applies the shape's full delta (the
 // sail's shape 0 is the sail filled by wind). Weights outside 0..100 are clamped.
-class MeshRenderer : public Component {
+class MeshRenderer : public BoundsProvider {
 public:
     static void Register(TypeRegistry& r);
 
@@ -48,7 +49,10 @@ public:
     // when no frame has been culled since the renderer was enabled.
     bool IsVisible() const;
     // The mesh's bounds (blend shapes applied) through the object's world transform, in world units.
-    MeshBounds WorldBounds() const;
+    // Also what collider auto-sizing reads (BoundsProvider).
+    Bounds WorldBounds() const override;
+    // SkinnedMesh when the mesh has blend shapes (the sail), Mesh otherwise.
+    RendererKind Kind() const override;
     Matrix4 LocalToWorld() const;
 
     // ---- for the renderer

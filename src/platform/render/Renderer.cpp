@@ -182,8 +182,8 @@ void main() {
     float ripple = smoothstep(0.52, 0.6, p) * (1.0 - smoothstep(0.66, 0.8, p));
     c = mix(c, uFoam, ripple * 0.28);
     c = mix(c, uSky, fres * 0.45);
-    float spec = pow(max(dot(reflect(uLightDir, n), V), 0.0), 60.0);
-    c += vec3(spec * 0.55);
+    float glint = pow(max(dot(reflect(uLightDir, n), V), 0.0), 60.0);
+    c += vec3(glint * 0.55);
     float d = length(uCamPos - vWorld);
     if (uFog.y > uFog.x) c = mix(c, uFogColor, clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0));
     oColor = vec4(c, clamp(uOpacity + fres * (1.0 - uOpacity) + ripple * 0.25, 0.0, 1.0));
@@ -300,7 +300,7 @@ struct Batch {
 };
 
 // A plane's distance test for an axis-aligned box (positive vertex).
-bool BoxOutside(const float plane[4], const MeshBounds& b) {
+bool BoxOutside(const float plane[4], const Bounds& b) {
     float d = plane[0] * b.center.x + plane[1] * b.center.y + plane[2] * b.center.z + plane[3];
     float r = std::fabs(plane[0]) * b.extents.x + std::fabs(plane[1]) * b.extents.y + std::fabs(plane[2]) * b.extents.z;
     return d + r < 0;
@@ -609,7 +609,7 @@ struct Renderer::Impl {
         visible = 0;
         for (MeshRenderer* r : MeshRenderer::Enabled()) {
             if (!r->GetMesh()) continue;
-            MeshBounds b = r->WorldBounds();
+            Bounds b = r->WorldBounds();
             for (Camera* cam : Camera::Enabled()) {
                 float planes[6][4];
                 FrustumPlanes(cam->ViewProjection(), planes);
@@ -690,7 +690,7 @@ struct Renderer::Impl {
             float level = water->GetTransform()->Position().y + 0.04f;
             for (MeshRenderer* r : MeshRenderer::Enabled()) {
                 if (!r->castShadow || !r->IsVisible()) continue;
-                MeshBounds b = r->WorldBounds();
+                Bounds b = r->WorldBounds();
                 float radius = std::max(b.extents.x, b.extents.z) * 1.15f;
                 if (radius > 8.0f || b.Min().y > level + 6.0f || b.Max().y < level) continue;
                 float a = strength * MathUtil::Clamp01(1.0f - (b.Min().y - level) / 6.0f);
@@ -787,7 +787,7 @@ struct Renderer::Impl {
             if (!m || m->indices.empty()) continue;
             // Small on screen: the light variant, if the mesh has one.
             if (const Mesh* low = m == r->GetMesh() ? MeshLibrary::FindLow(m) : nullptr) {
-                MeshBounds wb = r->WorldBounds();
+                Bounds wb = r->WorldBounds();
                 float dist = std::max(Vector3::Distance(wb.center, camPos), 0.01f);
                 if (wb.extents.Magnitude() / dist * pixelsPerUnitAtOne < kLowDetailPixels) m = low;
             }

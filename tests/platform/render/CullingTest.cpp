@@ -98,7 +98,7 @@ TEST_F(Culling, VisibilityFollowsMovesDisablingAndCameras) {
 TEST_F(Culling, WorldBoundsFollowScaleRotationAndBlendShapes) {
     MeshRenderer* r = Box({1, 2, 3});
     r->GetTransform()->SetLocalScale({2, 4, 6});
-    MeshBounds b = r->WorldBounds();
+    Bounds b = r->WorldBounds();
     EXPECT_NEAR(b.center.x, 1, 1e-4);
     EXPECT_NEAR(b.extents.x, 1, 1e-4);
     EXPECT_NEAR(b.extents.y, 2, 1e-4);
@@ -119,6 +119,17 @@ TEST_F(Culling, WorldBoundsFollowScaleRotationAndBlendShapes) {
     EXPECT_EQ(sail->GetBlendShapeWeight(0), 100) << "weights are clamped to 0..100";
     sail->SetBlendShapeWeight(0, 0);
     EXPECT_NEAR(sail->WorldBounds().Max().x, flatMaxX, 1e-5);
+}
+
+TEST_F(Culling, RenderersOfferTheirBoundsToColliderSizing) {
+    MeshRenderer* box = Box({0, 1, 0}, 2);
+    BoundsProvider* p = box;
+    EXPECT_EQ(p->Kind(), RendererKind::Mesh);
+    EXPECT_EQ(p->WorldBounds().Size(), Vector3(2, 2, 2));
+    SceneObject* s = Create("Sail");
+    auto* sail = s->AddComponent<MeshRenderer>();
+    sail->SetMeshName("Sail");
+    EXPECT_EQ(static_cast<BoundsProvider*>(sail)->Kind(), RendererKind::SkinnedMesh) << "blend-shaped meshes count as skinned";
 }
 
 TEST_F(Culling, DestroyedRenderersLeaveTheDrawList) {

@@ -51,3 +51,20 @@ TEST(MeshLibrary, SailBlendShapeZeroFillsTheSail) {
     }
     EXPECT_GT(maxDelta, 0.5f);
 }
+
+TEST(MeshLibrary, FarFishVariantIsLighterAndOnlyForLibraryMeshes) {
+    const Mesh* fish = MeshLibrary::Find("Fish");
+    const Mesh* low = MeshLibrary::FindLow(fish);
+    ASSERT_NE(low, nullptr);
+    EXPECT_EQ(low, MeshLibrary::Find("Fish@Low"));
+    EXPECT_LT(low->TriangleCount() * 4, fish->TriangleCount()) << "a quarter of the triangles at most";
+    EXPECT_NEAR(low->LocalBounds().Size().z, fish->LocalBounds().Size().z, 0.1f) << "the same size";
+    EXPECT_EQ(MeshLibrary::FindLow(MeshLibrary::Find("Box")), nullptr);
+    EXPECT_EQ(MeshLibrary::FindLow(low), nullptr);
+    Mesh copy = *fish;  // same name, not the library's
+    EXPECT_EQ(MeshLibrary::FindLow(&copy), nullptr);
+    // Faceted models share vertices; the sail keeps its own for the blend shape.
+    EXPECT_TRUE(fish->flatShaded);
+    EXPECT_FALSE(MeshLibrary::Find("Sail")->flatShaded);
+    EXPECT_FALSE(MeshLibrary::Find("Sphere")->flatShaded);
+}
