@@ -1,0 +1,17 @@
+#include "economy/UpgradeTable.h"
+
+#include "platform/TypeRegistry.h"
+
+namespace Corvale::Brinholt {
+
+const UpgradeData* UpgradeTable::GetUpgradeData(const std::string& name) const {
+    for (const Brinholt::UpgradeData* kind : UpgradeData)
+        if (kind && kind->Name() == name) return kind;
+    return nullptr;
+}
+
+void UpgradeTable::Register(Platform::TypeRegistry& r) {
+    r.AddAsset<UpgradeTable>("UpgradeTable").Field("UpgradeData", &UpgradeTable::UpgradeData);
+}
+
+}  // namespace Corvale::Brinholt

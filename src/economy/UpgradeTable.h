@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "economy/UpgradeData.h"
+#include "platform/DataAsset.h"
+
+namespace Platform {
+class TypeRegistry;
+}
+
+namespace Corvale::Brinholt {
+
+// Every upgrade kind of a level (a data asset the level state holds and hands out). Shared and
+// read-only.
+class UpgradeTable : public Platform::DataAsset {
+public:
+    std::vector<const Brinholt::UpgradeData*> UpgradeData;
+
+    // The first kind, in array order, whose asset name equals `name` exactly; nullptr when none.
+    const Brinholt::UpgradeData* GetUpgradeData(const std::string& name) const;
+
+    static void Register(Platform::TypeRegistry& r);
+};
+
+}  // namespace Corvale::Brinholt
