@@ -8,6 +8,7 @@
 #include "platform/BuildList.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
+#include "platform/PreferencesStore.h"
 #include "platform/PlatformTypes.h"
 
 namespace Platform {
@@ -122,6 +123,13 @@ int Application::Run() {
     eo.assetDir = options_.assetDir;
     eo.screenWidth = options_.width;
     eo.screenHeight = options_.height;
+    // The store outlives the engine: components write to it until their last OnDestroy.
+    std::unique_ptr<PreferencesStore> store =
+        PreferencesStore::Open(options_.prefsPath.empty() ? Preferences::DefaultPath() : options_.prefsPath);
+    Preferences::Bind(store.get());
+    struct Unbind {
+        ~Unbind() { Preferences::Bind(nullptr); }
+    } unbind;
     Engine engine(eo);
 
     std::string buildError;

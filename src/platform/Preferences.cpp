@@ -1,34 +1,102 @@
 #include "platform/Preferences.h"
 
-#include <map>
-#include <variant>
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/Log.h"
+#include "platform/PreferencesStore.h"
 
 namespace Platform {
+
 namespace {
-std::map<std::string, std::variant<int, float, std::string>>& M() {
-    static std::map<std::string, std::variant<int, float, std::string>> m;
-    return m;
+std::atomic<PreferencesStore*> bound{nullptr};
+
+void Dropped(const char* op, const std::string& key) {
+    Log::Warning(std::string("Preferences: no store bound, ") + op + "(" + PreferencesStore::QuoteKey(key) +
+                 ") dropped");
 }
 }  // namespace
-void Preferences::Bind(PreferencesStore*) { M().clear(); }
-int Preferences::GetInt(const std::string& k, int d) {
-    auto it = M().find(k);
-    return it != M().end() && std::holds_alternative<int>(it->second) ? std::get<int>(it->second) : d;
+
+void Preferences::Bind(PreferencesStore* store) {
+    bound.store(store);
 }
-float Preferences::GetFloat(const std::string& k, float d) {
-    auto it = M().find(k);
-    return it != M().end() && std::holds_alternative<float>(it->second) ? std::get<float>(it->second) : d;
+PreferencesStore* Preferences::Bound() {
+    return bound.load();
 }
-std::string Preferences::GetString(const std::string& k, const std::string& d) {
-    auto it = M().find(k);
-    return it != M().end() && std::holds_alternative<std::string>(it->second) ? std::get<std::string>(it->second) : d;
+
+std::string Preferences::DefaultPath() {
+    if (const char* env = std::getenv("BRINHOLT_PREFS"); env && *env) return env;
+    if (char* dir = SDL_GetPrefPath("Corvale", "Brinholt")) {
+        std::string path = std::string(dir) + "preferences.sqlite3";  // SDL ends the folder with a separator
+        SDL_free(dir);
+        return path;
+    }
+    return "./preferences.sqlite3";
 }
-void Preferences::SetInt(const std::string& k, int v) { M()[k] = v; }
-void Preferences::SetFloat(const std::string& k, float v) { M()[k] = v; }
-void Preferences::SetString(const std::string& k, const std::string& v) { M()[k] = v; }
-bool Preferences::HasKey(const std::string& k) { return M().count(k) > 0; }
-void Preferences::DeleteKey(const std::string& k) { M().erase(k); }
-void Preferences::DeleteAll() { M().clear(); }
-void Preferences::Flush() {}
-std::string Preferences::DefaultPath() { return "preferences.sqlite3"; }
+
+bool Preferences::HasKey(const std::string& key) {
+    PreferencesStore* s = bound.load();
+    return s && s->HasKey(key);
+}
+
+int Preferences::GetInt(const std::string& key, int def) {
+    PreferencesStore* s = bound.load();
+    return s ? s->GetInt(key, def) : def;
+}
+
+float Preferences::GetFloat(const std::string& key, float def) {
+    PreferencesStore* s = bound.load();
+    return s ? s->GetFloat(key, def) : def;
+}
+
+std::string Preferences::GetString(const std::string& key, std::string def) {
+    PreferencesStore* s = bound.load();
+    return s ? s->GetString(key, std::move(def)) : def;
+}
+
+void Preferences::SetInt(const std::string& key, int value) {
+    if (PreferencesStore* s = bound.load())
+        s->SetInt(key, value);
+    else
+        Dropped("SetInt", key);
+}
+
+void Preferences::SetFloat(const std::string& key, float value) {
+    if (PreferencesStore* s = bound.load())
+        s->SetFloat(key, value);
+    else
+        Dropped("SetFloat", key);
+}
+
+void Preferences::SetString(const std::string& key, const std::string& value) {
+    if (PreferencesStore* s = bound.load())
+        s->SetString(key, value);
+    else
+        Dropped("SetString", key);
+}
+
+void Preferences::DeleteKey(const std::string& key) {
+    if (PreferencesStore* s = bound.load())
+        s->DeleteKey(key);
+    else
+        Dropped("DeleteKey", key);
+}
+
+void Preferences::DeleteAll() {
+    if (PreferencesStore* s = bound.load())
+        s->DeleteAll();
+    else
+        Log::Warning("Preferences: no store bound, DeleteAll() dropped");
+}
+
+void Preferences::Flush() {
+    if (PreferencesStore* s = bound.load())
+        s->Flush();
+    else
+        Log::Warning("Preferences: no store bound, Flush() dropped");
+}
+
 }  // namespace Platform

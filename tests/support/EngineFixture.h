@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
+#include "platform/PreferencesStore.h"
 
 namespace Testing {
 
@@ -48,7 +49,7 @@ private:
 };
 
 // A headless engine on the virtual clock (1/60 s frames, 0.02 s physics steps), with every
-// component type registered, the test asset folder and an empty in-memory preferences binding.
+// component type registered, the test asset folder and an empty in-memory preferences store.
 class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -58,11 +59,14 @@ protected:
         o.seed = 1234;
         o.assetDir = AssetDir();
         engine = std::make_unique<Platform::Engine>(o);
-        Platform::Preferences::Bind(nullptr);
-        Platform::Preferences::DeleteAll();
+        // A fresh store in memory per test; tests that need a file open their own.
+        store = Platform::PreferencesStore::Open(":memory:");
+        Platform::Preferences::Bind(store.get());
     }
     void TearDown() override {
         engine.reset();
+        Platform::Preferences::Bind(nullptr);
+        store.reset();
         Platform::Assets::Clear();
     }
     // Override to run against another asset folder (the game's own: BRINHOLT_ASSET_DIR).
@@ -71,6 +75,7 @@ protected:
     Platform::SceneObject* Create(const std::string& name) { return engine->CreateObject(name); }
     void Frames(int n) { engine->RunFrames(n); }
 
+    std::unique_ptr<Platform::PreferencesStore> store;
     std::unique_ptr<Platform::Engine> engine;
 };
 
