@@ -37,7 +37,13 @@ Boat::Turn Boat::RotateStep(Vector3 f, Vector3 d, float rotateSpeed, float dt) {
         turn.snapped = true;
         return turn;
     }
-    const Vector3 u = (d - f).Normalized();
+    Vector3 u = (d - f).Normalized();
+    // Exactly reversed, a step along the chord keeps the heading and the boat would never turn:
+    // take the first step to the boat's right instead, from where the chord turns it on round.
+    if (Vector3::Cross(f, d).SqrMagnitude() < 1e-10f && Vector3::Dot(f, d) < 0.0f) {
+        const Vector3 right = Vector3::Cross(Vector3::Up(), f).Normalized();
+        if (right != Vector3::Zero()) u = right;
+    }
     turn.angularVelocity = u * rotateSpeed;
     turn.rotation = YawOnly(Quaternion::LookRotation(f + u * step));
     turn.remaining = (d - turn.rotation * Vector3::Forward()).Magnitude();

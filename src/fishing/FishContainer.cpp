@@ -38,7 +38,8 @@ int FishContainer::PiramidCapacity(int x, int z, int height) {
     return total;
 }
 
-void FishContainer::SetUpLayout(Vector2Int base, Vector3 cellSize, Vector3 localBoundsMin) {
+void FishContainer::SetUpLayout(StackType type, Vector2Int base, Vector3 cellSize, Vector3 localBoundsMin) {
+    stackType = type;
     piramidBase = base;
     fishSize = cellSize;
     autoPiramidHeight = PiramidHeight(base);
@@ -114,7 +115,7 @@ void FishContainer::OnCreate() {
     // Interim: the cell size is the reference's local scale until collider bounds are available.
     Vector3 cell = fishSizeReference ? fishSizeReference->LocalScale() : Vector3::One();
     Log::Info("Fish size: " + cell.ToString());
-    SetUpLayout(piramidBase, cell, Vector3(-0.5f * piramidBase.x * cell.x, -0.5f * autoPiramidHeight * cell.y, -0.5f * piramidBase.y * cell.z));
+    SetUpLayout(stackType, piramidBase, cell, Vector3(-0.5f * piramidBase.x * cell.x, -0.5f * autoPiramidHeight * cell.y, -0.5f * piramidBase.y * cell.z));
     Log::Info("dimensions: " + dimensions.ToString());
     Boat::OnMustMoveToContainer.Join<&FishContainer::HandleMustMoveToContainer>(this);
     joined_ = true;

@@ -37,7 +37,7 @@ public:
     // Lays out the hold for a base: layers, dimensions and capacity, the cell size and the hold's
     // minimum corner (both in the cargo volume's local space). Creation does this from the
     // authored colliders.
-    void SetUpLayout(Platform::Vector2Int base, Platform::Vector3 cellSize, Platform::Vector3 localBoundsMin);
+    void SetUpLayout(StackType type, Platform::Vector2Int base, Platform::Vector3 cellSize, Platform::Vector3 localBoundsMin);
 
     // The centre of cell `index` in the cargo volume's local space. For the pyramid layout this
     // applies (once per layer, cumulatively, for the container's whole life) the half-cell shifts
