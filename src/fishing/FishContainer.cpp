@@ -199,6 +199,13 @@ Routine FishContainer::MoveFish(Ref<Transform> fish, int count, int cargoSpace) 
 void FishContainer::Register(Platform::TypeRegistry& r) {
     r.AddComponent<FishContainer>("FishContainer")
         .EnumField("stackType", &FishContainer::stackType, {{"Box", StackType::Box}, {"Piramid", StackType::Piramid}})
+        .Field("connectedBody", &FishContainer::connectedBody)
+        .Field("cargoVolume", &FishContainer::cargoVolume)
+        .Field("fishSizeReference", &FishContainer::fishSizeReference)
+        .Field("finalFishRotation", &FishContainer::finalFishRotation)
+        .Field("container", &FishContainer::container)
+        .Field("fishFlightDuration", &FishContainer::fishFlightDuration)
+        .Field("fishFlightHeight", &FishContainer::fishFlightHeight)
         .Field("piramidBase", &FishContainer::piramidBase)
         .Field("logPositions", &FishContainer::logPositions);
 }
