@@ -127,7 +127,7 @@ void Fishermen::UpdateFisherman() {
         Transform* slot = slots->GetChild(k);
         if (slot->ChildCount() == 0 && fishermanTemplate) Engine::Get().Instantiate(fishermanTemplate.tmpl, slot);
         // One entry per placed fisherman, in slot order, even when its template lacks a line.
-        if (static_cast<size_t>(k) >= fishLines.size()) fishLines.emplace_back(slot->GetSceneObject()->GetComponentInChildren<FishLine>());
+        if (static_cast<size_t>(k) >= fishLines.size()) fishLines.emplace_back(slot->GetSceneObject()->GetComponentInChildren<FishLine>(true));
     }
 }
 

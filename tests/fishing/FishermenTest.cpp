@@ -38,7 +38,7 @@ protected:
         else Platform::Preferences::SetInt(CrewKey(), n);
     }
     SceneObject* Wake(const std::string& name) {
-        SceneObject* fish = engine->FindObject(name);
+        SceneObject* fish = engine->FindObject("School")->GetTransform()->Find(name)->GetSceneObject();
         fish->SetActive(true);
         return fish;
     }
@@ -172,11 +172,11 @@ TEST_F(Crew, FishNeedingMorePowerAndOtherCollidersAreIgnored) {
     strong.FishingPower = 2;
     crew->HandleBoatDataUpdate(strong);
     EXPECT_TRUE(crew->FishInRange().empty());
-    crew->HandleTriggerExit(engine->FindObject("Marlin"));
-    crew->HandleTriggerEnter(engine->FindObject("Marlin"));
+    crew->HandleTriggerExit(Wake("Marlin"));
+    crew->HandleTriggerEnter(Wake("Marlin"));
     EXPECT_EQ(crew->FishInRange().size(), 1u);
     // Entering twice lists the fish once.
-    crew->HandleTriggerEnter(engine->FindObject("Marlin"));
+    crew->HandleTriggerEnter(Wake("Marlin"));
     EXPECT_EQ(crew->FishInRange().size(), 1u);
 }
 
