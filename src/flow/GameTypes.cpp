@@ -8,6 +8,7 @@
 #include "fishing/Fish.h"
 #include "fishing/FishContainer.h"
 #include "fishing/FishData.h"
+#include "fishing/FishDetector.h"
 #include "fishing/FishEscape.h"
 #include "fishing/FishLine.h"
 #include "fishing/Fishermen.h"
@@ -36,6 +37,7 @@ void GameTypes::RegisterAll() {
     FishLine::Register(r);
     Fishermen::Register(r);
     FishContainer::Register(r);
+    FishDetector::Register(r);
 }
 
 }  // namespace Corvale::Brinholt
