@@ -1,6 +1,14 @@
 #include "platform/PlatformTypes.h"
 
 #include "platform/TypeRegistry.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/FixedJoint.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/physics/TriggerEventSender.h"
 
 namespace Platform {
 
@@ -10,6 +18,14 @@ void PlatformTypes::RegisterAll() {
     done = true;
     [[maybe_unused]] TypeRegistry& r = TypeRegistry::Get();
     // Platform component types register here, one line each.
+    RigidBody::Register(r);
+    BoxCollider::Register(r);
+    SphereCollider::Register(r);
+    CapsuleCollider::Register(r);
+    MeshCollider::Register(r);
+    CharacterController::Register(r);
+    FixedJoint::Register(r);
+    TriggerEventSender::Register(r);
 }
 
 }  // namespace Platform

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace Platform {
+
+class Collider;
+
+// Implemented by components that want to hear about their object's trigger volumes (a component
+// derives from Component and from this). Who hears what is written once, in PhysicsWorld.h
+// ("Trigger rule"). `other` is the collider on the other side of the pair; the pointer is good
+// until the end of the frame, and in an exit caused by destroying it, `other` is already absent
+// for every reference (IsAlive() is false) while its fields can still be read.
+class ITriggerListener {
+public:
+    virtual ~ITriggerListener() = default;
+    virtual void OnTriggerEnter(Collider* /*other*/) {}
+    // Once per physics step while the pair keeps touching (not in the step of the enter).
+    virtual void OnTriggerStay(Collider* /*other*/) {}
+    virtual void OnTriggerExit(Collider* /*other*/) {}
+};
+
+}  // namespace Platform

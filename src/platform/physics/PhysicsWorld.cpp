@@ -1,0 +1,1404 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/Log.h"
+#include "platform/SceneObject.h"
+#include "platform/Time.h"
+#include "platform/Transform.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/FixedJoint.h"
+#include "platform/physics/ITriggerListener.h"
+#include "platform/physics/RigidBody.h"
+
+namespace Platform {
+
+// ================================================================ entries and filters
+
+namespace PhysicsDetail {
+
+struct BodyEntry;
+struct ColliderEntry;
+
+// One Bullet collision object: a rigid body (with the colliders on its object as parts) or one
+// collider of its own (a trigger, a collider without a body on its object, a character controller).
+struct PhysObject {
+    std::unique_ptr<btCollisionObject> co;      // a btRigidBody for bodies
+    std::unique_ptr<btCompoundShape> compound;  // bodies with several parts or an offset part
+    BodyEntry* body = nullptr;                  // set for a body's object
+    ColliderEntry* single = nullptr;            // set for a collider's own object
+    std::vector<ColliderEntry*> parts;          // a body's colliders
+    // Pair filter data, fixed while the object is in the Bullet world (changes re-add it).
+    bool trigger = false;
+    bool dynamic = false;
+    bool character = false;
+    bool reports = false;          // belongs to a body or is a character: can make trigger pairs
+    const BodyEntry* attached = nullptr;  // the body it belongs to
+    SceneObject* sceneObject = nullptr;   // whose layer filters it
+    bool inWorld = false;
+    bool dirty = false;
+
+    ColliderEntry* const* CollidersBegin() const { return single ? &single : parts.data(); }
+    size_t ColliderCount() const { return single ? 1 : parts.size(); }
+};
+
+struct ListenerSlot {
+    ObjectId id;
+    Component* component;
+    ITriggerListener* listener;
+};
+
+struct ColliderEntry {
+    Collider* collider = nullptr;
+    uint32_t index = 0;
+    uint32_t generation = 0;
+    bool alive = false;
+    bool trigger = false;      // as last built
+    bool upright = false;      // character controllers: never tilted
+    PhysObject* home = nullptr;
+    std::unique_ptr<PhysObject> own;  // the home when the collider stands alone
+    int child = -1;            // index in the home's compound; -1 when the shape is the home's own
+    std::unique_ptr<btTriangleMesh> mesh;      // declared first: the shape refers to it
+    std::unique_ptr<btCollisionShape> shape;
+    Vector3 centerScaled;      // the centre offset with the world scale applied (object axes)
+    bool shapeDirty = true;
+    bool builtForDynamic = false;
+    // Pose of the collider's transform when last placed (own homes only).
+    Vector3 pos;
+    Quaternion rot;
+    Vector3 scale{1, 1, 1};
+    const Transform* parentSeen = nullptr;
+    // The ITriggerListener components of the collider's object, refreshed when its component
+    // count changes.
+    std::vector<ListenerSlot> listeners;
+    size_t listenerComponentCount = SIZE_MAX;
+};
+
+struct BodyEntry {
+    RigidBody* body = nullptr;
+    PhysObject obj;
+    btRigidBody* rb = nullptr;  // obj.co
+    Vector3 syncedPos;
+    Quaternion syncedRot;
+    Vector3 syncedScale{1, 1, 1};
+    bool hasMovePos = false, hasMoveRot = false;
+    Vector3 movePos;
+    Quaternion moveRot;
+    bool restoreVelocity = false;
+    btVector3 savedVelocity{0, 0, 0};
+    btVector3 linearFactor{1, 1, 1}, angularFactor{1, 1, 1};
+};
+
+struct JointEntry {
+    FixedJoint* joint = nullptr;
+    std::unique_ptr<btFixedConstraint> constraint;
+    BodyEntry* a = nullptr;
+    BodyEntry* b = nullptr;  // nullptr: held to the world
+    bool dirty = true;
+};
+
+}  // namespace PhysicsDetail
+
+using namespace PhysicsDetail;
+
+namespace {
+
+PhysicsWorld* gCurrent = nullptr;
+
+btVector3 Bt(Vector3 v) { return {v.x, v.y, v.z}; }
+btQuaternion Bt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+Vector3 V(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+Quaternion Q(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+btTransform Pose(Vector3 p, Quaternion q) { return btTransform(Bt(q), Bt(p)); }
+Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+PhysObject* HomeOf(const btCollisionObject* co) { return static_cast<PhysObject*>(co->getUserPointer()); }
+PhysObject* HomeOf(const btBroadphaseProxy* p) {
+    return HomeOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+}
+
+// Which broadphase pairs exist at all: trigger pairs by the trigger rule, contact pairs only where
+// a dynamic body takes part. Everything else (static against static, kinematic fish against
+// kinematic fish) never reaches the pair cache.
+struct PairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const PhysObject* a = HomeOf(p0);
+        const PhysObject* b = HomeOf(p1);
+        if (!a || !b) return false;
+        if (a->attached && a->attached == b->attached) return false;
+        if (a->trigger || b->trigger) return a->reports || b->reports;
+        return a->dynamic || b->dynamic;
+    }
+};
+
+struct TouchResult final : btManifoldResult {
+    bool touching = false;
+    TouchResult(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) : btManifoldResult(a, b) {
+        m_closestPointDistanceThreshold = 0;
+    }
+    void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+        if (depth <= btScalar(1e-4)) touching = true;
+    }
+};
+
+bool IsConcave(const btCollisionShape* s) { return s->isConcave(); }
+
+// Frozen axes of a body as Bullet factors (1 free, 0 frozen).
+void Factors(RigidBodyConstraints c, btVector3& linear, btVector3& angular) {
+    using C = RigidBodyConstraints;
+    linear = btVector3(c.Has(C::FreezePositionX) ? 0 : 1, c.Has(C::FreezePositionY) ? 0 : 1,
+                       c.Has(C::FreezePositionZ) ? 0 : 1);
+    angular = btVector3(c.Has(C::FreezeRotationX) ? 0 : 1, c.Has(C::FreezeRotationY) ? 0 : 1,
+                        c.Has(C::FreezeRotationZ) ? 0 : 1);
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    // Touching trigger pairs, sorted by key. `sides` bit 0: the lower-indexed collider is a trigger
+    // (its object hears), bit 1: the higher one is.
+    struct Touch {
+        uint64_t key;
+        uint32_t genLow, genHigh;
+        uint8_t sides;
+        bool announced;  // its enter was delivered (pairs found this step wait for their event)
+    };
+    enum class EventKind : uint8_t { Enter, Stay, Exit };
+    struct Event {
+        EventKind kind;
+        uint8_t sides;
+        uint32_t low, genLow, high, genHigh;
+    };
+
+    Engine& engine;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+    btEmptyShape emptyShape;
+    Vector3 gravity{0, -9.81f, 0};
+    uint32_t ignoreLayers[32] = {};
+
+    std::vector<std::unique_ptr<ColliderEntry>> colliders;  // by index; slots are reused
+    std::vector<uint32_t> freeSlots;
+    std::vector<std::unique_ptr<BodyEntry>> bodies;         // in the order they joined
+    std::vector<std::unique_ptr<JointEntry>> joints;
+    std::vector<PhysObject*> dirty;
+    bool jointsDirty = false;
+    int liveColliders = 0;
+    int triggerObjects = 0;  // own homes in the world that are triggers
+
+    std::vector<Touch> touching, scratch;
+    std::vector<Event> events;
+
+    explicit Impl(Engine& e) : engine(e) {
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+        dispatcher.setNearCallback(&NearCallback);
+        // Objects that are not simulated (triggers, static colliders, characters) are placed by
+        // this class, which refreshes their boxes itself; the world refreshes only active bodies.
+        world.setForceUpdateAllAabbs(false);
+        world.setGravity(Bt(gravity));
+        world.getSolverInfo().m_numIterations = 20;
+    }
+
+    bool LayersIgnore(const SceneObject* a, const SceneObject* b) const {
+        int la = a->Layer(), lb = b->Layer();
+        if (la < 0 || la > 31 || lb < 0 || lb > 31) return false;
+        return (ignoreLayers[la] >> lb) & 1u;
+    }
+
+    // Contact pairs only: trigger pairs are handled by the trigger pass, never by the solver.
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        const PhysObject* a = HomeOf(pair.m_pProxy0);
+        const PhysObject* b = HomeOf(pair.m_pProxy1);
+        if (a->trigger || b->trigger) return;
+        if (gCurrent && gCurrent->impl_->LayersIgnore(a->sceneObject, b->sceneObject)) {
+            // A pair that collided before the layers were told to ignore each other must not
+            // leave its old contacts to the solver.
+            if (pair.m_algorithm) {
+                btManifoldArray manifolds;
+                pair.m_algorithm->getAllContactManifolds(manifolds);
+                for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+            }
+            return;
+        }
+        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    }
+
+    // ---------------------------------------------------------------- shapes
+
+    // World transform of a collider's shape.
+    btTransform ShapeTransform(const ColliderEntry* e) const {
+        const btTransform& t = e->home->co->getWorldTransform();
+        if (e->home->single || e->child < 0) return t;
+        return t * e->home->compound->getChildTransform(e->child);
+    }
+
+    void BuildShape(ColliderEntry* e, Vector3 scale, bool forDynamic) {
+        ColliderShape s = e->collider->Shape();
+        Vector3 a = Abs(scale);
+        e->upright = s.upright;
+        e->centerScaled = Vector3::Scale(s.center, scale);
+        e->shape.reset();
+        e->mesh.reset();
+        const float tiny = 1e-4f;
+        switch (s.type) {
+            case ColliderShape::Type::Box: {
+                Vector3 half = Abs(Vector3::Scale(s.size, a)) * 0.5f;
+                half = Vector3::Max(half, Vector3(tiny, tiny, tiny));
+                e->shape = std::make_unique<btBoxShape>(Bt(half));
+                break;
+            }
+            case ColliderShape::Type::Sphere: {
+                float r = std::fabs(s.radius) * std::max({a.x, a.y, a.z});
+                e->shape = std::make_unique<btSphereShape>(std::max(r, tiny));
+                break;
+            }
+            case ColliderShape::Type::Capsule: {
+                int axis = s.upright ? 1 : std::clamp(s.axis, 0, 2);
+                float along = axis == 0 ? a.x : axis == 1 ? a.y : a.z;
+                float across = axis == 0 ? std::max(a.y, a.z) : axis == 1 ? std::max(a.x, a.z) : std::max(a.x, a.y);
+                float r = std::max(std::fabs(s.radius) * across, tiny);
+                float cylinder = std::max(0.0f, std::fabs(s.height) * along - 2.0f * r);
+                if (axis == 0) e->shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
+                else if (axis == 1) e->shape = std::make_unique<btCapsuleShape>(r, cylinder);
+                else e->shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+                break;
+            }
+            case ColliderShape::Type::Mesh:
+            case ColliderShape::Type::ConvexMesh: {
+                static const std::vector<Vector3> kNoVertices;
+                static const std::vector<int> kNoIndices;
+                const auto& verts = s.vertices ? *s.vertices : kNoVertices;
+                const auto& idx = s.indices ? *s.indices : kNoIndices;
+                bool convex = s.type == ColliderShape::Type::ConvexMesh || forDynamic;
+                if (convex) {
+                    if (verts.empty()) {
+                        e->shape = std::make_unique<btEmptyShape>();
+                        break;
+                    }
+                    auto hull = std::make_unique<btConvexHullShape>();
+                    for (const Vector3& v : verts) hull->addPoint(Bt(Vector3::Scale(v, scale)), false);
+                    hull->recalcLocalAabb();
+                    hull->setMargin(0.01f);
+                    e->shape = std::move(hull);
+                    break;
+                }
+                auto mesh = std::make_unique<btTriangleMesh>();
+                int n = static_cast<int>(verts.size());
+                int skipped = 0;
+                for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+                    int i0 = idx[i], i1 = idx[i + 1], i2 = idx[i + 2];
+                    if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= n || i1 >= n || i2 >= n) {
+                        ++skipped;
+                        continue;
+                    }
+                    mesh->addTriangle(Bt(Vector3::Scale(verts[i0], scale)), Bt(Vector3::Scale(verts[i1], scale)),
+                                      Bt(Vector3::Scale(verts[i2], scale)));
+                }
+                if (skipped > 0 || idx.size() % 3 != 0)
+                    Log::Warning("MeshCollider on '" + e->collider->GetSceneObject()->Name() +
+                                 "': indices that name no vertex, or a count not a multiple of three, were left out");
+                if (mesh->getNumTriangles() == 0) {
+                    e->shape = std::make_unique<btEmptyShape>();
+                    break;
+                }
+                e->shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
+                e->mesh = std::move(mesh);
+                break;
+            }
+        }
+        e->builtForDynamic = forDynamic;
+        e->shapeDirty = false;
+    }
+
+    // ---------------------------------------------------------------- homes
+
+    BodyEntry* RegisteredBodyOn(const SceneObject* o) const {
+        for (RigidBody* b : o->GetComponents<RigidBody>())
+            if (b->entry_) return b->entry_;
+        return nullptr;
+    }
+    BodyEntry* FindAttachedBody(const Collider* c) const {
+        for (const Transform* t = c->GetTransform(); t; t = t->Parent())
+            if (BodyEntry* b = RegisteredBodyOn(t->GetSceneObject())) return b;
+        return nullptr;
+    }
+    bool ShouldBePart(const Collider* c) const {
+        if (c->IsTrigger() || dynamic_cast<const CharacterController*>(c)) return false;
+        return RegisteredBodyOn(c->GetSceneObject()) != nullptr;
+    }
+
+    void MarkDirty(PhysObject* o) {
+        if (o->dirty) return;
+        o->dirty = true;
+        dirty.push_back(o);
+    }
+    void Unmark(PhysObject* o) {
+        if (!o->dirty) return;
+        o->dirty = false;
+        std::erase(dirty, o);
+    }
+
+    void RemoveFromWorld(PhysObject* o) {
+        if (!o->inWorld) return;
+        if (o->body) world.removeRigidBody(o->body->rb);
+        else world.removeCollisionObject(o->co.get());
+        if (o->trigger && !o->body) --triggerObjects;
+        o->inWorld = false;
+    }
+
+    // Takes the collider out of its home (no events).
+    void Detach(ColliderEntry* e) {
+        if (!e->home) return;
+        if (e->own) {
+            RemoveFromWorld(e->own.get());
+            Unmark(e->own.get());
+            e->own.reset();
+        } else if (e->home->body) {
+            // Out of the Bullet world until rebuilt: its compound still refers to this part's shape.
+            RemoveFromWorld(e->home);
+            std::erase(e->home->parts, e);
+            e->shapeDirty = true;
+            MarkDirty(e->home);
+        }
+        e->home = nullptr;
+        e->child = -1;
+    }
+
+    // Puts the collider in the home the rules give it now.
+    void Attach(ColliderEntry* e) {
+        if (ShouldBePart(e->collider)) {
+            BodyEntry* b = RegisteredBodyOn(e->collider->GetSceneObject());
+            e->home = &b->obj;
+            b->obj.parts.push_back(e);
+            // Parts are kept in component order, so compound child order is stable.
+            auto& comps = b->body->GetSceneObject()->Components();
+            auto rank = [&comps](const ColliderEntry* x) {
+                for (size_t i = 0; i < comps.size(); ++i)
+                    if (comps[i].get() == x->collider) return i;
+                return comps.size();
+            };
+            std::stable_sort(b->obj.parts.begin(), b->obj.parts.end(),
+                             [&](const ColliderEntry* x, const ColliderEntry* y) { return rank(x) < rank(y); });
+            e->shapeDirty = true;
+            MarkDirty(&b->obj);
+        } else {
+            e->own = std::make_unique<PhysObject>();
+            e->own->single = e;
+            e->own->co = std::make_unique<btCollisionObject>();
+            e->own->co->setUserPointer(e->own.get());
+            e->home = e->own.get();
+            e->shapeDirty = true;
+            MarkDirty(e->home);
+        }
+    }
+
+    void Rehome(ColliderEntry* e) {
+        Detach(e);
+        Attach(e);
+    }
+
+    // Colliders in the subtree of `o` that stand alone may now belong to another body. `leaving`
+    // is a body going away: nothing may compare against it any more. Destroyed components are
+    // visited too (they are still registered until their own OnDisable).
+    void RefreshAttachments(SceneObject* o, const BodyEntry* leaving) {
+        for (const auto& comp : o->Components()) {
+            auto* c = dynamic_cast<Collider*>(comp.get());
+            ColliderEntry* e = c ? c->entry_ : nullptr;
+            if (!e || !e->own) continue;
+            if (leaving && e->own->attached == leaving) {
+                e->own->attached = nullptr;
+                MarkDirty(e->own.get());
+            } else if (!leaving && FindAttachedBody(c) != e->own->attached) {
+                MarkDirty(e->own.get());
+            }
+        }
+        for (Transform* child : o->GetTransform()->Children()) RefreshAttachments(child->GetSceneObject(), leaving);
+    }
+
+    // ---------------------------------------------------------------- building
+
+    void Rebuild(PhysObject* o) {
+        o->dirty = false;
+        RemoveFromWorld(o);
+        if (o->body) RebuildBody(o->body);
+        else RebuildOwn(o->single);
+    }
+
+    void RebuildOwn(ColliderEntry* e) {
+        PhysObject* o = e->own.get();
+        Collider* c = e->collider;
+        Transform* t = c->GetTransform();
+        e->scale = t->LossyScale();
+        BuildShape(e, e->scale, false);
+        e->trigger = c->IsTrigger();
+        e->parentSeen = t->Parent();
+        o->trigger = e->trigger;
+        o->character = dynamic_cast<CharacterController*>(c) != nullptr;
+        o->attached = FindAttachedBody(c);
+        o->reports = o->attached != nullptr || o->character;
+        o->dynamic = false;
+        o->sceneObject = c->GetSceneObject();
+        btCollisionObject* co = o->co.get();
+        co->setCollisionShape(e->shape.get());
+        int flags = o->character ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+        if (o->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        co->setCollisionFlags(flags);
+        PlaceOwn(e, t->Position(), t->Rotation(), false);
+        world.addCollisionObject(co, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        // Not simulated: the world's own box refresh skips it (this class moves it and refreshes).
+        co->forceActivationState(ISLAND_SLEEPING);
+        o->inWorld = true;
+        if (o->trigger) ++triggerObjects;
+    }
+
+    void PlaceOwn(ColliderEntry* e, Vector3 pos, Quaternion rot, bool refresh) {
+        e->pos = pos;
+        e->rot = rot;
+        btTransform tr = e->upright ? Pose(pos + e->centerScaled, Quaternion::Identity())
+                                    : Pose(pos + rot * e->centerScaled, rot);
+        btCollisionObject* co = e->own->co.get();
+        co->setWorldTransform(tr);
+        co->setInterpolationWorldTransform(tr);
+        if (refresh && e->own->inWorld) world.updateSingleAabb(co);
+    }
+
+    void RebuildBody(BodyEntry* b) {
+        RigidBody* body = b->body;
+        PhysObject& o = b->obj;
+        Transform* t = body->GetTransform();
+        Vector3 scale = t->LossyScale();
+        bool dynamicBody = !body->IsKinematic();
+        for (ColliderEntry* e : o.parts)
+            if (e->shapeDirty || e->builtForDynamic != dynamicBody || !(e->scale == scale)) {
+                e->scale = scale;
+                BuildShape(e, scale, dynamicBody);
+                e->trigger = false;
+            }
+        // The shape: a single centred part is used as it is; anything else goes in a compound.
+        btCollisionShape* shape = &emptyShape;
+        o.compound.reset();
+        bool direct = o.parts.size() == 1 && o.parts[0]->centerScaled == Vector3::Zero();
+        if (direct) {
+            shape = o.parts[0]->shape.get();
+            o.parts[0]->child = -1;
+        } else if (!o.parts.empty()) {
+            o.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(o.parts.size()));
+            for (size_t i = 0; i < o.parts.size(); ++i) {
+                ColliderEntry* e = o.parts[i];
+                o.compound->addChildShape(Pose(e->centerScaled, Quaternion::Identity()), e->shape.get());
+                e->child = static_cast<int>(i);
+            }
+            shape = o.compound.get();
+        }
+        btRigidBody* rb = b->rb;
+        rb->setCollisionShape(shape);
+        if (dynamicBody) {
+            float mass = std::max(body->Mass(), 1e-4f);
+            btVector3 inertia(0, 0, 0);
+            if (shape != &emptyShape) shape->calculateLocalInertia(mass, inertia);
+            if (inertia.isZero()) inertia = btVector3(mass, mass, mass) * 0.4f;
+            rb->setMassProps(mass, inertia);
+            rb->setCollisionFlags(rb->getCollisionFlags() &
+                                  ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
+        } else {
+            rb->setMassProps(0, btVector3(0, 0, 0));
+            rb->setCollisionFlags((rb->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                                  btCollisionObject::CF_KINEMATIC_OBJECT);
+        }
+        rb->updateInertiaTensor();
+        rb->setDamping(0, 0);  // drag is applied by this class, with the documented formula
+        Factors(body->Constraints(), b->linearFactor, b->angularFactor);
+        rb->setLinearFactor(b->linearFactor);
+        rb->setAngularFactor(b->angularFactor);
+        rb->setFlags(body->UseGravity() ? 0 : BT_DISABLE_WORLD_GRAVITY);
+        btTransform pose = Pose(t->Position(), t->Rotation());
+        rb->setWorldTransform(pose);
+        rb->setInterpolationWorldTransform(pose);
+        b->syncedPos = t->Position();
+        b->syncedRot = t->Rotation();
+        b->syncedScale = scale;
+        o.dynamic = dynamicBody;
+        o.trigger = false;
+        o.character = false;
+        o.reports = true;
+        o.attached = b;
+        o.sceneObject = body->GetSceneObject();
+        world.addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        // addRigidBody gives every body the world's gravity.
+        rb->setGravity(body->UseGravity() ? Bt(gravity) : btVector3(0, 0, 0));
+        rb->forceActivationState(DISABLE_DEACTIVATION);
+        o.inWorld = true;
+        jointsDirty = true;
+    }
+
+    void RemoveConstraint(JointEntry* j) {
+        if (!j->constraint) return;
+        world.removeConstraint(j->constraint.get());
+        j->constraint.reset();
+        j->a = j->b = nullptr;
+    }
+
+    void RebuildJoints() {
+        jointsDirty = false;
+        for (auto& jp : joints) {
+            JointEntry* j = jp.get();
+            FixedJoint* fj = j->joint;
+            BodyEntry* a = RegisteredBodyOn(fj->GetSceneObject());
+            RigidBody* connected = fj->connectedBody_.Get();
+            bool wantsWorld = fj->connectedBody_.Id().generation == 0;
+            BodyEntry* b = connected ? connected->entry_ : nullptr;
+            bool possible = a && a->obj.inWorld && (wantsWorld || (b && b->obj.inWorld)) && a != b;
+            if (j->constraint && (j->dirty || !possible || j->a != a || j->b != b)) RemoveConstraint(j);
+            j->dirty = false;
+            if (j->constraint || !possible) continue;
+            const btTransform& ta = a->rb->getWorldTransform();
+            btTransform frameA = btTransform::getIdentity();
+            btRigidBody& rbB = b ? *b->rb : btTypedConstraint::getFixedBody();
+            btTransform frameB = b ? b->rb->getWorldTransform().inverse() * ta : ta;
+            j->constraint = std::make_unique<btFixedConstraint>(*a->rb, rbB, frameA, frameB);
+            if (std::isfinite(fj->BreakForce()))
+                j->constraint->setBreakingImpulseThreshold(fj->BreakForce() * Time::FixedDeltaTime());
+            world.addConstraint(j->constraint.get(), true);
+            j->a = a;
+            j->b = b;
+        }
+    }
+
+    void Flush() {
+        while (!dirty.empty()) {
+            auto list = std::move(dirty);
+            dirty.clear();
+            for (PhysObject* o : list)
+                if (o->dirty) Rebuild(o);
+        }
+        if (jointsDirty) RebuildJoints();
+    }
+
+    // ---------------------------------------------------------------- stepping
+
+    // Colliders standing alone follow their transforms.
+    void SyncOwnColliders() {
+        for (auto& slot : colliders) {
+            ColliderEntry* e = slot.get();
+            if (!e || !e->alive || !e->own || e->own->dirty) continue;
+            const Transform* t = e->collider->GetTransform();
+            if (t->Parent() != e->parentSeen) {
+                e->parentSeen = t->Parent();
+                if (FindAttachedBody(e->collider) != e->own->attached) {
+                    MarkDirty(e->own.get());
+                    continue;
+                }
+            }
+            Vector3 p = t->Position();
+            Quaternion q = t->Rotation();
+            Vector3 s = t->LossyScale();
+            if (!(s == e->scale)) {
+                e->shapeDirty = true;
+                MarkDirty(e->own.get());
+            } else if (!(p == e->pos) || !(q == e->rot)) {
+                PlaceOwn(e, p, q, true);
+            }
+        }
+    }
+
+    void SyncBodiesFromScene(float dt) {
+        for (auto& bp : bodies) {
+            BodyEntry* b = bp.get();
+            if (!b->obj.inWorld || b->obj.dirty) continue;
+            Transform* t = b->body->GetTransform();
+            Vector3 s = t->LossyScale();
+            if (!(s == b->syncedScale)) {
+                for (ColliderEntry* e : b->obj.parts) e->shapeDirty = true;
+                MarkDirty(&b->obj);  // rebuilt at the transform's pose
+                continue;
+            }
+            Vector3 p = t->Position();
+            Quaternion q = t->Rotation();
+            if (!(p == b->syncedPos) || !(q == b->syncedRot)) {
+                btTransform pose = Pose(p, q);
+                b->rb->setWorldTransform(pose);
+                b->rb->setInterpolationWorldTransform(pose);
+                b->syncedPos = p;
+                b->syncedRot = q;
+            }
+        }
+        Flush();
+        for (auto& bp : bodies) {
+            BodyEntry* b = bp.get();
+            if (!b->obj.inWorld) continue;
+            btRigidBody* rb = b->rb;
+            RigidBody* body = b->body;
+            if (body->IsKinematic()) {
+                if (b->hasMovePos || b->hasMoveRot) {
+                    // The world derives the kinematic velocity from the previous pose to this one.
+                    btTransform target = rb->getWorldTransform();
+                    if (b->hasMovePos) target.setOrigin(Bt(b->movePos));
+                    if (b->hasMoveRot) target.setRotation(Bt(b->moveRot));
+                    rb->setWorldTransform(target);
+                }
+                continue;
+            }
+            if (b->hasMoveRot) {
+                btTransform tr = rb->getWorldTransform();
+                tr.setRotation(Bt(b->moveRot));
+                rb->setWorldTransform(tr);
+                rb->setInterpolationWorldTransform(tr);
+            }
+            btVector3 v = rb->getLinearVelocity();
+            btVector3 w = rb->getAngularVelocity();
+            v *= btScalar(std::clamp(1.0f - body->Drag() * dt, 0.0f, 1.0f));
+            w *= btScalar(std::clamp(1.0f - body->AngularDrag() * dt, 0.0f, 1.0f));
+            rb->setAngularVelocity(w * b->angularFactor);
+            if (b->hasMovePos && dt > 0) {
+                b->restoreVelocity = true;
+                b->savedVelocity = v;
+                btVector3 need = (Bt(b->movePos) - rb->getWorldTransform().getOrigin()) / dt;
+                // Gravity is added to the velocity before the position moves in the step.
+                need -= rb->getGravity() * dt;
+                rb->setLinearVelocity(need * b->linearFactor);
+            } else {
+                rb->setLinearVelocity(v * b->linearFactor);
+            }
+        }
+    }
+
+    void SyncBodiesToScene() {
+        for (auto& bp : bodies) {
+            BodyEntry* b = bp.get();
+            if (!b->obj.inWorld) continue;
+            bool moved = b->obj.dynamic || b->hasMovePos || b->hasMoveRot;
+            b->hasMovePos = b->hasMoveRot = false;
+            if (b->restoreVelocity) {
+                b->rb->setLinearVelocity(b->savedVelocity * b->linearFactor);
+                b->restoreVelocity = false;
+            }
+            if (!moved) continue;
+            const btTransform& tr = b->rb->getWorldTransform();
+            Transform* t = b->body->GetTransform();
+            t->SetPositionAndRotation(V(tr.getOrigin()), Q(tr.getRotation()));
+            // Read back: a parent's transform rounds, and the next step compares with this.
+            b->syncedPos = t->Position();
+            b->syncedRot = t->Rotation();
+            if (b->obj.dynamic) world.updateSingleAabb(b->rb);
+        }
+    }
+
+    void BreakJoints() {
+        std::vector<FixedJoint*> broken;
+        for (auto& j : joints)
+            if (j->constraint && !j->constraint->isEnabled()) broken.push_back(j->joint);
+        for (FixedJoint* fj : broken) engine.Destroy(fj);
+    }
+
+    // ---------------------------------------------------------------- triggers
+
+    static uint64_t Key(uint32_t a, uint32_t b) {
+        return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
+    }
+
+    ColliderEntry* Lookup(uint32_t index, uint32_t generation) const {
+        if (index >= colliders.size()) return nullptr;
+        ColliderEntry* e = colliders[index].get();
+        return e && e->alive && e->generation == generation ? e : nullptr;
+    }
+
+    bool Touching(const btCollisionShape* sa, const btTransform& ta, const btCollisionObject* coA,
+                  const btCollisionShape* sb, const btTransform& tb, const btCollisionObject* coB) {
+        int typeA = sa->getShapeType(), typeB = sb->getShapeType();
+        if (typeA == EMPTY_SHAPE_PROXYTYPE || typeB == EMPTY_SHAPE_PROXYTYPE) return false;
+        if (typeA == SPHERE_SHAPE_PROXYTYPE && typeB == SPHERE_SHAPE_PROXYTYPE) {
+            btScalar r = static_cast<const btSphereShape*>(sa)->getRadius() +
+                         static_cast<const btSphereShape*>(sb)->getRadius();
+            return (ta.getOrigin() - tb.getOrigin()).length2() <= r * r;
+        }
+        if (sa->isConvex() && sb->isConvex()) {
+            auto* ca = static_cast<const btConvexShape*>(sa);
+            auto* cb = static_cast<const btConvexShape*>(sb);
+            btGjkEpaSolver2::sResults r;
+            btVector3 guess = tb.getOrigin() - ta.getOrigin();
+            if (guess.fuzzyZero()) guess = btVector3(1, 0, 0);
+            if (!btGjkEpaSolver2::Distance(ca, ta, cb, tb, guess, r)) return true;  // cores overlap
+            return r.distance - ca->getMargin() - cb->getMargin() <= btScalar(1e-4);
+        }
+        if (IsConcave(sa) && IsConcave(sb)) return false;
+        btCollisionObjectWrapper wa(nullptr, sa, coA, ta, -1, -1);
+        btCollisionObjectWrapper wb(nullptr, sb, coB, tb, -1, -1);
+        btCollisionAlgorithm* algo = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+        if (!algo) return false;
+        TouchResult result(&wa, &wb);
+        algo->processCollision(&wa, &wb, world.getDispatchInfo(), &result);
+        algo->~btCollisionAlgorithm();
+        dispatcher.freeCollisionAlgorithm(algo);
+        return result.touching;
+    }
+
+    bool Touching(const ColliderEntry* a, const ColliderEntry* b) {
+        return Touching(a->shape.get(), ShapeTransform(a), a->home->co.get(), b->shape.get(), ShapeTransform(b),
+                        b->home->co.get());
+    }
+
+    void FindTouchingPairs() {
+        scratch.clear();
+        btBroadphasePairArray& pairs = world.getPairCache()->getOverlappingPairArray();
+        for (int i = 0; i < pairs.size(); ++i) {
+            const btBroadphasePair& p = pairs[i];
+            const PhysObject* A = HomeOf(p.m_pProxy0);
+            const PhysObject* B = HomeOf(p.m_pProxy1);
+            if (!A->trigger && !B->trigger) continue;
+            // Boxes of pairs found earlier may have parted since; the cache drops such pairs lazily.
+            if (!TestAabbAgainstAabb2(p.m_pProxy0->m_aabbMin, p.m_pProxy0->m_aabbMax, p.m_pProxy1->m_aabbMin,
+                                      p.m_pProxy1->m_aabbMax))
+                continue;
+            if (LayersIgnore(A->sceneObject, B->sceneObject)) continue;
+            ColliderEntry* const* ab = A->CollidersBegin();
+            ColliderEntry* const* bb = B->CollidersBegin();
+            for (size_t ia = 0; ia < A->ColliderCount(); ++ia)
+                for (size_t ib = 0; ib < B->ColliderCount(); ++ib) {
+                    const ColliderEntry* ca = ab[ia];
+                    const ColliderEntry* cb = bb[ib];
+                    if (!ca->trigger && !cb->trigger) continue;
+                    if (!Touching(ca, cb)) continue;
+                    const ColliderEntry* lo = ca->index < cb->index ? ca : cb;
+                    const ColliderEntry* hi = lo == ca ? cb : ca;
+                    uint8_t sides = static_cast<uint8_t>((lo->trigger ? 1 : 0) | (hi->trigger ? 2 : 0));
+                    scratch.push_back({Key(lo->index, hi->index), lo->generation, hi->generation, sides, false});
+                }
+        }
+        std::sort(scratch.begin(), scratch.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+    }
+
+    void AddEvent(EventKind kind, const Touch& t) {
+        events.push_back({kind, t.sides, uint32_t(t.key >> 32), t.genLow, uint32_t(t.key & 0xFFFFFFFFu), t.genHigh});
+    }
+
+    // Compares the pairs of this step with those of the last; `touching` becomes this step's.
+    void DiffPairs() {
+        events.clear();
+        size_t i = 0, j = 0;
+        while (i < touching.size() || j < scratch.size()) {
+            if (j == scratch.size() || (i < touching.size() && touching[i].key < scratch[j].key)) {
+                if (touching[i].announced) AddEvent(EventKind::Exit, touching[i]);
+                ++i;
+            } else if (i == touching.size() || scratch[j].key < touching[i].key) {
+                AddEvent(EventKind::Enter, scratch[j]);
+                ++j;
+            } else {
+                Touch& before = touching[i];
+                Touch& now = scratch[j];
+                bool same = before.genLow == now.genLow && before.genHigh == now.genHigh && before.sides == now.sides;
+                if (same && before.announced) {
+                    now.announced = true;
+                    AddEvent(EventKind::Stay, now);
+                } else {
+                    if (before.announced) AddEvent(EventKind::Exit, before);
+                    AddEvent(EventKind::Enter, now);
+                }
+                ++i;
+                ++j;
+            }
+        }
+        touching.swap(scratch);
+    }
+
+    Touch* FindTouch(uint64_t key, uint32_t genLow, uint32_t genHigh) {
+        auto it = std::lower_bound(touching.begin(), touching.end(), key,
+                                   [](const Touch& t, uint64_t k) { return t.key < k; });
+        if (it == touching.end() || it->key != key || it->genLow != genLow || it->genHigh != genHigh) return nullptr;
+        return &*it;
+    }
+
+    void RefreshListeners(ColliderEntry* e) {
+        SceneObject* o = e->collider->GetSceneObject();
+        const auto& comps = o->Components();
+        if (comps.size() == e->listenerComponentCount) return;
+        e->listenerComponentCount = comps.size();
+        e->listeners.clear();
+        for (const auto& c : comps)
+            if (c->IsAlive())
+                if (auto* l = dynamic_cast<ITriggerListener*>(c.get())) e->listeners.push_back({c->Id(), c.get(), l});
+    }
+
+    void Notify(ColliderEntry* e, EventKind kind, Collider* other) {
+        SceneObject* o = e->collider->GetSceneObject();
+        if (!o->IsAlive() || !o->ActiveInHierarchy()) return;
+        RefreshListeners(e);
+        // Index access: a handler may add components (and refresh this list) while it runs.
+        for (size_t i = 0; i < e->listeners.size(); ++i) {
+            ListenerSlot slot = e->listeners[i];
+            if (!Object::IsAlive(slot.id) || !slot.component->IsActiveAndEnabled()) continue;
+            switch (kind) {
+                case EventKind::Enter: slot.listener->OnTriggerEnter(other); break;
+                case EventKind::Stay: slot.listener->OnTriggerStay(other); break;
+                case EventKind::Exit: slot.listener->OnTriggerExit(other); break;
+            }
+        }
+    }
+
+    void Deliver(EventKind kind, ColliderEntry* low, ColliderEntry* high, uint8_t sides) {
+        Collider* lowCollider = low->collider;
+        Collider* highCollider = high->collider;
+        if (sides & 1) Notify(low, kind, highCollider);
+        if (sides & 2) Notify(high, kind, lowCollider);
+    }
+
+    void DeliverEvents() {
+        for (size_t i = 0; i < events.size(); ++i) {
+            Event ev = events[i];
+            ColliderEntry* low = Lookup(ev.low, ev.genLow);
+            ColliderEntry* high = Lookup(ev.high, ev.genHigh);
+            // A collider that left during this delivery had its exits delivered as it left.
+            if (!low || !high) continue;
+            if (ev.kind != EventKind::Exit) {
+                Touch* t = FindTouch(Key(ev.low, ev.high), ev.genLow, ev.genHigh);
+                if (!t) continue;
+                t->announced = true;
+            }
+            Deliver(ev.kind, low, high, ev.sides);
+        }
+        events.clear();
+    }
+
+    void TriggerPass() {
+        if (triggerObjects == 0 && touching.empty()) return;
+        FindTouchingPairs();
+        DiffPairs();
+        DeliverEvents();
+    }
+
+    // Exits of every announced pair of a collider that is leaving the world, delivered now.
+    void ExitAllPairs(ColliderEntry* e) {
+        std::vector<Touch> gone;
+        std::erase_if(touching, [&](const Touch& t) {
+            uint32_t lo = uint32_t(t.key >> 32), hi = uint32_t(t.key & 0xFFFFFFFFu);
+            bool mine = (lo == e->index && t.genLow == e->generation) || (hi == e->index && t.genHigh == e->generation);
+            if (mine && t.announced) gone.push_back(t);
+            return mine;
+        });
+        for (const Touch& t : gone) {
+            uint32_t lo = uint32_t(t.key >> 32), hi = uint32_t(t.key & 0xFFFFFFFFu);
+            ColliderEntry* low = lo == e->index ? e : Lookup(lo, t.genLow);
+            ColliderEntry* high = hi == e->index ? e : Lookup(hi, t.genHigh);
+            if (low && high) Deliver(EventKind::Exit, low, high, t.sides);
+        }
+    }
+
+    // ---------------------------------------------------------------- queries
+
+    struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
+        const Impl* impl;
+        LayerMask mask;
+        int childHit = -1;
+        RayCallback(const btVector3& from, const btVector3& to, const Impl* i, LayerMask m)
+            : ClosestRayResultCallback(from, to), impl(i), mask(m) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const PhysObject* o = HomeOf(proxy);
+            return o && !o->trigger && mask.Contains(o->sceneObject->Layer());
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+            childHit = -1;
+            if (r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1)
+                childHit = r.m_localShapeInfo->m_triangleIndex;
+            return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+        }
+    };
+
+    static Collider* PartHit(const PhysObject* o, int child) {
+        if (o->single) return o->single->collider;
+        if (o->parts.empty()) return nullptr;
+        for (ColliderEntry* e : o->parts)
+            if (e->child == child) return e->collider;
+        // A mesh inside a compound reports its own triangle, not the child: take the first mesh.
+        for (ColliderEntry* e : o->parts)
+            if (e->shape->isConcave()) return e->collider;
+        return o->parts[0]->collider;
+    }
+
+    struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
+        const Impl* impl;
+        const PhysObject* self;
+        btVector3 direction;
+        SweepCallback(const btVector3& from, const btVector3& to, const Impl* i, const PhysObject* s)
+            : ClosestConvexResultCallback(from, to), impl(i), self(s), direction((to - from).normalized()) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const PhysObject* o = HomeOf(proxy);
+            if (!o || o == self || o->trigger) return false;
+            if (self->attached && o->attached == self->attached) return false;
+            return !impl->LayersIgnore(self->sceneObject, o->sceneObject);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+            btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                             : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            // Surfaces the motion leaves or slides along do not stop it.
+            if (n.dot(direction) > btScalar(-1e-3)) return btScalar(1);
+            return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+        }
+    };
+
+    struct SweepHit {
+        bool hit = false;
+        float fraction = 1;
+        Vector3 normal;
+    };
+
+    SweepHit Sweep(const ColliderEntry* e, Vector3 from, Vector3 to) const {
+        SweepHit h;
+        if ((to - from).SqrMagnitude() < 1e-12f) return h;
+        btTransform a(btQuaternion::getIdentity(), Bt(from)), b(btQuaternion::getIdentity(), Bt(to));
+        SweepCallback cb(Bt(from), Bt(to), this, e->home);
+        world.convexSweepTest(static_cast<const btConvexShape*>(e->shape.get()), a, b, cb, 0);
+        if (!cb.hasHit()) return h;
+        h.hit = true;
+        h.fraction = cb.m_closestHitFraction;
+        h.normal = V(cb.m_hitNormalWorld.normalized());
+        return h;
+    }
+
+    enum class Pass { Up, Side, Down };
+
+    // Moves the capsule centre `pos` along `motion`, sliding along what it meets.
+    void Slide(const ColliderEntry* e, Vector3& pos, Vector3 motion, float skin, float cosSlope, Pass pass,
+               int& flags) const {
+        Vector3 remaining = motion;
+        const Vector3 original = motion;
+        for (int iteration = 0; iteration < 4; ++iteration) {
+            float len = remaining.Magnitude();
+            if (len < 1e-5f) return;
+            Vector3 dir = remaining / len;
+            SweepHit h = Sweep(e, pos, pos + remaining);
+            if (!h.hit) {
+                pos += remaining;
+                return;
+            }
+            Vector3 n = h.normal;
+            float facing = std::max(-Vector3::Dot(dir, n), 0.05f);
+            float travel = std::max(0.0f, h.fraction * len - skin / facing);
+            pos += dir * travel;
+            remaining -= dir * travel;
+            bool walkable = n.y >= cosSlope;
+            Vector3 plane = n;
+            switch (pass) {
+                case Pass::Up:
+                    flags |= CollisionAbove;
+                    return;
+                case Pass::Side:
+                    if (walkable) {
+                        flags |= CollisionBelow;
+                    } else if (n.y < -cosSlope) {
+                        flags |= CollisionAbove;
+                    } else {
+                        flags |= CollisionSides;
+                        // A wall or a slope too steep to walk: slide along it, never up it.
+                        Vector3 flat(n.x, 0, n.z);
+                        if (flat.SqrMagnitude() > 1e-8f) plane = flat.Normalized();
+                    }
+                    break;
+                case Pass::Down:
+                    if (n.y > 0) flags |= CollisionBelow;
+                    if (walkable) return;
+                    flags |= CollisionSides;
+                    break;
+            }
+            remaining -= plane * Vector3::Dot(remaining, plane);
+            if (Vector3::Dot(remaining, original) <= 0) return;
+        }
+    }
+};
+
+// ================================================================ construction
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>(engine)) {
+    assert(!gCurrent && "only one PhysicsWorld at a time");
+    gCurrent = this;
+    engine_.AddSystem(this);
+    // Components that are already running join now: bodies first, so colliders find them.
+    for (RigidBody* b : engine.FindObjectsOfType<RigidBody>())
+        if (b->IsActiveAndEnabled()) Add(b);
+    for (Collider* c : engine.FindObjectsOfType<Collider>())
+        if (c->IsActiveAndEnabled()) Add(c);
+    for (FixedJoint* j : engine.FindObjectsOfType<FixedJoint>())
+        if (j->IsActiveAndEnabled()) Add(j);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    engine_.RemoveSystem(this);
+    Impl& w = *impl_;
+    for (auto& j : w.joints) {
+        w.RemoveConstraint(j.get());
+        j->joint->entry_ = nullptr;
+    }
+    for (auto& e : w.colliders) {
+        if (!e || !e->alive) continue;
+        if (e->own) w.RemoveFromWorld(e->own.get());
+        e->collider->entry_ = nullptr;
+    }
+    for (auto& b : w.bodies) {
+        b->body->velocity_ = V(b->rb->getLinearVelocity());
+        b->body->angularVelocity_ = V(b->rb->getAngularVelocity());
+        w.RemoveFromWorld(&b->obj);
+        b->body->entry_ = nullptr;
+    }
+    impl_.reset();
+    gCurrent = nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::Current() { return gCurrent; }
+
+Vector3 PhysicsWorld::Gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::SetGravity(Vector3 g) {
+    impl_->gravity = g;
+    impl_->world.setGravity(Bt(g));  // leaves bodies that ignore world gravity alone
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return;
+    auto set = [&](int x, int y) {
+        if (ignore) impl_->ignoreLayers[x] |= 1u << y;
+        else impl_->ignoreLayers[x] &= ~(1u << y);
+    };
+    set(a, b);
+    set(b, a);
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (impl_->ignoreLayers[a] >> b) & 1u;
+}
+
+int PhysicsWorld::ColliderCount() const { return impl_->liveColliders; }
+int PhysicsWorld::BodyCount() const { return static_cast<int>(impl_->bodies.size()); }
+int PhysicsWorld::TouchingPairCount() const { return static_cast<int>(impl_->touching.size()); }
+
+// ================================================================ registration
+
+void PhysicsWorld::Add(Collider* c) {
+    Impl& w = *impl_;
+    if (c->entry_) return;
+    uint32_t index;
+    if (!w.freeSlots.empty()) {
+        index = w.freeSlots.back();
+        w.freeSlots.pop_back();
+    } else {
+        index = static_cast<uint32_t>(w.colliders.size());
+        w.colliders.push_back(std::make_unique<ColliderEntry>());
+    }
+    ColliderEntry* e = w.colliders[index].get();
+    uint32_t generation = e->generation + 1;
+    *e = ColliderEntry{};
+    e->index = index;
+    e->generation = generation;
+    e->collider = c;
+    e->alive = true;
+    c->entry_ = e;
+    ++w.liveColliders;
+    w.Attach(e);
+}
+
+void PhysicsWorld::Remove(Collider* c) {
+    Impl& w = *impl_;
+    ColliderEntry* e = c->entry_;
+    if (!e) return;
+    c->entry_ = nullptr;
+    w.Detach(e);
+    // The entry stays readable while its exits run; its slot is free only afterwards.
+    w.ExitAllPairs(e);
+    e->alive = false;
+    e->listeners.clear();
+    e->shape.reset();
+    e->mesh.reset();
+    --w.liveColliders;
+    w.freeSlots.push_back(e->index);
+}
+
+void PhysicsWorld::Changed(Collider* c) {
+    Impl& w = *impl_;
+    ColliderEntry* e = c->entry_;
+    if (!e) return;
+    bool isPart = e->home && e->home->body;
+    if (w.ShouldBePart(c) != isPart) {
+        w.Rehome(e);
+        return;
+    }
+    e->shapeDirty = true;
+    if (e->home) w.MarkDirty(e->home);
+}
+
+void PhysicsWorld::Add(RigidBody* b) {
+    Impl& w = *impl_;
+    if (b->entry_) return;
+    auto entry = std::make_unique<BodyEntry>();
+    BodyEntry* be = entry.get();
+    be->body = b;
+    btRigidBody::btRigidBodyConstructionInfo info(b->Mass(), nullptr, &w.emptyShape);
+    auto rb = std::make_unique<btRigidBody>(info);
+    be->rb = rb.get();
+    be->obj.co = std::move(rb);
+    be->obj.body = be;
+    be->obj.co->setUserPointer(&be->obj);
+    be->rb->setLinearVelocity(Bt(b->velocity_));
+    be->rb->setAngularVelocity(Bt(b->angularVelocity_));
+    w.bodies.push_back(std::move(entry));
+    b->entry_ = be;
+    // Colliders already on the object become its parts; those below it now belong to it.
+    for (Collider* c : b->GetSceneObject()->GetComponents<Collider>())
+        if (c->entry_ && c->entry_->own && w.ShouldBePart(c)) w.Rehome(c->entry_);
+    w.RefreshAttachments(b->GetSceneObject(), nullptr);
+    w.MarkDirty(&be->obj);
+    w.jointsDirty = true;
+}
+
+void PhysicsWorld::Remove(RigidBody* b) {
+    Impl& w = *impl_;
+    BodyEntry* be = b->entry_;
+    if (!be) return;
+    b->velocity_ = V(be->rb->getLinearVelocity());
+    b->angularVelocity_ = V(be->rb->getAngularVelocity());
+    b->entry_ = nullptr;
+    for (auto& j : w.joints)
+        if (j->a == be || j->b == be) {
+            w.RemoveConstraint(j.get());
+            j->dirty = true;
+        }
+    w.jointsDirty = true;
+    w.RemoveFromWorld(&be->obj);
+    w.Unmark(&be->obj);
+    // Its parts now stand alone (or join a body further up).
+    auto parts = be->obj.parts;
+    for (ColliderEntry* e : parts) {
+        e->home = nullptr;
+        e->child = -1;
+        e->shapeDirty = true;
+        w.Attach(e);
+    }
+    be->obj.parts.clear();
+    w.RefreshAttachments(b->GetSceneObject(), be);
+    std::erase_if(w.bodies, [be](const std::unique_ptr<BodyEntry>& x) { return x.get() == be; });
+}
+
+void PhysicsWorld::Changed(RigidBody* b) {
+    Impl& w = *impl_;
+    BodyEntry* be = b->entry_;
+    if (!be) return;
+    for (ColliderEntry* e : be->obj.parts) e->shapeDirty = true;
+    w.MarkDirty(&be->obj);
+}
+
+void PhysicsWorld::Add(FixedJoint* j) {
+    Impl& w = *impl_;
+    if (j->entry_) return;
+    auto entry = std::make_unique<JointEntry>();
+    entry->joint = j;
+    j->entry_ = entry.get();
+    w.joints.push_back(std::move(entry));
+    w.jointsDirty = true;
+}
+
+void PhysicsWorld::Remove(FixedJoint* j) {
+    Impl& w = *impl_;
+    JointEntry* je = j->entry_;
+    if (!je) return;
+    j->entry_ = nullptr;
+    w.RemoveConstraint(je);
+    std::erase_if(w.joints, [je](const std::unique_ptr<JointEntry>& x) { return x.get() == je; });
+}
+
+void PhysicsWorld::Changed(FixedJoint* j) {
+    if (!j->entry_) return;
+    j->entry_->dirty = true;
+    impl_->jointsDirty = true;
+}
+
+bool PhysicsWorld::IsConnected(const FixedJoint* j) const {
+    impl_->Flush();
+    return j->entry_ && j->entry_->constraint;
+}
+
+// ================================================================ bodies
+
+Vector3 PhysicsWorld::GetVelocity(const RigidBody* b) const {
+    return b->entry_ ? V(b->entry_->rb->getLinearVelocity()) : b->velocity_;
+}
+
+void PhysicsWorld::SetVelocity(RigidBody* b, Vector3 v) {
+    BodyEntry* be = b->entry_;
+    if (!be || b->IsKinematic()) return;
+    Factors(b->Constraints(), be->linearFactor, be->angularFactor);
+    be->rb->setLinearVelocity(Bt(v) * be->linearFactor);
+    // A move under way hands back the new velocity after its step.
+    if (be->restoreVelocity) be->savedVelocity = Bt(v);
+}
+
+Vector3 PhysicsWorld::GetAngularVelocity(const RigidBody* b) const {
+    return b->entry_ ? V(b->entry_->rb->getAngularVelocity()) : b->angularVelocity_;
+}
+
+void PhysicsWorld::SetAngularVelocity(RigidBody* b, Vector3 w) {
+    BodyEntry* be = b->entry_;
+    if (!be || b->IsKinematic()) return;
+    Factors(b->Constraints(), be->linearFactor, be->angularFactor);
+    be->rb->setAngularVelocity(Bt(w) * be->angularFactor);
+}
+
+void PhysicsWorld::AddForce(RigidBody* b, Vector3 f, bool impulse) {
+    BodyEntry* be = b->entry_;
+    if (!be || b->IsKinematic()) return;
+    if (impulse) be->rb->applyCentralImpulse(Bt(f));
+    else be->rb->applyCentralForce(Bt(f));
+}
+
+void PhysicsWorld::MovePosition(RigidBody* b, Vector3 p) {
+    if (!b->entry_) return;
+    b->entry_->hasMovePos = true;
+    b->entry_->movePos = p;
+}
+
+void PhysicsWorld::MoveRotation(RigidBody* b, Quaternion q) {
+    if (!b->entry_) return;
+    b->entry_->hasMoveRot = true;
+    b->entry_->moveRot = q.Normalized();
+}
+
+void PhysicsWorld::Teleport(RigidBody* b) {
+    BodyEntry* be = b->entry_;
+    if (!be) return;
+    Transform* t = b->GetTransform();
+    btTransform pose = Pose(t->Position(), t->Rotation());
+    be->rb->setWorldTransform(pose);
+    be->rb->setInterpolationWorldTransform(pose);
+    be->syncedPos = t->Position();
+    be->syncedRot = t->Rotation();
+}
+
+Vector3 PhysicsWorld::BodyPosition(const RigidBody* b) const {
+    if (!b->entry_ || !b->entry_->obj.inWorld) return b->GetTransform()->Position();
+    return V(b->entry_->rb->getWorldTransform().getOrigin());
+}
+
+Quaternion PhysicsWorld::BodyRotation(const RigidBody* b) const {
+    if (!b->entry_ || !b->entry_->obj.inWorld) return b->GetTransform()->Rotation();
+    return Q(b->entry_->rb->getWorldTransform().getRotation());
+}
+
+// ================================================================ stepping
+
+void PhysicsWorld::PhysicsStep(float dt) {
+    Impl& w = *impl_;
+    if (dt <= 0) return;
+    // Scene -> Bullet: what code moved since the last step, then the bodies' moves of this step.
+    w.SyncOwnColliders();
+    w.SyncBodiesFromScene(dt);
+    for (auto& j : w.joints)
+        if (j->constraint && std::isfinite(j->joint->BreakForce()))
+            j->constraint->setBreakingImpulseThreshold(j->joint->BreakForce() * dt);
+    w.world.stepSimulation(dt, 0, dt);
+    // Bullet -> scene, then the colliders that ride on moved bodies.
+    w.SyncBodiesToScene();
+    w.SyncOwnColliders();
+    w.Flush();
+    w.BreakJoints();
+    w.TriggerPass();
+}
+
+// ================================================================ queries
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask, RaycastHit& hit) {
+    Impl& w = *impl_;
+    Vector3 dir = direction.Normalized();
+    if (dir == Vector3::Zero() || !(maxDistance > 0)) return false;
+    float length = std::min(maxDistance, 1e6f);
+    w.Flush();
+    btVector3 from = Bt(origin), to = Bt(origin + dir * length);
+    Impl::RayCallback cb(from, to, &w, mask);
+    w.world.rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    const PhysObject* o = HomeOf(cb.m_collisionObject);
+    hit.point = V(cb.m_hitPointWorld);
+    hit.normal = V(cb.m_hitNormalWorld.normalized());
+    hit.distance = cb.m_closestHitFraction * length;
+    hit.collider = Impl::PartHit(o, cb.childHit);
+    hit.rigidBody = o->body ? o->body->body : (o->attached ? o->attached->body : nullptr);
+    return hit.collider != nullptr;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, LayerMask mask, bool includeTriggers) {
+    Impl& w = *impl_;
+    std::vector<Collider*> out;
+    if (!(radius >= 0)) return out;
+    w.Flush();
+    struct Collect final : btBroadphaseAabbCallback {
+        std::vector<btBroadphaseProxy*> proxies;
+        bool process(const btBroadphaseProxy* p) override {
+            proxies.push_back(const_cast<btBroadphaseProxy*>(p));
+            return true;
+        }
+    } collect;
+    btVector3 r(radius, radius, radius);
+    w.broadphase.aabbTest(Bt(center) - r, Bt(center) + r, collect);
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    btTransform at(btQuaternion::getIdentity(), Bt(center));
+    probe.setWorldTransform(at);
+    for (btBroadphaseProxy* p : collect.proxies) {
+        const PhysObject* o = HomeOf(p);
+        if (!o || (o->trigger && !includeTriggers) || !mask.Contains(o->sceneObject->Layer())) continue;
+        ColliderEntry* const* list = o->CollidersBegin();
+        for (size_t i = 0; i < o->ColliderCount(); ++i) {
+            const ColliderEntry* e = list[i];
+            if (w.Touching(&sphere, at, &probe, e->shape.get(), w.ShapeTransform(e), o->co.get()))
+                out.push_back(e->collider);
+        }
+    }
+    return out;
+}
+
+CollisionFlags PhysicsWorld::MoveCharacter(CharacterController* cc, Vector3 motion) {
+    Impl& w = *impl_;
+    Transform* t = cc->GetTransform();
+    ColliderEntry* e = cc->entry_;
+    int flags = CollisionNone;
+    Vector3 before = t->Position();
+    if (!e) {
+        t->SetPosition(before + motion);
+    } else if (motion.Magnitude() >= cc->MinMoveDistance()) {
+        w.Flush();
+        const float skin = std::max(0.0f, cc->SkinWidth());
+        const float cosSlope = std::cos(MathUtil::Clamp(cc->SlopeLimit(), 0.0f, 90.0f) * MathUtil::Deg2Rad);
+        // The capsule's centre as its transform stands now (code may have moved it since the step).
+        if (!(t->Position() == e->pos) || !(t->Rotation() == e->rot)) w.PlaceOwn(e, t->Position(), t->Rotation(), true);
+        Vector3 start = V(e->own->co->getWorldTransform().getOrigin());
+        Vector3 pos = start;
+        Vector3 horizontal(motion.x, 0, motion.z);
+        float rise = std::max(0.0f, motion.y);
+        float fall = std::max(0.0f, -motion.y);
+        bool canStep = cc->IsGrounded() && horizontal.SqrMagnitude() > 1e-10f;
+        float step = canStep ? std::max(0.0f, cc->StepOffset()) : 0.0f;
+        float climbStart = pos.y;
+        if (rise + step > 0) w.Slide(e, pos, Vector3(0, rise + step, 0), skin, cosSlope, Impl::Pass::Up, flags);
+        float stepped = std::max(0.0f, (pos.y - climbStart) - rise);
+        w.Slide(e, pos, horizontal, skin, cosSlope, Impl::Pass::Side, flags);
+        if (stepped + fall > 0) w.Slide(e, pos, Vector3(0, -(stepped + fall), 0), skin, cosSlope, Impl::Pass::Down, flags);
+        Vector3 delta = pos - start;
+        t->SetPosition(before + delta);
+        w.PlaceOwn(e, t->Position(), t->Rotation(), true);
+    }
+    Vector3 moved = t->Position() - before;
+    float dt = Time::DeltaTime();
+    cc->velocity_ = dt > 0 ? moved / dt : Vector3::Zero();
+    cc->flags_ = static_cast<CollisionFlags>(flags);
+    return cc->flags_;
+}
+
+}  // namespace Platform

@@ -1,0 +1,102 @@
+#pragma once
+// The physics world: Bullet behind the physics components. Sections of PhysicsWorld.cpp:
+//   entries and filters          what the world keeps per collider, body and joint; pair rules
+//   construction                 the Bullet world, broadphase and callbacks
+//   registration                 components entering and leaving the world
+//   building                     shapes, bodies and joints made from the components' fields
+//   stepping                     scene -> Bullet, the step, Bullet -> scene
+//   triggers                     touching pairs, enter / stay / exit
+//   queries                      ray casts, overlaps, character moves
+//
+// Trigger rule. A pair of colliders reports when at least one of the two is a trigger volume and
+// at least one belongs to a rigid body (on its own object or an ancestor) or is a character
+// controller. Two colliders of the same body never pair, nor do colliders on layers that ignore
+// each other (Physics::IgnoreLayerCollision). A pair touches when the shapes overlap or touch
+// (not just their boxes), at the poses after the step. Enter, stay and exit go to every enabled
+// ITriggerListener component on the scene object of each trigger collider of the pair (the
+// object of a collider that is not a trigger hears nothing), with the other collider:
+//   - enter in the step in which the pair starts touching;
+//   - stay once in every later step while it keeps touching;
+//   - exit in the step in which it stops touching, or at once when either collider is disabled,
+//     destroyed or its object deactivated (listeners that are going away with it hear nothing);
+//   - a collider that stops or starts being a trigger, or changes body, leaves and re-enters.
+// Events of a step are delivered after the whole step, in a fixed order (by pair, and within a
+// pair enter before stay before exit), so runs are deterministic.
+#include <memory>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/Quaternion.h"
+#include "platform/Vector3.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/Physics.h"
+
+namespace Platform {
+
+class Collider;
+class RigidBody;
+class FixedJoint;
+
+// One per run, created by whoever runs the game (Application, tests) after the engine and
+// destroyed before it; it adds itself to the engine's systems and steps in the physics phase at
+// the engine's step length. Components that exist when it is created join it; when it goes, they
+// fall back to plain data.
+class PhysicsWorld final : public EngineSystem {
+public:
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The world of this run, or nullptr.
+    static PhysicsWorld* Current();
+
+    Vector3 Gravity() const;
+    void SetGravity(Vector3 g);
+    void IgnoreLayerCollision(int layerA, int layerB, bool ignore);
+    bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+
+    // One simulation step of `stepSeconds`, then the trigger events (see the rule above).
+    void PhysicsStep(float stepSeconds) override;
+
+    // ---- queries (Physics forwards here)
+    bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask, RaycastHit& hit);
+    std::vector<Collider*> OverlapSphere(Vector3 center, float radius, LayerMask mask, bool includeTriggers);
+
+    // ---- numbers for tests and benchmarks
+    int ColliderCount() const;
+    int BodyCount() const;
+    int TouchingPairCount() const;  // trigger pairs touching after the last step
+
+    // ---- used by the physics components
+    void Add(Collider* c);
+    void Remove(Collider* c);
+    void Changed(Collider* c);
+    void Add(RigidBody* b);
+    void Remove(RigidBody* b);
+    void Changed(RigidBody* b);
+    void Add(FixedJoint* j);
+    void Remove(FixedJoint* j);
+    void Changed(FixedJoint* j);
+    bool IsConnected(const FixedJoint* j) const;
+    Vector3 GetVelocity(const RigidBody* b) const;
+    void SetVelocity(RigidBody* b, Vector3 v);
+    Vector3 GetAngularVelocity(const RigidBody* b) const;
+    void SetAngularVelocity(RigidBody* b, Vector3 w);
+    void AddForce(RigidBody* b, Vector3 f, bool impulse);
+    void MovePosition(RigidBody* b, Vector3 p);
+    void MoveRotation(RigidBody* b, Quaternion q);
+    void Teleport(RigidBody* b);  // the transform was set by the body's own setters
+    Vector3 BodyPosition(const RigidBody* b) const;
+    Quaternion BodyRotation(const RigidBody* b) const;
+    CollisionFlags MoveCharacter(CharacterController* cc, Vector3 motion);
+
+    struct Impl;
+
+private:
+    Engine& engine_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace Platform
