@@ -93,6 +93,7 @@ const DataAsset* Assets::LoadAsset(const std::string& name) {
     }
     ctx.field.clear();
     ctx.RunDeferred();
+    asset->OnLoaded(ctx);
     DataAsset* raw = asset.get();
     cache[name] = std::move(asset);
     return raw;

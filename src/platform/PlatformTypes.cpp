@@ -9,6 +9,12 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/TriggerEventSender.h"
+#include "platform/anim/AnimationClip.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/camera/CameraBrain.h"
+#include "platform/camera/CameraRig.h"
+#include "platform/spline/SplinePath.h"
 
 namespace Platform {
 
@@ -26,6 +32,12 @@ void PlatformTypes::RegisterAll() {
     CharacterController::Register(r);
     FixedJoint::Register(r);
     TriggerEventSender::Register(r);
+    AnimationClip::Register(r);       // before the controller, whose states name clips
+    AnimatorController::Register(r);
+    Animator::Register(r);
+    SplinePath::Register(r);
+    CameraRig::Register(r);
+    CameraBrain::Register(r);
 }
 
 }  // namespace Platform

@@ -1,0 +1,116 @@
+#include "platform/anim/AnimationClip.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/TypeRegistry.h"
+
+namespace Platform {
+
+using nlohmann::json;
+
+void AnimationClip::Register(TypeRegistry& r) {
+    r.AddRecord<Track>("AnimationTrack")
+        .Field("path", &Track::path)
+        .EnumField("property", &Track::property,
+                   {{"Position", Property::Position},
+                    {"Rotation", Property::Rotation},
+                    {"Scale", Property::Scale},
+                    {"Alpha", Property::Alpha},
+                    {"Active", Property::Active},
+                    {"BlendShape", Property::BlendShape}})
+        .Field("x", &Track::x)
+        .Field("y", &Track::y)
+        .Field("z", &Track::z)
+        .Field("curve", &Track::curve)
+        .Field("index", &Track::index);
+    r.AddAsset<AnimationClip>("AnimationClip")
+        .Field("length", &AnimationClip::length)
+        .Field("loop", &AnimationClip::loop)
+        .Field("tracks", &AnimationClip::tracks)
+        .Field("events", &AnimationClip::events);
+}
+
+bool AnimationClip::Track::IsVector() const {
+    return property == Property::Position || property == Property::Rotation || property == Property::Scale;
+}
+
+const AnimationCurve& AnimationClip::Track::Channel(int c) const {
+    if (!IsVector()) return curve;
+    return c == 0 ? x : c == 1 ? y : z;
+}
+
+float AnimationClip::ClipTime(float stateTime) const {
+    if (stateTime <= 0.0f) return 0.0f;
+    if (length <= 0.0f) return 0.0f;
+    if (!loop) return std::min(stateTime, length);
+    return std::fmod(stateTime, length);
+}
+
+std::string AnimationClip::Finish() {
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        const Track& t = tracks[i];
+        std::string where = "track " + std::to_string(i) + " (" + (t.path.empty() ? "the object" : "'" + t.path + "'") + ")";
+        if (t.IsVector()) {
+            if (!t.curve.Empty()) return where + ": a Position, Rotation or Scale track has \"x\", \"y\" and \"z\" curves, not \"curve\"";
+            if (t.x.Empty() && t.y.Empty() && t.z.Empty()) return where + ": animates no axis (give \"x\", \"y\" or \"z\")";
+        } else {
+            if (!t.x.Empty() || !t.y.Empty() || !t.z.Empty()) return where + ": only Position, Rotation and Scale tracks have axes; use \"curve\"";
+            if (t.curve.Empty()) return where + ": needs a \"curve\"";
+        }
+        if (t.property == Property::BlendShape && t.index < 0) return where + ": a blend shape index is 0 or more";
+    }
+    if (length < 0.0f) {
+        float end = 0.0f;
+        for (const Track& t : tracks)
+            for (int c = 0; c < t.ChannelCount(); ++c) end = std::max(end, t.Channel(c).EndTime());
+        for (const Event& e : events) end = std::max(end, e.time);
+        length = end;
+    }
+    if (loop && length <= 0.0f) return "a looping clip needs a length above 0";
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
+    for (const Event& e : events) {
+        if (e.time < 0.0f || e.time > length)
+            return "event '" + e.operation + "' at " + std::to_string(e.time) + " s lies outside the clip (0 to " +
+                   std::to_string(length) + " s)";
+    }
+    return "";
+}
+
+void AnimationClip::OnLoaded(LoadContext& ctx) {
+    std::string error = Finish();
+    if (!error.empty()) ctx.Fail(error);
+}
+
+void FieldCodec<AnimationClip::Event>::Read(const json& j, AnimationClip::Event& out, LoadContext& ctx) {
+    if (!j.is_object() || !j.contains("time") || !j.contains("operation"))
+        ctx.Fail("an event needs \"time\" and \"operation\"");
+    out = AnimationClip::Event();
+    int arguments = 0;
+    for (auto& [key, value] : j.items()) {
+        if (key == "time") {
+            if (!value.is_number() || !std::isfinite(value.get<float>())) ctx.Fail("event \"time\" must be a number");
+            out.time = value.get<float>();
+        } else if (key == "operation" || key == "component") {
+            if (!value.is_string() || value.get<std::string>().empty()) ctx.Fail("event \"" + key + "\" must be a name");
+            (key == "operation" ? out.operation : out.component) = value.get<std::string>();
+        } else if (key == "int" && value.is_number_integer()) {
+            out.argument = value.get<int>();
+            ++arguments;
+        } else if (key == "float" && value.is_number()) {
+            out.argument = value.get<float>();
+            ++arguments;
+        } else if (key == "string" && value.is_string()) {
+            out.argument = value.get<std::string>();
+            ++arguments;
+        } else if (key == "bool" && value.is_boolean()) {
+            out.argument = value.get<bool>();
+            ++arguments;
+        } else {
+            ctx.Fail("event: unknown or mistyped key '" + key + "' (time, operation, component, int, float, string, bool)");
+        }
+    }
+    if (arguments > 1) ctx.Fail("an event takes at most one argument");
+}
+
+}  // namespace Platform

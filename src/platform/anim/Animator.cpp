@@ -1,0 +1,478 @@
+#include "platform/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Log.h"
+#include "platform/SceneObject.h"
+#include "platform/Time.h"
+#include "platform/TypeRegistry.h"
+#include "platform/anim/IAlphaTarget.h"
+#include "platform/anim/IBlendShapeTarget.h"
+
+namespace Platform {
+
+using Kind = AnimatorController::ParameterKind;
+using Mode = AnimatorController::ConditionMode;
+using Property = AnimationClip::Property;
+
+namespace {
+// Events of one frame that span more loops than this are called for the last loops only: a
+// hitch must not turn into thousands of calls.
+constexpr int kMaxLoopsPerFrame = 64;
+}  // namespace
+
+void Animator::Register(TypeRegistry& r) {
+    r.AddComponent<Animator>("Animator")
+        .Field("controller", &Animator::controller)
+        .Field("clip", &Animator::clip)
+        .Field("speed", &Animator::speed)
+        .Operation("SetTrigger", &Animator::SetTriggerOperation)
+        .Operation("ResetTrigger", &Animator::ResetTriggerOperation)
+        .Operation("Play", &Animator::PlayOperation);
+}
+
+Animator::~Animator() = default;
+
+// ---------------------------------------------------------------- controller and parameters
+
+bool Animator::Prepare() const {
+    const AnimatorController* c = controller;
+    if (!c && clip) {
+        if (preparedClip_ != clip || !clipController_) {
+            clipController_ = std::make_unique<AnimatorController>();
+            AnimatorController::State s;
+            s.name = clip->Name().empty() ? "Default" : clip->Name();
+            s.clip = clip;
+            clipController_->states.push_back(std::move(s));
+            clipController_->Finish();
+            preparedClip_ = clip;
+        }
+        c = clipController_.get();
+    }
+    if (!c) return false;
+    if (preparedFor_ != c) {
+        values_.assign(c->parameters.size(), Value());
+        for (size_t i = 0; i < c->parameters.size(); ++i) {
+            const auto& p = c->parameters[i];
+            values_[i].f = p.defaultFloat;
+            values_[i].i = p.defaultInt;
+            values_[i].b = p.kind == Kind::Bool && p.defaultBool;
+        }
+        preparedFor_ = c;
+    }
+    return true;
+}
+
+const AnimatorController* Animator::Controller() const { return Prepare() ? preparedFor_ : nullptr; }
+
+void Animator::SetController(const AnimatorController* c) {
+    controller = c;
+    preparedFor_ = nullptr;
+    bound_ = false;
+    current_ = Playback();
+    blending_ = false;
+}
+
+int Animator::ParameterIndex(std::string_view name, Kind kind) const {
+    if (!Prepare()) return -1;
+    int i = preparedFor_->FindParameter(name);
+    if (i < 0 || preparedFor_->parameters[static_cast<size_t>(i)].kind != kind) return -1;
+    return i;
+}
+
+bool Animator::HasParameter(std::string_view name) const { return Prepare() && preparedFor_->FindParameter(name) >= 0; }
+
+bool Animator::HasParameter(std::string_view name, Kind kind) const { return ParameterIndex(name, kind) >= 0; }
+
+bool Animator::SetTrigger(std::string_view name) {
+    int i = ParameterIndex(name, Kind::Trigger);
+    if (i < 0) return false;
+    values_[static_cast<size_t>(i)].b = true;
+    return true;
+}
+
+bool Animator::ResetTrigger(std::string_view name) {
+    int i = ParameterIndex(name, Kind::Trigger);
+    if (i < 0) return false;
+    values_[static_cast<size_t>(i)].b = false;
+    return true;
+}
+
+bool Animator::SetBool(std::string_view name, bool value) {
+    int i = ParameterIndex(name, Kind::Bool);
+    if (i < 0) return false;
+    values_[static_cast<size_t>(i)].b = value;
+    return true;
+}
+
+bool Animator::SetFloat(std::string_view name, float value) {
+    int i = ParameterIndex(name, Kind::Float);
+    if (i < 0) return false;
+    values_[static_cast<size_t>(i)].f = value;
+    return true;
+}
+
+bool Animator::SetInteger(std::string_view name, int value) {
+    int i = ParameterIndex(name, Kind::Int);
+    if (i < 0) return false;
+    values_[static_cast<size_t>(i)].i = value;
+    return true;
+}
+
+bool Animator::GetBool(std::string_view name) const {
+    int i = ParameterIndex(name, Kind::Bool);
+    return i >= 0 && values_[static_cast<size_t>(i)].b;
+}
+
+bool Animator::GetTrigger(std::string_view name) const {
+    int i = ParameterIndex(name, Kind::Trigger);
+    return i >= 0 && values_[static_cast<size_t>(i)].b;
+}
+
+float Animator::GetFloat(std::string_view name) const {
+    int i = ParameterIndex(name, Kind::Float);
+    return i >= 0 ? values_[static_cast<size_t>(i)].f : 0.0f;
+}
+
+int Animator::GetInteger(std::string_view name) const {
+    int i = ParameterIndex(name, Kind::Int);
+    return i >= 0 ? values_[static_cast<size_t>(i)].i : 0;
+}
+
+void Animator::SetTriggerOperation(std::string name) { SetTrigger(name); }
+void Animator::ResetTriggerOperation(std::string name) { ResetTrigger(name); }
+void Animator::PlayOperation(std::string stateName) { Play(stateName); }
+
+// ---------------------------------------------------------------- playback state
+
+int Animator::StateIndex() const {
+    if (!Prepare()) return -1;
+    return current_.state >= 0 ? current_.state : preparedFor_->DefaultStateIndex();
+}
+
+bool Animator::Play(std::string_view stateName) {
+    if (!Prepare()) return false;
+    int s = preparedFor_->FindState(stateName);
+    if (s < 0) return false;
+    current_ = Playback();
+    current_.state = s;
+    blending_ = false;
+    return true;
+}
+
+const std::string& Animator::CurrentStateName() const {
+    static const std::string none;
+    int s = StateIndex();
+    return s >= 0 ? preparedFor_->states[static_cast<size_t>(s)].name : none;
+}
+
+bool Animator::IsInState(std::string_view stateName) const {
+    int s = StateIndex();
+    return s >= 0 && preparedFor_->states[static_cast<size_t>(s)].name == stateName;
+}
+
+float Animator::NormalizedTime() const {
+    int s = StateIndex();
+    if (s < 0) return 0.0f;
+    const AnimationClip* c = preparedFor_->states[static_cast<size_t>(s)].clip;
+    if (!c || c->Length() <= 0.0f) return 1.0f;
+    return current_.time / c->Length();
+}
+
+float Animator::TransitionProgress() const {
+    if (!blending_ || blendDuration_ <= 0.0f) return 1.0f;
+    return std::clamp(blendElapsed_ / blendDuration_, 0.0f, 1.0f);
+}
+
+void Animator::OnEnable() {
+    // Shown again (a wave, a cutscene): play from the start.
+    current_ = Playback();
+    blending_ = false;
+}
+
+// ---------------------------------------------------------------- the frame
+
+void Animator::OnUpdate() {
+    if (!Prepare()) return;
+    if (!bound_) Bind();
+    if (current_.state < 0) current_.state = preparedFor_->DefaultStateIndex();
+    float dt = Time::DeltaTime() * std::max(speed, 0.0f);
+    ranges_.clear();
+    Advance(current_, dt);
+    if (blending_) {
+        Advance(previous_, dt);
+        blendElapsed_ += dt;
+        if (blendElapsed_ >= blendDuration_) blending_ = false;
+    }
+    if (!blending_) TryTransition();
+    WritePose();
+    if (IsActiveAndEnabled()) FireEvents();
+}
+
+void Animator::Advance(Playback& p, float dt) {
+    const auto& s = preparedFor_->states[static_cast<size_t>(p.state)];
+    p.prevTime = p.time;
+    p.time += dt * s.speed;
+    if (s.clip && !s.clip->events.empty()) ranges_.push_back({s.clip, p.prevTime, p.time, p.fresh});
+    p.fresh = false;
+}
+
+bool Animator::Passes(const AnimatorController::Transition& t) const {
+    if (t.exitTime >= 0.0f) {
+        const AnimationClip* c = preparedFor_->states[static_cast<size_t>(current_.state)].clip;
+        float length = c ? c->Length() : 0.0f;
+        if (length > 0.0f && c->Loops()) {
+            // Crossed exitTime + k (k = 0, 1, ...) during this frame.
+            float from = current_.prevTime / length, to = current_.time / length;
+            float k = std::max(0.0f, std::floor(from - t.exitTime) + 1.0f);
+            if (t.exitTime + k > to) return false;
+        } else if (length > 0.0f && current_.time / length < t.exitTime) {
+            return false;
+        }
+    }
+    for (const auto& c : t.conditions) {
+        const Value& v = values_[static_cast<size_t>(c.parameterIndex)];
+        bool isFloat = preparedFor_->parameters[static_cast<size_t>(c.parameterIndex)].kind == Kind::Float;
+        bool ok = false;
+        switch (c.mode) {
+            case Mode::If: ok = v.b; break;
+            case Mode::IfNot: ok = !v.b; break;
+            case Mode::Greater: ok = isFloat ? v.f > c.threshold : static_cast<float>(v.i) > c.threshold; break;
+            case Mode::Less: ok = isFloat ? v.f < c.threshold : static_cast<float>(v.i) < c.threshold; break;
+            case Mode::Equals: ok = v.i == static_cast<int>(std::lround(c.threshold)); break;
+            case Mode::NotEquals: ok = v.i != static_cast<int>(std::lround(c.threshold)); break;
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void Animator::TryTransition() {
+    const AnimatorController& ctrl = *preparedFor_;
+    const AnimatorController::Transition* chosen = nullptr;
+    for (int ti : ctrl.AnyStateTransitions()) {
+        const auto& t = ctrl.transitions[static_cast<size_t>(ti)];
+        if (t.toIndex == current_.state && !t.canTransitionToSelf) continue;
+        if (Passes(t)) {
+            chosen = &t;
+            break;
+        }
+    }
+    if (!chosen) {
+        for (int ti : ctrl.states[static_cast<size_t>(current_.state)].transitions) {
+            const auto& t = ctrl.transitions[static_cast<size_t>(ti)];
+            if (Passes(t)) {
+                chosen = &t;
+                break;
+            }
+        }
+    }
+    if (!chosen) return;
+    for (const auto& c : chosen->conditions)
+        if (ctrl.parameters[static_cast<size_t>(c.parameterIndex)].kind == Kind::Trigger)
+            values_[static_cast<size_t>(c.parameterIndex)].b = false;
+    blending_ = chosen->blend > 0.0f;
+    if (blending_) {
+        previous_ = current_;
+        blendElapsed_ = 0.0f;
+        blendDuration_ = chosen->blend;
+    }
+    current_ = Playback();
+    current_.state = chosen->toIndex;
+}
+
+// ---------------------------------------------------------------- pose
+
+void Animator::Bind() {
+    bindings_.clear();
+    const AnimatorController& ctrl = *preparedFor_;
+    trackBindings_.assign(ctrl.states.size(), {});
+    for (size_t s = 0; s < ctrl.states.size(); ++s) {
+        const AnimationClip* c = ctrl.states[s].clip;
+        if (!c) continue;
+        for (const auto& track : c->tracks) trackBindings_[s].push_back(BindingFor(*c, track));
+    }
+    pose_.assign(bindings_.size() * 3, 0.0f);
+    fromPose_.assign(bindings_.size() * 3, 0.0f);
+    bound_ = true;
+}
+
+int Animator::BindingFor(const AnimationClip& c, const AnimationClip::Track& track) {
+    uint8_t mask = 0;
+    for (int ch = 0; ch < track.ChannelCount(); ++ch)
+        if (!track.Channel(ch).Empty()) mask |= static_cast<uint8_t>(1 << ch);
+    for (size_t i = 0; i < bindings_.size(); ++i) {
+        Binding& b = bindings_[i];
+        if (b.path == track.path && b.property == track.property &&
+            (track.property != Property::BlendShape || b.index == track.index)) {
+            b.mask |= mask;
+            return static_cast<int>(i);
+        }
+    }
+    auto missing = [&](const std::string& what) {
+        Log::Warning("Animator on '" + Name() + "': clip '" + c.Name() + "' animates " + what + ", which is not there");
+        return -1;
+    };
+    Transform* t = track.path.empty() ? GetTransform() : GetTransform()->Find(track.path);
+    if (!t) return missing("'" + track.path + "'");
+    Binding b;
+    b.property = track.property;
+    b.index = track.index;
+    b.path = track.path;
+    b.target = t;
+    b.mask = mask;
+    SceneObject* obj = t->GetSceneObject();
+    auto setRest = [&b](Vector3 v) {
+        b.rest[0] = v.x;
+        b.rest[1] = v.y;
+        b.rest[2] = v.z;
+    };
+    switch (track.property) {
+        case Property::Position: setRest(t->LocalPosition()); break;
+        case Property::Rotation: setRest(t->LocalEulerAngles()); break;
+        case Property::Scale: setRest(t->LocalScale()); break;
+        case Property::Active: b.rest[0] = obj->ActiveSelf() ? 1.0f : 0.0f; break;
+        case Property::Alpha:
+            for (auto& comp : obj->Components())
+                if (comp->IsAlive())
+                    if (auto* a = dynamic_cast<IAlphaTarget*>(comp.get())) {
+                        b.sink = comp.get();
+                        b.alpha = a;
+                        b.rest[0] = a->GetAlpha();
+                        break;
+                    }
+            if (!b.alpha) return missing("the alpha of '" + obj->Name() + "'");
+            break;
+        case Property::BlendShape:
+            for (auto& comp : obj->Components())
+                if (comp->IsAlive())
+                    if (auto* s = dynamic_cast<IBlendShapeTarget*>(comp.get())) {
+                        b.sink = comp.get();
+                        b.shapes = s;
+                        b.rest[0] = s->GetBlendShapeWeight(track.index);
+                        break;
+                    }
+            if (!b.shapes) return missing("the blend shapes of '" + obj->Name() + "'");
+            break;
+    }
+    bindings_.push_back(std::move(b));
+    return static_cast<int>(bindings_.size() - 1);
+}
+
+void Animator::Sample(const Playback& p, std::vector<float>& out) const {
+    for (size_t i = 0; i < bindings_.size(); ++i)
+        for (int ch = 0; ch < 3; ++ch) out[i * 3 + static_cast<size_t>(ch)] = bindings_[i].rest[ch];
+    const AnimationClip* c = preparedFor_->states[static_cast<size_t>(p.state)].clip;
+    if (!c) return;
+    float t = c->ClipTime(p.time);
+    const std::vector<int>& map = trackBindings_[static_cast<size_t>(p.state)];
+    for (size_t k = 0; k < c->tracks.size(); ++k) {
+        int b = map[k];
+        if (b < 0) continue;
+        const auto& track = c->tracks[k];
+        for (int ch = 0; ch < track.ChannelCount(); ++ch) {
+            const AnimationCurve& curve = track.Channel(ch);
+            if (curve.Empty()) continue;
+            out[static_cast<size_t>(b) * 3 + static_cast<size_t>(ch)] =
+                track.property == Property::Active ? curve.EvaluateStepped(t) : curve.Evaluate(t);
+        }
+    }
+}
+
+void Animator::WritePose() {
+    if (bindings_.empty()) return;
+    Sample(current_, pose_);
+    float w = 1.0f;
+    if (blending_) {
+        Sample(previous_, fromPose_);
+        w = TransitionProgress();
+    }
+    for (size_t i = 0; i < bindings_.size(); ++i) {
+        Binding& b = bindings_[i];
+        Transform* t = b.target.Get();
+        if (!t || b.mask == 0) continue;
+        const float* to = &pose_[i * 3];
+        const float* from = &fromPose_[i * 3];
+        auto mix = [&](int ch) { return blending_ ? from[ch] + (to[ch] - from[ch]) * w : to[ch]; };
+        auto masked = [&](Vector3 current) {
+            if (b.mask & 1) current.x = mix(0);
+            if (b.mask & 2) current.y = mix(1);
+            if (b.mask & 4) current.z = mix(2);
+            return current;
+        };
+        switch (b.property) {
+            case Property::Position: t->SetLocalPosition(masked(t->LocalPosition())); break;
+            case Property::Scale: t->SetLocalScale(masked(t->LocalScale())); break;
+            case Property::Rotation: {
+                Quaternion q = Quaternion::Euler(to[0], to[1], to[2]);
+                if (blending_) q = Quaternion::Slerp(Quaternion::Euler(from[0], from[1], from[2]), q, w);
+                t->SetLocalRotation(q);
+                break;
+            }
+            case Property::Active: {
+                bool on = mix(0) > 0.5f;
+                SceneObject* obj = t->GetSceneObject();
+                if (obj->ActiveSelf() != on) obj->SetActive(on);
+                break;
+            }
+            case Property::Alpha:
+                if (b.sink) b.alpha->SetAlpha(mix(0));
+                break;
+            case Property::BlendShape:
+                if (b.sink) b.shapes->SetBlendShapeWeight(b.index, mix(0));
+                break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- events
+
+void Animator::FireEvents() {
+    for (size_t r = 0; r < ranges_.size(); ++r) {
+        const EventRange range = ranges_[r];
+        const AnimationClip& c = *range.clip;
+        auto due = [&](float at) {
+            return (at > range.from || (range.inclusiveStart && at >= range.from)) && at <= range.to;
+        };
+        if (!c.Loops()) {
+            for (const auto& e : c.events)
+                if (due(e.time) && !SendEvent(c, e)) return;
+            continue;
+        }
+        float length = c.Length();
+        long first = static_cast<long>(std::floor(range.from / length));
+        long last = static_cast<long>(std::floor(range.to / length));
+        first = std::max(first, last - kMaxLoopsPerFrame);
+        for (long k = first; k <= last; ++k)
+            for (const auto& e : c.events)
+                if (due(e.time + static_cast<float>(k) * length) && !SendEvent(c, e)) return;
+    }
+}
+
+bool Animator::SendEvent(const AnimationClip& c, const AnimationClip::Event& e) {
+    receivers_.clear();
+    for (auto& comp : GetSceneObject()->Components()) {
+        if (!comp->IsAlive()) continue;
+        const Component& ref = *comp;
+        const ComponentType* type = TypeRegistry::Get().FindComponent(typeid(ref));
+        if (!type || (!e.component.empty() && type->name != e.component)) continue;
+        if (const OperationInfo* op = type->FindOperation(e.operation)) receivers_.push_back({comp->Id(), op});
+    }
+    if (receivers_.empty()) {
+        std::string key = c.Name() + "/" + e.operation;
+        if (std::find(warnedEvents_.begin(), warnedEvents_.end(), key) == warnedEvents_.end()) {
+            warnedEvents_.push_back(key);
+            Log::Warning("Animation event '" + e.operation + "' of clip '" + c.Name() + "' on '" + Name() +
+                         "' has no receiver" + (e.component.empty() ? "" : " of type " + e.component));
+        }
+        return true;
+    }
+    for (const Receiver& r : receivers_) {
+        if (Object* target = Object::Resolve(r.target)) r.op->call(target, e.argument);
+        if (!IsActiveAndEnabled()) return false;
+    }
+    return true;
+}
+
+}  // namespace Platform
