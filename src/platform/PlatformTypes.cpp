@@ -15,6 +15,7 @@
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/CameraRig.h"
 #include "platform/spline/SplinePath.h"
+#include "platform/input/OnScreenJoystick.h"
 
 namespace Platform {
 
@@ -38,6 +39,7 @@ void PlatformTypes::RegisterAll() {
     SplinePath::Register(r);
     CameraRig::Register(r);
     CameraBrain::Register(r);
+    OnScreenJoystick::Register(r);
 }
 
 }  // namespace Platform
