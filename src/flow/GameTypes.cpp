@@ -19,6 +19,26 @@
 #include "utils/TouchHandler2D.h"
 #include "utils/TouchInput2D.h"
 #include "utils/TouchInput3D.h"
+#include "analytics/AnalyticsLogs.h"
+#include "economy/UpgradeTable.h"
+#include "flow/Chapter.h"
+#include "flow/ChapterDB.h"
+#include "flow/ChapterSlot.h"
+#include "flow/GameManager.h"
+#include "flow/InputData.h"
+#include "flow/LevelDesign.h"
+#include "flow/LevelManager.h"
+#include "flow/ProgressionCheck.h"
+#include "flow/SplashLogo.h"
+#include "flow/SplashScreenController.h"
+#include "platform/Application.h"
+#include "platform/PlatformTypes.h"
+#include "platform/TypeRegistry.h"
+#include "ui/LoseScreen.h"
+#include "ui/ScreenUI.h"
+#include "ui/SwipeToPlay.h"
+#include "ui/TapToPlay.h"
+#include "ui/WinScreen.h"
 
 namespace Corvale::Brinholt {
 
@@ -27,7 +47,7 @@ void GameTypes::RegisterAll() {
     if (done) return;
     done = true;
     Platform::PlatformTypes::RegisterAll();
-    [[maybe_unused]] Platform::TypeRegistry& r = Platform::TypeRegistry::Get();
+    Platform::TypeRegistry& r = Platform::TypeRegistry::Get();
     // Game types register here, one line each, bases before the types that inherit them.
     UpgradeLevelData::Register(r);
     UpgradeData::Register(r);
@@ -46,6 +66,24 @@ void GameTypes::RegisterAll() {
     CorvaleResources::CorvaleUtils::TouchInput3D::Register(r);
     CorvaleResources::CorvaleUtils::TouchHandler2D::Register(r);
     JoystickInputManager::Register(r);
+    MultisceneLevelManagement::ChapterSlot::Register(r);
+    MultisceneLevelManagement::Chapter::Register(r);
+    MultisceneLevelManagement::ChapterDB::Register(r);
+    MultisceneLevelManagement::GameManager::Register(r);
+    LevelDesign::Register(r);
+    InputData::Register(r);
+    LevelManager::Register(r);
+    SplashLogo::Register(r);
+    SplashScreenController::Register(r);
+    AnalyticsLogs::Register(r);
+    ScreenUI::Register(r);
+    WinScreen::Register(r);
+    LoseScreen::Register(r);
+    TapToPlay::Register(r);
+    SwipeToPlay::Register(r);
+
+    // Start-up checks of the authored data (the application refuses to start on a broken one).
+    Platform::Application::AddStartupCheck(&MultisceneLevelManagement::ProgressionCheck::Run);
 }
 
 }  // namespace Corvale::Brinholt

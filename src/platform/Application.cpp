@@ -11,10 +11,23 @@
 #include "platform/PreferencesStore.h"
 #include "platform/PlatformTypes.h"
 #include "platform/input/InputSystem.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/analytics/JsonLinesAnalytics.h"
 
 namespace Platform {
 
 namespace {
+std::vector<Application::StartupCheck>& StartupChecks() {
+    static std::vector<Application::StartupCheck> checks;
+    return checks;
+}
+
+// Unbinds the analytics backend on every way out of Run.
+struct AnalyticsBinding {
+    explicit AnalyticsBinding(AnalyticsBackend* backend) { Analytics::SetBackend(backend); }
+    ~AnalyticsBinding() { Analytics::SetBackend(nullptr); }
+};
+
 bool ParseLong(const std::string& s, long& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
@@ -107,6 +120,8 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
     return o;
 }
 
+void Application::AddStartupCheck(StartupCheck check) { StartupChecks().push_back(std::move(check)); }
+
 int Application::Run() {
     if (options_.showVersion) {
         std::printf("brinholt %s\n", Version());
@@ -153,6 +168,18 @@ int Application::Run() {
         return 1;
     }
     engine.SetBuildList(*build);
+    for (auto& check : StartupChecks()) {
+        std::string error;
+        if (!check(*build, error)) {
+            Log::Error(error);
+            return 1;
+        }
+    }
+
+    JsonLinesAnalytics analytics(options_.analyticsPath.empty() ? JsonLinesAnalytics::DefaultPath()
+                                                                : options_.analyticsPath);
+    AnalyticsBinding analyticsBinding(&analytics);
+
     const std::string first = options_.startScene.empty() ? (*build)[0] : options_.startScene;
     if (!engine.CanLoadScene(first)) {
         Log::Error("The first scene '" + first + "' can't be loaded");

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,12 @@ public:
     // Returns the process exit code.
     int Run();
     static const char* Version() { return BRINHOLT_VERSION; }
+
+    // A check of the authored data, run after the build list is read and before the first scene
+    // loads. Returning false (with `error` naming the file and the broken rule) refuses the start:
+    // the error is logged and Run returns 1. The game adds its checks at registration time.
+    using StartupCheck = std::function<bool(const std::vector<std::string>& buildList, std::string& error)>;
+    static void AddStartupCheck(StartupCheck check);
 
 private:
     AppOptions options_;

@@ -16,6 +16,7 @@
 #include "platform/camera/CameraRig.h"
 #include "platform/spline/SplinePath.h"
 #include "platform/input/OnScreenJoystick.h"
+#include "platform/ui/CanvasGroup.h"
 
 namespace Platform {
 
@@ -40,6 +41,7 @@ void PlatformTypes::RegisterAll() {
     CameraRig::Register(r);
     CameraBrain::Register(r);
     OnScreenJoystick::Register(r);
+    CanvasGroup::Register(r);
 }
 
 }  // namespace Platform

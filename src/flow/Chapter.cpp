@@ -1,0 +1,9 @@
+#include "flow/Chapter.h"
+
+#include "platform/TypeRegistry.h"
+
+namespace Corvale::Brinholt::MultisceneLevelManagement {
+
+void Chapter::Register(Platform::TypeRegistry& r) { r.AddRecord<Chapter>("Chapter").Field("ChapterSlots", &Chapter::ChapterSlots); }
+
+}  // namespace Corvale::Brinholt::MultisceneLevelManagement

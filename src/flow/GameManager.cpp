@@ -1,0 +1,198 @@
+#include "flow/GameManager.h"
+
+#include <algorithm>
+
+#include "flow/LevelManager.h"
+#include "platform/Application.h"
+#include "platform/Assets.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+#include "platform/Random.h"
+#include "platform/SceneObject.h"
+#include "platform/TypeRegistry.h"
+
+namespace Corvale::Brinholt::MultisceneLevelManagement {
+
+using Platform::Engine;
+using Platform::Log;
+using Platform::Preferences;
+
+// ---------------------------------------------------------------- properties
+
+bool GameManager::IsInstanced() { return instance.Get() != nullptr; }
+
+bool GameManager::Randomizing() {
+    GameManager* gm = instance.Get();
+    return gm && gm->randomizing;
+}
+
+const ChapterDB* GameManager::ChapterDB() {
+    GameManager* gm = instance.Get();
+    return gm ? gm->chapterDB : nullptr;
+}
+
+int GameManager::CurrentChapter() { return Preferences::GetInt(CurrentChapterKey, NotFound); }
+int GameManager::CurrentChapterLevel() { return Preferences::GetInt(CurrentChapterLevelKey, NotFound); }
+int GameManager::FakeLevel() { return Preferences::GetInt(FakeLevelKey, NotFound); }
+std::string GameManager::LastLevel() { return Preferences::GetString(LastLevelKey, NotFoundStr); }
+
+void GameManager::SetCurrentChapter(int value) { Preferences::SetInt(CurrentChapterKey, value); }
+void GameManager::SetCurrentChapterLevel(int value) { Preferences::SetInt(CurrentChapterLevelKey, value); }
+void GameManager::SetFakeLevel(int value) { Preferences::SetInt(FakeLevelKey, value); }
+void GameManager::SetLastLevel(const std::string& value) { Preferences::SetString(LastLevelKey, value); }
+
+const Chapter& GameManager::CurrentChapterRecord() const {
+    if (randomizing) return chapterDB->FinalLoopingChapter;
+    int c = CurrentChapter();
+    int count = static_cast<int>(chapterDB->Chapters.size());
+    if (c >= count) return chapterDB->FinalLoopingChapter;
+    return chapterDB->Chapters[static_cast<size_t>(std::max(c, 0))];
+}
+
+const ChapterSlot* GameManager::CurrentLevelInfo() {
+    GameManager* gm = instance.Get();
+    if (!gm || !gm->tableUsable_) return nullptr;
+    const Chapter& chapter = gm->CurrentChapterRecord();
+    int s = CurrentChapterLevel();
+    if (s < 0 || s >= static_cast<int>(chapter.ChapterSlots.size())) return nullptr;
+    return &chapter.ChapterSlots[static_cast<size_t>(s)];
+}
+
+// ---------------------------------------------------------------- creation
+
+void GameManager::OnCreate() {
+    if (OnInitialization.HasSubscribers()) OnInitialization.Raise();
+
+    Engine& engine = Engine::Get();
+    if (GameManager* older = instance.Get(); older && older != this) {
+        if (older->GetSceneObject() == GetSceneObject())
+            engine.Destroy(older);  // both on one object: destroying the object would take this one too
+        else
+            engine.Destroy(older->GetSceneObject());
+    }
+    instance = this;
+    engine.KeepAcrossSceneLoads(GetSceneObject());
+    if (!engine.onSceneLoadFailed) engine.onSceneLoadFailed = &GameManager::HandleSceneLoadFailed;
+
+    if (!chapterDB) {
+        Log::Error("GameManager on '" + GetSceneObject()->Name() + "' has no chapterDB; no level is loaded");
+        return;
+    }
+    std::string broken = chapterDB->BrokenRule(&engine.BuildList());
+    if (!broken.empty()) {
+        Log::Error(Platform::Assets::PathOf("data", chapterDB->Name()) + ": chapter table refused: " + broken);
+        return;
+    }
+    tableUsable_ = true;
+
+    if (FakeLevel() == NotFound) SetFakeLevel(1);
+
+    // Negative indices other than NotFound can only come from a damaged store; they count as
+    // incomplete progress, like absent ones.
+    const int c = CurrentChapter();
+    const int s = CurrentChapterLevel();
+    if (c >= 0 && s >= 0 && !LastLevel().empty()) {
+        if (c >= static_cast<int>(chapterDB->Chapters.size())) randomizing = true;
+        if (!LevelManager::IsInstanced()) LoadSpecificLevel(LastLevel());
+    } else {
+        SetCurrentChapter(0);
+        SetCurrentChapterLevel(0);
+        if (!LevelManager::IsInstanced()) LoadSpecificLevel(chapterDB->Chapters[0].ChapterSlots[0].LevelScene);
+    }
+}
+
+void GameManager::OnDestroy() { pendingSpecificLoad_.clear(); }
+
+// ---------------------------------------------------------------- loading
+
+void GameManager::LoadSpecificLevel(const std::string& levelName) {
+    if (OnLoadingScene.HasSubscribers()) OnLoadingScene.Raise(levelName, FakeLevel());
+    Engine& engine = Engine::Get();
+    if (engine.CanLoadScene(levelName)) {
+        pendingSpecificLoad_ = levelName;
+        engine.LoadScene(levelName, Platform::LoadSceneMode::Single);
+        return;
+    }
+    RecoverFromFailedLoad(levelName);
+}
+
+void GameManager::RecoverFromFailedLoad(const std::string& levelName) {
+    const std::string version = Platform::Application::Version();
+    if (Preferences::HasKey(SceneLoadProblemKey) && Preferences::GetString(SceneLoadProblemKey) == version) {
+        Log::Error("Something wrong with the scene configuration!");
+        return;
+    }
+    Log::Warning("Level '" + levelName + "' can't be loaded: the saved progress is cleared and the game restarts");
+    Preferences::DeleteAll();
+    Preferences::SetString(SceneLoadProblemKey, version);
+    Engine::Get().LoadScene(0, Platform::LoadSceneMode::Single);
+}
+
+void GameManager::HandleSceneLoadFailed(const std::string& sceneName) {
+    GameManager* gm = instance.Get();
+    if (!gm || gm->pendingSpecificLoad_.empty() || gm->pendingSpecificLoad_ != sceneName) return;
+    gm->pendingSpecificLoad_.clear();
+    gm->RecoverFromFailedLoad(sceneName);
+}
+
+void GameManager::LoadNextLevel() {
+    GameManager* gm = instance.Get();
+    if (!gm || !gm->tableUsable_) {
+        Log::Error("LoadNextLevel: no GameManager with a usable chapter table");
+        return;
+    }
+    gm->pendingSpecificLoad_.clear();
+    const MultisceneLevelManagement::ChapterDB& db = *gm->chapterDB;
+
+    const int n = static_cast<int>(gm->CurrentChapterRecord().ChapterSlots.size());
+    // A cleared store reads -1, which the step turns into slot 0; lower values are damage.
+    const int s = std::max(CurrentChapterLevel(), -1);
+    int slot = 0;
+    if (s + 1 < n) {
+        slot = s + 1;
+    } else if (!gm->randomizing) {
+        SetCurrentChapter(CurrentChapter() + 1);
+        if (CurrentChapter() >= static_cast<int>(db.Chapters.size())) gm->randomizing = true;
+    }
+    SetCurrentChapterLevel(slot);
+
+    std::string scene = gm->CurrentChapterRecord().ChapterSlots[static_cast<size_t>(slot)].LevelScene;
+    if (scene.empty()) {
+        const int count = static_cast<int>(db.RandomLevelsPool.size());
+        int i = Platform::Random::Range(0, count);
+        if (db.RandomLevelsPool[static_cast<size_t>(i)] == LastLevel()) {
+            if (gm->debugLevelManagement) Log::Info("Would repeat random level");
+            i = i + 1 == count ? 0 : i + 1;
+        }
+        scene = db.RandomLevelsPool[static_cast<size_t>(i)];
+    }
+
+    SetLastLevel(scene);
+    SetFakeLevel(FakeLevel() + 1);
+    if (gm->debugLevelManagement) {
+        Log::Info((gm->randomizing ? std::string("Random") : std::to_string(CurrentChapterLevel())) + "-" +
+                  std::to_string(CurrentChapter()) + " (" + scene + ")(Fake Level " + std::to_string(FakeLevel()) +
+                  ") being loaded");
+    }
+    if (OnLoadingScene.HasSubscribers()) OnLoadingScene.Raise(scene, FakeLevel());
+    Engine::Get().LoadScene(scene, Platform::LoadSceneMode::Single);
+}
+
+void GameManager::ResetLevel() {
+    Engine& engine = Engine::Get();
+    Platform::Scene* active = engine.ActiveScene();
+    const std::string name = active ? active->Name() : std::string();
+    if (OnSceneReset.HasSubscribers()) OnSceneReset.Raise(name, FakeLevel());
+    if (GameManager* gm = instance.Get()) gm->pendingSpecificLoad_.clear();
+    engine.LoadScene(name, Platform::LoadSceneMode::Single);
+}
+
+void GameManager::Register(Platform::TypeRegistry& r) {
+    r.AddComponent<GameManager>("GameManager")
+        .Field("chapterDB", &GameManager::chapterDB)
+        .Field("cameraAndBackground", &GameManager::cameraAndBackground)
+        .Field("debugLevelManagement", &GameManager::debugLevelManagement);
+}
+
+}  // namespace Corvale::Brinholt::MultisceneLevelManagement
