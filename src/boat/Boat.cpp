@@ -11,6 +11,9 @@
 #include "platform/Transform.h"
 #include "platform/SceneObject.h"
 #include "platform/TypeRegistry.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/IBlendShapeTarget.h"
+#include "platform/physics/RigidBody.h"
 
 namespace Corvale::Brinholt {
 
@@ -72,7 +75,9 @@ Boat::ChainPose Boat::NextContainerPose(Vector3 P, Vector3 F, float y, float dis
 }
 
 void Boat::OnCreate() {
+    rb = GetComponent<Platform::RigidBody>();
     fishermen = GetComponentInChildren<Fishermen>(true);
+    if (SceneObject* s = sail.Get()) s->SetActive(useSail);
     ownData_ = data ? std::make_unique<BoatData>(*data) : std::make_unique<BoatData>();
     data = ownData_.get();
     Fishermen::OnFishCaught.Join<&Boat::HandleFishCaught>(this);
@@ -108,9 +113,10 @@ void Boat::HandleUpdateBoatData() {
     for (int i = 0; i < n; ++i) {
         FishContainer* last = fishContainers.back().Get();
         if (!last) return;
-        Transform* body = last->ContainerBody();
+        Platform::RigidBody* body = last->GetContainerRigidbody();
         if (!body) return;
-        ChainPose pose = NextContainerPose(body->Position(), body->Forward(),
+        Transform* bodyTransform = body->GetTransform();
+        ChainPose pose = NextContainerPose(bodyTransform->Position(), bodyTransform->Forward(),
                                            last->GetTransform()->Position().y, fishContainersDistance);
         SceneObject* obj = Engine::Get().Instantiate(fishContainerTemplate.tmpl, pose.position, pose.rotation);
         if (!obj) return;
@@ -149,7 +155,10 @@ void Boat::HandleFishCollect(SceneObject* fish) {
 
 float Boat::RotateToDirection(Vector3 d) {
     Turn turn = RotateStep(GetTransform()->Forward(), d, ownData_->RotateSpeed, Time::DeltaTime());
-    GetTransform()->SetRotation(turn.rotation);
+    Platform::RigidBody* body = rb.Get();
+    if (!turn.snapped && body) body->SetAngularVelocity(turn.angularVelocity);
+    if (body) body->SetRotation(turn.rotation);
+    else GetTransform()->SetRotation(turn.rotation);
     return turn.remaining;
 }
 
@@ -161,11 +170,21 @@ void Boat::Move(Vector2 input) {
     }
     moved = true;
     const float r = RotateToDirection(d);
-    velocity_ = d * currentBoatSpeed * (1.0f - 0.5f * r);
+    if (Platform::RigidBody* body = rb.Get()) body->SetVelocity(d * currentBoatSpeed * (1.0f - 0.5f * r));
 }
 
 void Boat::OnPhysicsStep() {
     isFixedUpdate = true;
+    const float speed = rb ? rb->Velocity().Magnitude() : 0.0f;
+    if (Platform::Animator* animator = boatAnimator.Get()) animator->SetFloat("Speed", speed);
+    if (SceneObject* s = sail.Get()) {
+        for (auto& c : s->Components()) {
+            if (auto* mesh = dynamic_cast<Platform::IBlendShapeTarget*>(c.get())) {
+                mesh->SetBlendShapeWeight(0, ownData_->Speed > 0.0f ? speed / ownData_->Speed * 100.0f : 0.0f);
+                break;
+            }
+        }
+    }
 }
 
 void Boat::OnLateUpdate() {
@@ -180,6 +199,8 @@ void Boat::Register(Platform::TypeRegistry& r) {
         .Field("fishContainerTemplate", &Boat::fishContainerTemplate)
         .Field("fishContainers", &Boat::fishContainers)
         .Field("fishContainersDistance", &Boat::fishContainersDistance)
+        .Field("boatAnimator", &Boat::boatAnimator)
+        .Field("sail", &Boat::sail)
         .Field("useSail", &Boat::useSail);
 }
 

@@ -12,6 +12,8 @@
 #include "platform/Vector3.h"
 
 namespace Platform {
+class Animator;
+class RigidBody;
 class SceneObject;
 class Transform;
 class TypeRegistry;
@@ -84,13 +86,15 @@ private:
     Platform::TemplateRef fishContainerTemplate;
     std::vector<Platform::Ref<FishContainer>> fishContainers;
     float fishContainersDistance = 5.0f;
+    Platform::Ref<Platform::Animator> boatAnimator;
+    Platform::Ref<Platform::SceneObject> sail;  // a mesh with blend shape 0 = sail filled by wind
     bool useSail = true;
     Platform::Ref<Fishermen> fishermen;
     float currentBoatSpeed = 0.0f;
     bool moved = false;
     bool isFixedUpdate = false;
+    Platform::Ref<Platform::RigidBody> rb;
 
-    Platform::Vector3 velocity_;  // interim: the body's velocity until the physics world is in
     std::unique_ptr<BoatData> ownData_;
     bool joined_ = false;
 };

@@ -8,7 +8,11 @@
 #include "platform/StaticEvent.h"
 
 namespace Platform {
+class Animator;
+class Collider;
+class RigidBody;
 class SceneObject;
+class TriggerEventSender;
 class TypeRegistry;
 }  // namespace Platform
 
@@ -39,8 +43,10 @@ public:
     int CargoSpace() const;
 
     // The player detector's callbacks: a collider (its scene object) entered or left.
-    void HandlePlayerEnter(Platform::SceneObject* other);
-    void HandlePlayerExit(Platform::SceneObject* other);
+    void HandlePlayerEnter(Platform::Collider* other);
+    void HandlePlayerExit(Platform::Collider* other);
+    // The resistance bar's value: 1 untouched, 0 caught.
+    float SliderValue() const { return sliderValue_; }
     // FishEscape: back on the path.
     void HandleReachedSpline();
 
@@ -57,12 +63,18 @@ private:
 
     const Brinholt::FishData* fishData = nullptr;
     Platform::Ref<Platform::SceneObject> damageVFX;
+    Platform::Ref<Platform::TriggerEventSender> playerDetector;
+    Platform::Ref<Platform::Animator> animator;
+    // The bar above the fish: its object is shown once hit and destroyed at the catch.
+    Platform::Ref<Platform::SceneObject> resistanceSlider;
     bool isCollectable = false;
     Platform::Ref<FishEscape> fishEscape;
     Platform::Ref<SplineControllerRB> splineController;
     float currentResistance = 0.0f;
     std::optional<PersistentBool> wasCaught;
     bool playerInsideRadius = false;
+    Platform::Ref<Platform::RigidBody> rb;
+    float sliderValue_ = 1.0f;
     bool joined_ = false;
     bool caught_ = false;  // Die ran: later damage in the same frame is ignored
 };

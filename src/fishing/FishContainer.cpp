@@ -12,6 +12,9 @@
 #include "platform/MathUtil.h"
 #include "platform/SceneObject.h"
 #include "platform/TypeRegistry.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/FixedJoint.h"
+#include "platform/physics/RigidBody.h"
 
 namespace Corvale::Brinholt {
 
@@ -111,11 +114,37 @@ Vector3 FishContainer::PiramidMethod(int index) {
             static_cast<float>(gz) + additionalOffsetPiramid.z};
 }
 
+namespace {
+// A world-space vector in a transform's local units: rotation and scale undone, no translation.
+Vector3 InverseTransformVector(const Transform& t, Vector3 world) {
+    Vector3 v = t.InverseTransformDirection(world);
+    const Vector3 s = t.LossyScale();
+    return {s.x != 0.0f ? v.x / s.x : 0.0f, s.y != 0.0f ? v.y / s.y : 0.0f, s.z != 0.0f ? v.z / s.z : 0.0f};
+}
+}  // namespace
+
 void FishContainer::OnCreate() {
-    // Interim: the cell size is the reference's local scale until collider bounds are available.
-    Vector3 cell = fishSizeReference ? fishSizeReference->LocalScale() : Vector3::One();
+    if (Platform::FixedJoint* joint = fixedJoint.Get()) joint->SetConnectedBody(connectedBody.Get());
+    Platform::BoxCollider* hold = cargoVolume.Get();
+    Platform::BoxCollider* reference = fishSizeReference.Get();
+    Vector3 cell = Vector3::One();
+    if (hold && reference) cell = InverseTransformVector(*hold->GetTransform(), reference->WorldBounds().Size());
     Log::Info("Fish size: " + cell.ToString());
-    SetUpLayout(stackType, piramidBase, cell, Vector3(-0.5f * piramidBase.x * cell.x, -0.5f * autoPiramidHeight * cell.y, -0.5f * piramidBase.y * cell.z));
+    const int height = PiramidHeight(piramidBase);
+    if (hold && reference) {
+        const Vector3 s = reference->GetTransform()->LocalScale();
+        hold->GetTransform()->SetLocalScale({s.x * static_cast<float>(piramidBase.x), s.y * static_cast<float>(height),
+                                             s.z * static_cast<float>(piramidBase.y)});
+    }
+    Vector3 boundsMin;
+    if (hold) {
+        const Platform::Bounds world = hold->WorldBounds();
+        boundsMin = hold->GetTransform()->InverseTransformPoint(world.Min());
+        SetUpLayout(stackType, piramidBase, cell, boundsMin);
+        Log::Info("size: " + world.Size().ToString());
+    } else {
+        SetUpLayout(stackType, piramidBase, cell, boundsMin);
+    }
     Log::Info("dimensions: " + dimensions.ToString());
     Boat::OnMustMoveToContainer.Join<&FishContainer::HandleMustMoveToContainer>(this);
     joined_ = true;
@@ -128,11 +157,19 @@ void FishContainer::OnDestroy() {
     joined_ = false;
 }
 
-void FishContainer::SetConnectedBody(Transform* body) { connectedBody = body; }
+void FishContainer::SetConnectedBody(Platform::RigidBody* body) {
+    connectedBody = body;
+    if (Platform::FixedJoint* joint = fixedJoint.Get()) joint->SetConnectedBody(body);
+}
+
+Platform::RigidBody* FishContainer::GetContainerRigidbody() const {
+    Transform* c = container.Get();
+    return c ? c->GetSceneObject()->GetComponent<Platform::RigidBody>() : nullptr;
+}
 
 std::vector<Transform*> FishContainer::GetFishList() const {
     std::vector<Transform*> out;
-    Transform* hold = cargoVolume.Get();
+    Transform* hold = cargoVolume ? cargoVolume->GetTransform() : nullptr;
     if (!hold) return out;
     for (Transform* child : hold->Children())
         if (child->GetSceneObject()->Name() != "FishSizeReference") out.push_back(child);
@@ -160,7 +197,7 @@ void FishContainer::HandleMustMoveToContainer(FishContainer* fishContainer, Scen
 }
 
 void FishContainer::HandleFishSold(Transform* fish) {
-    Transform* hold = cargoVolume.Get();
+    Transform* hold = cargoVolume ? cargoVolume->GetTransform() : nullptr;
     if (!fish || !hold || !(fish == hold || fish->IsChildOf(hold))) return;
     const Fish* f = fish->GetSceneObject()->GetComponent<Fish>();
     fishCount -= 1;
@@ -168,7 +205,7 @@ void FishContainer::HandleFishSold(Transform* fish) {
 }
 
 Routine FishContainer::MoveFish(Ref<Transform> fish, int count, int cargoSpace) {
-    Transform* hold = cargoVolume.Get();
+    Transform* hold = cargoVolume ? cargoVolume->GetTransform() : nullptr;
     if (!fish || !hold) co_return;
     fish->SetParent(hold, true);
     const int extra = cargoSpace <= 1 ? 0 : MathUtil::Clamp(cargoSpace / 2, 0, stackLimit);
@@ -180,7 +217,7 @@ Routine FishContainer::MoveFish(Ref<Transform> fish, int count, int cargoSpace) 
     while (timer < fishFlightDuration) {
         const float u = timer / fishFlightDuration;
         const float t = MathUtil::Clamp01(u);
-        fish->SetLocalPosition(S + (T - S) * t + Vector3::Up() * (FlightHeightAt(u) * fishFlightHeight));
+        fish->SetLocalPosition(S + (T - S) * t + Vector3::Up() * (fishFlightPattern.Evaluate(u) * fishFlightHeight));
         fish->SetLocalRotation(Quaternion::Lerp(Q0, Q1, u));
         co_await Routine::NextFrame();
         if (!fish || !cargoVolume) co_return;  // the fish or the hold went away mid-flight
@@ -191,7 +228,7 @@ Routine FishContainer::MoveFish(Ref<Transform> fish, int count, int cargoSpace) 
     // Re-parented at unit scale so the fish keeps its natural world size whatever the hold's scale.
     fish->SetParent(nullptr, true);
     fish->SetLocalScale(Vector3::One());
-    fish->SetParent(cargoVolume.Get(), true);
+    fish->SetParent(cargoVolume->GetTransform(), true);
     if (OnFishReachContainer.HasSubscribers()) OnFishReachContainer.Raise(fish.Get());
     ShowLabel();
 }
@@ -205,6 +242,8 @@ void FishContainer::Register(Platform::TypeRegistry& r) {
         .Field("finalFishRotation", &FishContainer::finalFishRotation)
         .Field("container", &FishContainer::container)
         .Field("fishFlightDuration", &FishContainer::fishFlightDuration)
+        .Field("fixedJoint", &FishContainer::fixedJoint)
+        .Field("fishFlightPattern", &FishContainer::fishFlightPattern)
         .Field("fishFlightHeight", &FishContainer::fishFlightHeight)
         .Field("piramidBase", &FishContainer::piramidBase)
         .Field("logPositions", &FishContainer::logPositions);

@@ -11,8 +11,12 @@
 #include "platform/Vector2Int.h"
 #include "platform/Vector3.h"
 #include "platform/Vector3Int.h"
+#include "platform/anim/AnimationCurve.h"
 
 namespace Platform {
+class BoxCollider;
+class FixedJoint;
+class RigidBody;
 class SceneObject;
 class Transform;
 class TypeRegistry;
@@ -51,8 +55,9 @@ public:
     // Children of the cargo volume except "FishSizeReference", in child order (fish in flight too).
     std::vector<Platform::Transform*> GetFishList() const;
     // The body the next container of the chain is hitched to.
-    Platform::Transform* ContainerBody() const { return container.Get(); }
-    void SetConnectedBody(Platform::Transform* body);
+    Platform::RigidBody* GetContainerRigidbody() const;
+    // Hitches this container to `body` with its fixed joint.
+    void SetConnectedBody(Platform::RigidBody* body);
     const std::string& LabelText() const { return labelText_; }
     // A stall sold this fish: forget it when it is one of this container's.
     void HandleFishSold(Platform::Transform* fish);
@@ -73,16 +78,17 @@ private:
     void HandleMustMoveToContainer(FishContainer* fishContainer, Platform::SceneObject* fish);
     void SetFishSlotCount(int value);
     void ShowLabel();
-    float FlightHeightAt(float) const { return 0.0f; }
     Platform::Routine MoveFish(Platform::Ref<Platform::Transform> fish, int count, int cargoSpace);
 
-    Platform::Ref<Platform::Transform> connectedBody;
+    Platform::Ref<Platform::RigidBody> connectedBody;
+    Platform::Ref<Platform::FixedJoint> fixedJoint;
     StackType stackType = StackType::Box;
-    Platform::Ref<Platform::Transform> cargoVolume;
-    Platform::Ref<Platform::Transform> fishSizeReference;
+    Platform::Ref<Platform::BoxCollider> cargoVolume;
+    Platform::Ref<Platform::BoxCollider> fishSizeReference;
     Platform::Vector3 finalFishRotation{90.0f, -90.0f, 0.0f};
     Platform::Ref<Platform::Transform> container;
     float fishFlightDuration = 0.25f;
+    Platform::AnimationCurve fishFlightPattern;
     float fishFlightHeight = 0.0f;
     Platform::Vector2Int piramidBase{3, 3};
     int autoPiramidHeight = 0;

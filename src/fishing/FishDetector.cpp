@@ -5,6 +5,7 @@
 #include "fishing/FishContainer.h"
 #include "platform/SceneObject.h"
 #include "platform/TypeRegistry.h"
+#include "platform/physics/Collider.h"
 
 namespace Corvale::Brinholt {
 
@@ -35,6 +36,9 @@ void FishDetector::HandleExit(SceneObject* other) {
     if (!other || !other->CompareTag("Fish")) return;
     Forget(other);
 }
+
+void FishDetector::OnTriggerEnter(Platform::Collider* other) { if (other) HandleEnter(other->GetSceneObject()); }
+void FishDetector::OnTriggerExit(Platform::Collider* other) { if (other) HandleExit(other->GetSceneObject()); }
 
 void FishDetector::HandleFishReachContainer(Platform::Transform* fish) {
     if (fish) Forget(fish->GetSceneObject());

@@ -4,6 +4,7 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/StaticEvent.h"
+#include "platform/physics/ITriggerListener.h"
 
 namespace Platform {
 class SceneObject;
@@ -16,7 +17,7 @@ namespace Corvale::Brinholt {
 // A wide trigger volume around the player's boat that tells when the first fish comes near and
 // when none is near any more (the camera switches rigs on it). A caught fish loses its tag, so its
 // leaving is noticed when it lands in a container instead.
-class FishDetector : public Platform::Component {
+class FishDetector : public Platform::Component, public Platform::ITriggerListener {
 public:
     static inline Platform::StaticEvent<> OnFirstFish;
     static inline Platform::StaticEvent<> OnNoFish;
@@ -24,6 +25,8 @@ public:
     // The volume's callbacks: a collider (its scene object) entered or left.
     void HandleEnter(Platform::SceneObject* other);
     void HandleExit(Platform::SceneObject* other);
+    void OnTriggerEnter(Platform::Collider* other) override;
+    void OnTriggerExit(Platform::Collider* other) override;
 
     size_t FishNear() const { return fishInRange.size(); }
 

@@ -15,6 +15,9 @@
 #include "platform/Time.h"
 #include "platform/SceneObject.h"
 #include "platform/TypeRegistry.h"
+#include "platform/anim/Animator.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/TriggerEventSender.h"
 
 namespace Corvale::Brinholt {
 
@@ -44,6 +47,10 @@ void Fishermen::OnCreate() {
     int crew = currentFishermen->Value();
     crew = crew < 1 ? 1 : std::min(crew, std::max(maxFishermen, 1));
     currentFishermen->SetValue(crew);
+    if (Platform::TriggerEventSender* t = radiusTrigger.Get()) {
+        t->OnEnter.Join<&Fishermen::HandleTriggerEnter>(this);
+        t->OnExit.Join<&Fishermen::HandleTriggerExit>(this);
+    }
     Fish::OnCaught.Join<&Fishermen::HandleFishCaught>(this);
     FishContainer::OnFishReachContainer.Join<&Fishermen::HandleFishReachContainer>(this);
     joined_ = true;
@@ -52,6 +59,10 @@ void Fishermen::OnCreate() {
 
 void Fishermen::OnDestroy() {
     if (!joined_) return;
+    if (Platform::TriggerEventSender* t = radiusTrigger.Get()) {
+        t->OnEnter.Leave<&Fishermen::HandleTriggerEnter>(this);
+        t->OnExit.Leave<&Fishermen::HandleTriggerExit>(this);
+    }
     Fish::OnCaught.Leave<&Fishermen::HandleFishCaught>(this);
     FishContainer::OnFishReachContainer.Leave<&Fishermen::HandleFishReachContainer>(this);
     joined_ = false;
@@ -80,7 +91,8 @@ bool Fishermen::InRange(const SceneObject* fish) const {
     return std::any_of(fishInRange.begin(), fishInRange.end(), [fish](const Ref<SceneObject>& f) { return f.Get() == fish; });
 }
 
-void Fishermen::HandleTriggerEnter(SceneObject* other) {
+void Fishermen::HandleTriggerEnter(Platform::Collider* collider) {
+    SceneObject* other = collider ? collider->GetSceneObject() : nullptr;
     if (!other || !other->CompareTag("Fish") || InRange(other)) return;
     Fish* fish = other->GetComponent<Fish>();
     if (!fish) return;
@@ -88,7 +100,8 @@ void Fishermen::HandleTriggerEnter(SceneObject* other) {
     if (fishingPower >= required) fishInRange.emplace_back(other);
 }
 
-void Fishermen::HandleTriggerExit(SceneObject* other) {
+void Fishermen::HandleTriggerExit(Platform::Collider* collider) {
+    SceneObject* other = collider ? collider->GetSceneObject() : nullptr;
     if (!other || !other->CompareTag("Fish") || !InRange(other)) return;
     std::erase_if(fishInRange, [other](const Ref<SceneObject>& f) { return f.Get() == other; });
     ReleaseLinesOn(other->GetTransform());
@@ -112,7 +125,10 @@ void Fishermen::ReleaseLinesOn(const Transform* fish) {
     }
 }
 
-void Fishermen::SetFishing(size_t, bool) {}
+void Fishermen::SetFishing(size_t index, bool fishing) {
+    if (index < fishermenModelsAnimators.size())
+        if (Platform::Animator* a = fishermenModelsAnimators[index].Get()) a->SetBool("IsFishing", fishing);
+}
 
 void Fishermen::HandleNewFishermanHouse() {
     if (!useFishermenHouses || !currentFishermen) return;
@@ -127,7 +143,10 @@ void Fishermen::UpdateFisherman() {
         Transform* slot = slots->GetChild(k);
         if (slot->ChildCount() == 0 && fishermanTemplate) Engine::Get().Instantiate(fishermanTemplate.tmpl, slot);
         // One entry per placed fisherman, in slot order, even when its template lacks a line.
-        if (static_cast<size_t>(k) >= fishLines.size()) fishLines.emplace_back(slot->GetSceneObject()->GetComponentInChildren<FishLine>(true));
+        if (static_cast<size_t>(k) >= fishLines.size()) {
+            fishLines.emplace_back(slot->GetSceneObject()->GetComponentInChildren<FishLine>(true));
+            fishermenModelsAnimators.emplace_back(slot->GetSceneObject()->GetComponentInChildren<Platform::Animator>(true));
+        }
     }
 }
 
@@ -137,6 +156,7 @@ void Fishermen::Register(Platform::TypeRegistry& r) {
         .Field("useFishermenHouses", &Fishermen::useFishermenHouses)
         .Field("radius", &Fishermen::radius)
         .Field("startingPositions", &Fishermen::startingPositions)
+        .Field("radiusTrigger", &Fishermen::radiusTrigger)
         .Field("fishermanTemplate", &Fishermen::fishermanTemplate)
         .Field("boat", &Fishermen::boat)
         .Field("logDamageTicks", &Fishermen::logDamageTicks)

@@ -10,7 +10,10 @@
 #include "platform/Template.h"
 
 namespace Platform {
+class Animator;
+class Collider;
 class SceneObject;
+class TriggerEventSender;
 class Transform;
 class TypeRegistry;
 }  // namespace Platform
@@ -39,8 +42,8 @@ public:
     void HandleBoatDataUpdate(const BoatData& data);
 
     // The radius trigger's callbacks: a collider (its scene object) entered or left the radius.
-    void HandleTriggerEnter(Platform::SceneObject* other);
-    void HandleTriggerExit(Platform::SceneObject* other);
+    void HandleTriggerEnter(Platform::Collider* other);
+    void HandleTriggerExit(Platform::Collider* other);
     // A fisherman's house was built: one more crew member, up to maxFishermen.
     void HandleNewFishermanHouse();
 
@@ -69,6 +72,7 @@ private:
     bool useFishermenHouses = true;
     Platform::Ref<Platform::Transform> radius;
     Platform::Ref<Platform::Transform> startingPositions;
+    Platform::Ref<Platform::TriggerEventSender> radiusTrigger;
     int fishingPower = 1;
     Platform::TemplateRef fishermanTemplate;
     Platform::Ref<Boat> boat;
@@ -76,6 +80,7 @@ private:
     std::vector<Platform::Ref<Platform::SceneObject>> fishInRange;
     std::vector<Platform::Ref<FishLine>> fishLines;
     std::optional<PersistentInt> currentFishermen;
+    std::vector<Platform::Ref<Platform::Animator>> fishermenModelsAnimators;
     bool joined_ = false;
 };
 

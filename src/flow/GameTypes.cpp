@@ -1,7 +1,9 @@
 #include "flow/GameTypes.h"
 
 #include "boat/Boat.h"
+#include "boat/BoatController.h"
 #include "boat/BoatData.h"
+#include "boat/PlayerBoatController.h"
 #include "economy/UpgradeData.h"
 #include "economy/UpgradeLevelData.h"
 #include "economy/UpgradeTable.h"
@@ -54,6 +56,8 @@ void GameTypes::RegisterAll() {
     UpgradeTable::Register(r);
     BoatData::Register(r);
     Boat::Register(r);
+    BoatController::Register(r);
+    PlayerBoatController::Register(r);
     FishData::Register(r);
     Fish::Register(r);
     FishEscape::Register(r);

@@ -9,6 +9,7 @@
 #include "flow/SceneObjectExtensions.h"
 #include "platform/Engine.h"
 #include "platform/Transform.h"
+#include "platform/physics/Collider.h"
 #include "support/EngineFixture.h"
 
 using namespace Corvale::Brinholt;
@@ -42,10 +43,11 @@ protected:
         fish->SetActive(true);
         return fish;
     }
+    static Platform::Collider* Col(SceneObject* o) { return o->GetComponent<Platform::Collider>(); }
     // Wakes the fish and lets it swim into the crew's radius.
     Fish* Enter(const std::string& name) {
         SceneObject* fish = Wake(name);
-        crew->HandleTriggerEnter(fish);
+        crew->HandleTriggerEnter(Col(fish));
         return fish->GetComponent<Fish>();
     }
     int CaughtCount() const { return caught; }
@@ -165,18 +167,18 @@ TEST_F(Crew, FishNeedingMorePowerAndOtherCollidersAreIgnored) {
     Load(1);
     Enter("Marlin");
     SceneObject* rock = Wake("Rock");
-    crew->HandleTriggerEnter(rock);
+    crew->HandleTriggerEnter(Col(rock));
     EXPECT_TRUE(crew->FishInRange().empty());
     // A stronger crew notices it only when it enters anew.
     BoatData strong;
     strong.FishingPower = 2;
     crew->HandleBoatDataUpdate(strong);
     EXPECT_TRUE(crew->FishInRange().empty());
-    crew->HandleTriggerExit(Wake("Marlin"));
-    crew->HandleTriggerEnter(Wake("Marlin"));
+    crew->HandleTriggerExit(Col(Wake("Marlin")));
+    crew->HandleTriggerEnter(Col(Wake("Marlin")));
     EXPECT_EQ(crew->FishInRange().size(), 1u);
     // Entering twice lists the fish once.
-    crew->HandleTriggerEnter(Wake("Marlin"));
+    crew->HandleTriggerEnter(Col(Wake("Marlin")));
     EXPECT_EQ(crew->FishInRange().size(), 1u);
 }
 
@@ -186,7 +188,7 @@ TEST_F(Crew, AFishLeavingWhileWorkedOnFreesItsLine) {
     Frames(5);
     EXPECT_EQ(crew->FishLines()[0]->Pos2.Get(), sardine->GetTransform());
     EXPECT_FALSE(crew->FishLines()[0]->IsIdle());
-    crew->HandleTriggerExit(sardine->GetSceneObject());
+    crew->HandleTriggerExit(Col(sardine->GetSceneObject()));
     EXPECT_TRUE(crew->FishLines()[0]->IsIdle());
     EXPECT_TRUE(crew->FishInRange().empty());
     const float r = sardine->CurrentResistance();
