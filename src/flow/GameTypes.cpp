@@ -13,8 +13,12 @@
 #include "fishing/FishLine.h"
 #include "fishing/Fishermen.h"
 #include "fishing/SplineControllerRB.h"
+#include "boat/JoystickInputManager.h"
 #include "platform/PlatformTypes.h"
 #include "platform/TypeRegistry.h"
+#include "utils/TouchHandler2D.h"
+#include "utils/TouchInput2D.h"
+#include "utils/TouchInput3D.h"
 
 namespace Corvale::Brinholt {
 
@@ -38,6 +42,10 @@ void GameTypes::RegisterAll() {
     Fishermen::Register(r);
     FishContainer::Register(r);
     FishDetector::Register(r);
+    CorvaleResources::CorvaleUtils::TouchInput2D::Register(r);
+    CorvaleResources::CorvaleUtils::TouchInput3D::Register(r);
+    CorvaleResources::CorvaleUtils::TouchHandler2D::Register(r);
+    JoystickInputManager::Register(r);
 }
 
 }  // namespace Corvale::Brinholt

@@ -10,6 +10,7 @@
 #include "platform/Preferences.h"
 #include "platform/PreferencesStore.h"
 #include "platform/PlatformTypes.h"
+#include "platform/input/InputSystem.h"
 
 namespace Platform {
 
@@ -131,6 +132,19 @@ int Application::Run() {
         ~Unbind() { Preferences::Bind(nullptr); }
     } unbind;
     Engine engine(eo);
+
+    // Input: polls the window's events in windowed runs; plays --input, writes --record.
+    InputSystem input(engine);
+    std::string inputError;
+    if (!options_.inputScript.empty() && !input.LoadScript(options_.inputScript, inputError)) {
+        Log::Error(inputError);
+        return 1;
+    }
+    if (!options_.recordPath.empty() && !input.StartRecording(options_.recordPath, inputError)) {
+        Log::Error(inputError);
+        return 1;
+    }
+    engine.AddSystem(&input);
 
     std::string buildError;
     auto build = BuildList::Load(Assets::Root() + "/build.json", buildError);

@@ -1,6 +1,7 @@
 #include "platform/PlatformTypes.h"
 
 #include "platform/TypeRegistry.h"
+#include "platform/input/OnScreenJoystick.h"
 
 namespace Platform {
 
@@ -10,6 +11,7 @@ void PlatformTypes::RegisterAll() {
     done = true;
     [[maybe_unused]] TypeRegistry& r = TypeRegistry::Get();
     // Platform component types register here, one line each.
+    OnScreenJoystick::Register(r);
 }
 
 }  // namespace Platform

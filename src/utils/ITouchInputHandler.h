@@ -1,0 +1,22 @@
+#pragma once
+#include "platform/Vector2.h"
+
+namespace CorvaleResources::CorvaleUtils {
+
+// What the touch input components do each frame; positions are screen pixels (bottom-left origin).
+class ITouchInputHandler {
+public:
+    virtual ~ITouchInputHandler() = default;
+    // Examine the first touch for this frame.
+    virtual void TouchUpdate() = 0;
+    // Examine the primary mouse button for this frame.
+    virtual void MouseUpdate() = 0;
+    // An input began at inputPos.
+    virtual void InputStarted(Platform::Vector2 inputPos) = 0;
+    // A running input is at inputPos.
+    virtual void InputRuntime(Platform::Vector2 inputPos) = 0;
+    // The input ended at inputPos.
+    virtual void InputEnded(Platform::Vector2 inputPos) = 0;
+};
+
+}  // namespace CorvaleResources::CorvaleUtils

@@ -1,0 +1,111 @@
+#include "utils/TouchInput3D.h"
+
+#include "platform/Engine.h"
+#include "platform/Time.h"
+#include "platform/TypeRegistry.h"
+#include "platform/input/Input.h"
+
+namespace CorvaleResources::CorvaleUtils {
+
+using Platform::Input;
+using Platform::Time;
+using Platform::TouchPhase;
+using Platform::Vector2;
+using Platform::Vector3;
+
+namespace {
+constexpr float kRayLength = 1000.0f;
+}
+
+void TouchInput3D::Register(Platform::TypeRegistry& r) {
+    r.AddComponent<TouchInput3D>("TouchInput3D")
+        .Field("dontDestroyOnLoad", &TouchInput3D::dontDestroyOnLoad)
+        .Field("layerMask3D", &TouchInput3D::layerMask3D)
+        .Field("useOffset3D", &TouchInput3D::useOffset3D)
+        .Field("touch3DOffset", &TouchInput3D::touch3DOffset);
+}
+
+void TouchInput3D::ResetStaticState() {
+    instance.Reset();
+    inputStarted = false;
+    startPosition3D = endPosition3D = runtimePosition3D = Vector3::Zero();
+}
+
+void TouchInput3D::OnCreate() {
+    if (instance) {
+        Platform::Engine::Get().Destroy(GetSceneObject());
+        return;
+    }
+    instance = this;
+    if (dontDestroyOnLoad) Platform::Engine::Get().KeepAcrossSceneLoads(GetSceneObject());
+}
+
+void TouchInput3D::OnStart() {
+    mainCamera = findMainCamera ? findMainCamera() : nullptr;
+}
+
+void TouchInput3D::OnUpdate() {
+    if (Input::TouchCount() > 0)
+        TouchUpdate();
+    else
+        MouseUpdate();
+}
+
+void TouchInput3D::SetOffset3D(Vector2 newOffset, bool use) {
+    useOffset3D = use;
+    touch3DOffset = newOffset;
+}
+
+Vector3 TouchInput3D::Project(Vector2 p) const {
+    if (useOffset3D)
+        p = {p.x + touch3DOffset.x * static_cast<float>(Platform::Screen::Width()),
+             p.y + touch3DOffset.y * static_cast<float>(Platform::Screen::Height())};
+    Platform::Component* camera = mainCamera.Get();
+    if (!camera || !screenPointToRay || !rayCast) return Vector3::Zero();
+    std::optional<Ray> ray = screenPointToRay(*camera, p);
+    if (!ray) return Vector3::Zero();
+    return rayCast(*ray, kRayLength, layerMask3D).value_or(Vector3::Zero());
+}
+
+void TouchInput3D::TouchUpdate() {
+    Platform::Touch touch = Input::GetTouch(0);
+    if (!inputStarted) {
+        if (touch.phase == TouchPhase::Began) InputStarted(touch.position);
+        return;
+    }
+    if (touch.phase == TouchPhase::Moved) InputRuntime(touch.position);
+    if (touch.phase == TouchPhase::Ended) InputEnded(touch.position);
+}
+
+void TouchInput3D::MouseUpdate() {
+    if (!inputStarted) {
+        if (Input::GetMouseButtonDown()) InputStarted(Input::MousePosition());
+        return;
+    }
+    if (Input::GetMouseButton()) InputRuntime(Input::MousePosition());
+    if (Input::GetMouseButtonUp()) InputEnded(Input::MousePosition());
+}
+
+void TouchInput3D::InputStarted(Vector2 inputPos) {
+    inputStarted = true;
+    startPosition3D = Project(inputPos);
+    runtimePosition3D = startPosition3D;
+    inputStartTime = Time::GameTime();
+    if (OnInputStart.HasSubscribers()) OnInputStart.Raise();
+}
+
+void TouchInput3D::InputRuntime(Vector2 inputPos) {
+    inputDuration = Time::GameTime() - inputStartTime;
+    runtimePosition3D = Project(inputPos);
+    if (OnInputMoved.HasSubscribers()) OnInputMoved.Raise();
+}
+
+void TouchInput3D::InputEnded(Vector2 inputPos) {
+    inputEndTime = Time::GameTime();
+    inputDuration = inputEndTime - inputStartTime;
+    endPosition3D = Project(inputPos);
+    inputStarted = false;
+    if (OnInputEnd.HasSubscribers()) OnInputEnd.Raise();
+}
+
+}  // namespace CorvaleResources::CorvaleUtils
