@@ -46,12 +46,14 @@ void TouchHandler2D::HandleInputStart() {
 void TouchHandler2D::HandleInputMoved() {
     inputPos = TouchInput2D::GetRuntimePositionRaw();
     inputDuration = Time::GameTime() - inputStartTime;
-    if ((inputRuntimePreviousPosition - inputPos).SqrMagnitude() >= kSamePositionSqr && OnSwipe.HasSubscribers())
+    if ((inputRuntimePreviousPosition - inputPos).SqrMagnitude() >= kSamePositionSqr &&
+        OnSwipe.HasSubscribers())
         OnSwipe.Raise();
     Vector2 delta = inputPos - inputRuntimePosition;
     inputRuntimePreviousPosition = inputRuntimePosition;
     inputRuntimePosition = inputPos;
-    if ((!hasTapMaxDuration || inputDuration > tapMaxDuration * kTapHoldBackFraction) && OnMove.HasSubscribers())
+    if ((!hasTapMaxDuration || inputDuration > tapMaxDuration * kTapHoldBackFraction) &&
+        OnMove.HasSubscribers())
         OnMove.Raise(delta);
 }
 

@@ -14,7 +14,8 @@ using Platform::Vector2;
 
 namespace {
 Vector2 Normalized(Vector2 pixel) {
-    return {pixel.x / static_cast<float>(Platform::Screen::Width()), pixel.y / static_cast<float>(Platform::Screen::Height())};
+    return {pixel.x / static_cast<float>(Platform::Screen::Width()),
+            pixel.y / static_cast<float>(Platform::Screen::Height())};
 }
 }  // namespace
 
@@ -39,8 +40,10 @@ void TouchInput2D::OnCreate() {
 }
 
 void TouchInput2D::OnUpdate() {
-    if (Input::TouchCount() > 0) TouchUpdate();
-    else MouseUpdate();
+    if (Input::TouchCount() > 0)
+        TouchUpdate();
+    else
+        MouseUpdate();
 }
 
 void TouchInput2D::TouchUpdate() {
@@ -84,8 +87,12 @@ void TouchInput2D::InputEnded(Vector2 inputPos) {
     if (OnInputEnd.HasSubscribers()) OnInputEnd.Raise();
 }
 
-Vector2 TouchInput2D::GetStartPositionNormalized() { return startPositionNormalized = Normalized(startPositionRaw); }
-Vector2 TouchInput2D::GetEndPositionNormalized() { return endPositionNormalized = Normalized(endPositionRaw); }
+Vector2 TouchInput2D::GetStartPositionNormalized() {
+    return startPositionNormalized = Normalized(startPositionRaw);
+}
+Vector2 TouchInput2D::GetEndPositionNormalized() {
+    return endPositionNormalized = Normalized(endPositionRaw);
+}
 Vector2 TouchInput2D::GetRuntimePositionNormalized() {
     return runtimePositionNormalized = Normalized(runtimePositionRaw);
 }

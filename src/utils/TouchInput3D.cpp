@@ -40,11 +40,15 @@ void TouchInput3D::OnCreate() {
     if (dontDestroyOnLoad) Platform::Engine::Get().KeepAcrossSceneLoads(GetSceneObject());
 }
 
-void TouchInput3D::OnStart() { mainCamera = findMainCamera ? findMainCamera() : nullptr; }
+void TouchInput3D::OnStart() {
+    mainCamera = findMainCamera ? findMainCamera() : nullptr;
+}
 
 void TouchInput3D::OnUpdate() {
-    if (Input::TouchCount() > 0) TouchUpdate();
-    else MouseUpdate();
+    if (Input::TouchCount() > 0)
+        TouchUpdate();
+    else
+        MouseUpdate();
 }
 
 void TouchInput3D::SetOffset3D(Vector2 newOffset, bool use) {

@@ -35,9 +35,11 @@ public:
         Platform::Vector3 direction;
     };
     static inline std::function<Platform::Component*()> findMainCamera;
-    static inline std::function<std::optional<Ray>(Platform::Component& camera, Platform::Vector2 screenPixel)>
+    static inline std::function<std::optional<Ray>(Platform::Component& camera,
+                                                   Platform::Vector2 screenPixel)>
         screenPointToRay;
-    static inline std::function<std::optional<Platform::Vector3>(const Ray& ray, float maxDistance, int layerMask)>
+    static inline std::function<std::optional<Platform::Vector3>(const Ray& ray, float maxDistance,
+                                                                 int layerMask)>
         rayCast;
 
     static inline Platform::Ref<TouchInput3D> instance;

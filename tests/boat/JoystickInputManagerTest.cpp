@@ -1,7 +1,6 @@
-#include "boat/JoystickInputManager.h"
-
 #include <gtest/gtest.h>
 
+#include "boat/JoystickInputManager.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
 #include "platform/TypeRegistry.h"
@@ -100,7 +99,8 @@ protected:
     void OnPhysicsStep() override {
         if (!JoystickInputManager::HasInput()) return;
         Vector2 d = JoystickInputManager::GetInput();
-        GetTransform()->SetPosition(GetTransform()->Position() + Vector3(d.x, 0, d.y) * (speed * Time::DeltaTime()));
+        GetTransform()->SetPosition(GetTransform()->Position() +
+                                    Vector3(d.x, 0, d.y) * (speed * Time::DeltaTime()));
     }
 };
 
@@ -108,7 +108,9 @@ class JoystickSceneTest : public JoystickInputManagerTest {
 protected:
     void SetUp() override {
         JoystickInputManagerTest::SetUp();
-        TypeRegistry::Get().AddComponent<JoystickWalker>("JoystickWalker").Field("speed", &JoystickWalker::speed);
+        TypeRegistry::Get()
+            .AddComponent<JoystickWalker>("JoystickWalker")
+            .Field("speed", &JoystickWalker::speed);
         engine->SetBuildList({"InputJoystick"});
         ASSERT_TRUE(engine->LoadSceneImmediately("InputJoystick"));
     }

@@ -147,12 +147,11 @@ TEST_F(TouchInputTest, HandlerTellsTapsByDuration) {
         bool tapped;
     };
     const std::vector<Case> cases = {
-        {true, false, 0.2f, 12, true},      // 0.1875 s
-        {true, false, 0.2f, 16, false},     // 0.25 s
-        {false, false, 0.2f, 12, true},     // the mouse alike
-        {false, true, 0.2f, 16, false},
-        {true, true, 0.2f, 1, true},
-        {true, false, 0.1875f, 12, true},   // exactly the longest tap
+        {true, false, 0.2f, 12, true},   // 0.1875 s
+        {true, false, 0.2f, 16, false},  // 0.25 s
+        {false, false, 0.2f, 12, true},  // the mouse alike
+        {false, true, 0.2f, 16, false},    {true, true, 0.2f, 1, true},
+        {true, false, 0.1875f, 12, true},  // exactly the longest tap
         {true, false, 0.1875f, 13, false},
     };
     AddInput2D();
@@ -276,7 +275,8 @@ protected:
         TouchInputTest::SetUp();
         camera = Create("Main Camera")->AddComponent<FakeCamera>();
         TouchInput3D::findMainCamera = [this] { return camera; };
-        TouchInput3D::screenPointToRay = [this](Component& cam, Vector2 p) -> std::optional<TouchInput3D::Ray> {
+        TouchInput3D::screenPointToRay = [this](Component& cam,
+                                                Vector2 p) -> std::optional<TouchInput3D::Ray> {
             EXPECT_EQ(&cam, camera);
             rays.push_back(p);
             return TouchInput3D::Ray{{p.x, 100, p.y}, {0, -1, 0}};

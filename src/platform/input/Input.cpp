@@ -11,7 +11,9 @@
 namespace Platform {
 
 namespace {
-InputState& S() { return InputState::Get(); }
+InputState& S() {
+    return InputState::Get();
+}
 
 bool HasKey(const std::vector<std::string>& list, std::string_view key) {
     if (list.empty() || key.empty()) return false;
@@ -22,7 +24,9 @@ bool HasKey(const std::vector<std::string>& list, std::string_view key) {
 }
 }  // namespace
 
-int Input::TouchCount() { return static_cast<int>(S().touches.size()); }
+int Input::TouchCount() {
+    return static_cast<int>(S().touches.size());
+}
 
 Touch Input::GetTouch(int index) {
     assert(index >= 0 && index < TouchCount() && "GetTouch: index out of range");
@@ -30,17 +34,35 @@ Touch Input::GetTouch(int index) {
     return S().touches[static_cast<size_t>(index)];
 }
 
-Vector2 Input::MousePosition() { return S().mousePosition; }
-bool Input::GetMouseButtonDown() { return S().mouseDown; }
-bool Input::GetMouseButton() { return S().mouseHeld; }
-bool Input::GetMouseButtonUp() { return S().mouseUp; }
+Vector2 Input::MousePosition() {
+    return S().mousePosition;
+}
+bool Input::GetMouseButtonDown() {
+    return S().mouseDown;
+}
+bool Input::GetMouseButton() {
+    return S().mouseHeld;
+}
+bool Input::GetMouseButtonUp() {
+    return S().mouseUp;
+}
 
-bool Input::GetKeyDown(std::string_view key) { return HasKey(S().keysDown, key); }
-bool Input::GetKey(std::string_view key) { return HasKey(S().keysHeld, key); }
-bool Input::GetKeyUp(std::string_view key) { return HasKey(S().keysUp, key); }
-const std::vector<std::string>& Input::KeysDownThisFrame() { return S().keysDown; }
+bool Input::GetKeyDown(std::string_view key) {
+    return HasKey(S().keysDown, key);
+}
+bool Input::GetKey(std::string_view key) {
+    return HasKey(S().keysHeld, key);
+}
+bool Input::GetKeyUp(std::string_view key) {
+    return HasKey(S().keysUp, key);
+}
+const std::vector<std::string>& Input::KeysDownThisFrame() {
+    return S().keysDown;
+}
 
-std::optional<Vector2> Input::JoystickOverride() { return S().joystickOverride; }
+std::optional<Vector2> Input::JoystickOverride() {
+    return S().joystickOverride;
+}
 
 std::string Input::GetClipboard() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) {

@@ -28,9 +28,15 @@ struct InputEvent {
     std::string key;  // key events: a key name such as "M", "Left", "F5" or "Return"
     int finger = 0;   // touch events: which finger (scripts know one finger only, 0)
 
-    static InputEvent TouchDown(double x, double y, int finger = 0) { return {InputEventType::TouchDown, x, y, {}, finger}; }
-    static InputEvent TouchMove(double x, double y, int finger = 0) { return {InputEventType::TouchMove, x, y, {}, finger}; }
-    static InputEvent TouchUp(double x, double y, int finger = 0) { return {InputEventType::TouchUp, x, y, {}, finger}; }
+    static InputEvent TouchDown(double x, double y, int finger = 0) {
+        return {InputEventType::TouchDown, x, y, {}, finger};
+    }
+    static InputEvent TouchMove(double x, double y, int finger = 0) {
+        return {InputEventType::TouchMove, x, y, {}, finger};
+    }
+    static InputEvent TouchUp(double x, double y, int finger = 0) {
+        return {InputEventType::TouchUp, x, y, {}, finger};
+    }
     static InputEvent TouchCancel(double x, double y, int finger = 0) {
         return {InputEventType::TouchCancel, x, y, {}, finger};
     }

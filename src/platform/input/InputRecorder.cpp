@@ -29,7 +29,8 @@ void InputRecorder::Write(float t, const InputEvent& e) {
     switch (e.type) {
         case InputEventType::TouchDown:
             if (finger_) {
-                if (!warnedFinger_) Log::Warning("input recording '" + path_ + "': only one finger is recorded");
+                if (!warnedFinger_)
+                    Log::Warning("input recording '" + path_ + "': only one finger is recorded");
                 warnedFinger_ = true;
                 return;
             }
@@ -42,7 +43,8 @@ void InputRecorder::Write(float t, const InputEvent& e) {
             break;
         case InputEventType::TouchCancel:
             if (finger_ != e.finger) return;
-            if (!warnedCancel_) Log::Warning("input recording '" + path_ + "': a cancelled touch can't be recorded");
+            if (!warnedCancel_)
+                Log::Warning("input recording '" + path_ + "': a cancelled touch can't be recorded");
             warnedCancel_ = true;
             finger_.reset();
             return;

@@ -1,12 +1,11 @@
 #include "platform/input/InputScript.h"
 
-#include <nlohmann/json.hpp>
-
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/input/KeyNames.h"
@@ -27,7 +26,9 @@ constexpr TypeInfo kTypes[] = {
     {"joystick", InputEventType::Joystick},
 };
 
-bool IsKey(InputEventType t) { return t == InputEventType::KeyDown || t == InputEventType::KeyUp; }
+bool IsKey(InputEventType t) {
+    return t == InputEventType::KeyDown || t == InputEventType::KeyUp;
+}
 
 std::string FormatNumber(double v) {
     char buf[64];
@@ -64,8 +65,8 @@ double ReadCoordinate(const nlohmann::json& j, const char* field, double lo, dou
     if (!it->is_number()) throw LineError(std::string("\"") + field + "\" must be a number " + range);
     double v = it->get<double>();
     if (!std::isfinite(v) || v < lo || v > hi)
-        throw LineError(std::string("\"") + field + "\" is " + FormatNumber(v) + ", outside " + std::to_string(int(lo)) +
-                        ".." + std::to_string(int(hi)));
+        throw LineError(std::string("\"") + field + "\" is " + FormatNumber(v) + ", outside " +
+                        std::to_string(int(lo)) + ".." + std::to_string(int(hi)));
     return v;
 }
 
@@ -76,7 +77,8 @@ InputScript::Entry ParseLine(const std::string& text, int lineNo, float previous
     } catch (const nlohmann::json::parse_error& e) {
         throw LineError("not valid JSON (at character " + std::to_string(e.byte) + ")");
     }
-    if (!j.is_object()) throw LineError("expected one JSON object, such as {\"t\": 0.5, \"type\": \"touch_down\", ...}");
+    if (!j.is_object())
+        throw LineError("expected one JSON object, such as {\"t\": 0.5, \"type\": \"touch_down\", ...}");
 
     InputScript::Entry entry;
     entry.line = lineNo;
@@ -127,7 +129,8 @@ InputScript::Entry ParseLine(const std::string& text, int lineNo, float previous
     auto since = [](int line) { return " (since line " + std::to_string(line) + ")"; };
     switch (e.type) {
         case InputEventType::TouchDown:
-            if (pressed.touchLine) throw LineError("touch_down while a touch is already down" + since(pressed.touchLine));
+            if (pressed.touchLine)
+                throw LineError("touch_down while a touch is already down" + since(pressed.touchLine));
             pressed.touchLine = lineNo;
             break;
         case InputEventType::TouchMove:
@@ -137,7 +140,8 @@ InputScript::Entry ParseLine(const std::string& text, int lineNo, float previous
             break;
         case InputEventType::MouseDown:
             if (pressed.mouseLine)
-                throw LineError("mouse_down while the mouse button is already down" + since(pressed.mouseLine));
+                throw LineError("mouse_down while the mouse button is already down" +
+                                since(pressed.mouseLine));
             pressed.mouseLine = lineNo;
             break;
         case InputEventType::MouseUp:
@@ -150,7 +154,8 @@ InputScript::Entry ParseLine(const std::string& text, int lineNo, float previous
             pressed.keyLines[e.key] = lineNo;
             break;
         case InputEventType::KeyUp:
-            if (!pressed.keyLines.erase(e.key)) throw LineError("key_up of \"" + e.key + "\", which is not down");
+            if (!pressed.keyLines.erase(e.key))
+                throw LineError("key_up of \"" + e.key + "\", which is not down");
             break;
         default:
             break;
@@ -166,7 +171,8 @@ const char* InputScript::TypeName(InputEventType type) {
     return nullptr;
 }
 
-std::optional<std::vector<InputScript::Entry>> InputScript::Parse(std::string_view text, const std::string& sourceName,
+std::optional<std::vector<InputScript::Entry>> InputScript::Parse(std::string_view text,
+                                                                  const std::string& sourceName,
                                                                   std::string& error) {
     std::vector<Entry> entries;
     Pressed pressed;
@@ -192,7 +198,8 @@ std::optional<std::vector<InputScript::Entry>> InputScript::Parse(std::string_vi
     return entries;
 }
 
-std::optional<std::vector<InputScript::Entry>> InputScript::Load(const std::string& path, std::string& error) {
+std::optional<std::vector<InputScript::Entry>> InputScript::Load(const std::string& path,
+                                                                 std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "input script '" + path + "' can't be read";

@@ -26,7 +26,7 @@ public:
     struct Entry {
         float t = 0.0f;  // game time, compared as the engine's clock (float)
         InputEvent event;
-        int line = 0;    // 1-based
+        int line = 0;  // 1-based
     };
 
     // Reads and checks a whole script. On failure returns nothing and sets `error` to one line:

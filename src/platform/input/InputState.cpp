@@ -18,7 +18,9 @@ void InputState::Reset() {
 }
 
 void InputState::BeginFrame() {
-    std::erase_if(touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(touches, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
     for (Touch& t : touches) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = Vector2::Zero();
@@ -44,7 +46,8 @@ InputState::Result InputState::Apply(const InputEvent& e, int width, int height)
     const Vector2 p(static_cast<float>(e.x * width), static_cast<float>(e.y * height));
     switch (e.type) {
         case InputEventType::TouchDown: {
-            if (Touch* t = FindTouch(e.finger); t && t->phase != TouchPhase::Ended && t->phase != TouchPhase::Canceled)
+            if (Touch* t = FindTouch(e.finger);
+                t && t->phase != TouchPhase::Ended && t->phase != TouchPhase::Canceled)
                 return Result::Ignored;
             // A finger that touches down in the frame another lifts waits for the next frame: then
             // it is first in the list in the frame it begins, and a one-finger script (which can't
@@ -56,7 +59,8 @@ InputState::Result InputState::Apply(const InputEvent& e, int width, int height)
         }
         case InputEventType::TouchMove: {
             Touch* t = FindTouch(e.finger);
-            if (!t || t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled) return Result::Ignored;
+            if (!t || t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled)
+                return Result::Ignored;
             if (t->position == p) return Result::Ignored;
             t->deltaPosition += p - t->position;
             t->position = p;
@@ -66,7 +70,8 @@ InputState::Result InputState::Apply(const InputEvent& e, int width, int height)
         case InputEventType::TouchUp:
         case InputEventType::TouchCancel: {
             Touch* t = FindTouch(e.finger);
-            if (!t || t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled) return Result::Ignored;
+            if (!t || t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled)
+                return Result::Ignored;
             if (t->phase == TouchPhase::Began) return Result::Deferred;
             t->deltaPosition += p - t->position;
             t->position = p;
@@ -107,7 +112,8 @@ InputState::Result InputState::Apply(const InputEvent& e, int width, int height)
             return Result::Applied;
         }
         case InputEventType::Joystick:
-            joystickOverride = Vector2::ClampMagnitude(Vector2(static_cast<float>(e.x), static_cast<float>(e.y)), 1.0f);
+            joystickOverride =
+                Vector2::ClampMagnitude(Vector2(static_cast<float>(e.x), static_cast<float>(e.y)), 1.0f);
             return Result::Applied;
     }
     return Result::Ignored;

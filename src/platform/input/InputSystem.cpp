@@ -15,13 +15,16 @@ namespace Platform {
 namespace {
 InputSystem* gSystem = nullptr;
 
-double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+double Clamp01(double v) {
+    return std::clamp(v, 0.0, 1.0);
+}
 
 // The size of the window in the units of its mouse coordinates (points, not pixels on high-density
 // screens). Events without a window (pushed ones) are taken to be in screen pixels.
 void WindowSize(uint32_t windowId, double& w, double& h) {
     int iw = 0, ih = 0;
-    if (SDL_Window* win = windowId ? SDL_GetWindowFromID(windowId) : nullptr) SDL_GetWindowSize(win, &iw, &ih);
+    if (SDL_Window* win = windowId ? SDL_GetWindowFromID(windowId) : nullptr)
+        SDL_GetWindowSize(win, &iw, &ih);
     if (iw <= 0 || ih <= 0) {
         iw = Screen::Width();
         ih = Screen::Height();
@@ -33,7 +36,8 @@ void WindowSize(uint32_t windowId, double& w, double& h) {
 
 InputSystem::InputSystem(Engine& engine) : InputSystem(engine, !engine.Options().headless) {}
 
-InputSystem::InputSystem(Engine& engine, bool pollPlatformEvents) : engine_(engine), poll_(pollPlatformEvents) {
+InputSystem::InputSystem(Engine& engine, bool pollPlatformEvents)
+    : engine_(engine), poll_(pollPlatformEvents) {
     assert(!gSystem && "one InputSystem at a time");
     gSystem = this;
     InputState::Get().Reset();
@@ -72,13 +76,16 @@ void InputSystem::PlayScript(std::vector<InputScript::Entry> entries) {
     nextEntry_ = 0;
 }
 
-bool InputSystem::StartRecording(const std::string& path, std::string& error) { return recorder_.Open(path, error); }
+bool InputSystem::StartRecording(const std::string& path, std::string& error) {
+    return recorder_.Open(path, error);
+}
 
 void InputSystem::BeginFrame() {
     InputState& state = InputState::Get();
     state.BeginFrame();
     const float now = engine_.GetClock().time;
-    while (nextEntry_ < script_.size() && script_[nextEntry_].t <= now) pending_.push_back(script_[nextEntry_++].event);
+    while (nextEntry_ < script_.size() && script_[nextEntry_].t <= now)
+        pending_.push_back(script_[nextEntry_++].event);
     if (poll_) PollPlatform();
 
     const int w = Screen::Width(), h = Screen::Height();
@@ -119,7 +126,8 @@ void InputSystem::Translate(const SDL_Event& e) {
             if (e.key.repeat) break;
             std::string name = KeyNames::FromKeycode(e.key.keysym.sym);
             if (name.empty()) break;
-            pending_.push_back(e.type == SDL_KEYDOWN ? InputEvent::KeyDown(std::move(name)) : InputEvent::KeyUp(std::move(name)));
+            pending_.push_back(e.type == SDL_KEYDOWN ? InputEvent::KeyDown(std::move(name))
+                                                     : InputEvent::KeyUp(std::move(name)));
             break;
         }
         case SDL_MOUSEMOTION: {
@@ -135,7 +143,8 @@ void InputSystem::Translate(const SDL_Event& e) {
             double w, h;
             WindowSize(e.button.windowID, w, h);
             double x = Clamp01(e.button.x / w), y = Clamp01(1.0 - e.button.y / h);
-            pending_.push_back(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::MouseDown(x, y) : InputEvent::MouseUp(x, y));
+            pending_.push_back(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::MouseDown(x, y)
+                                                             : InputEvent::MouseUp(x, y));
             break;
         }
         case SDL_FINGERDOWN:
@@ -145,8 +154,10 @@ void InputSystem::Translate(const SDL_Event& e) {
             double x = Clamp01(e.tfinger.x), y = Clamp01(1.0 - e.tfinger.y);
             int finger = FingerFor(e.tfinger.touchId, e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
             if (finger < 0) break;
-            if (e.type == SDL_FINGERDOWN) pending_.push_back(InputEvent::TouchDown(x, y, finger));
-            else if (e.type == SDL_FINGERMOTION) pending_.push_back(InputEvent::TouchMove(x, y, finger));
+            if (e.type == SDL_FINGERDOWN)
+                pending_.push_back(InputEvent::TouchDown(x, y, finger));
+            else if (e.type == SDL_FINGERMOTION)
+                pending_.push_back(InputEvent::TouchMove(x, y, finger));
             else {
                 pending_.push_back(InputEvent::TouchUp(x, y, finger));
                 fingers_.erase({e.tfinger.touchId, e.tfinger.fingerId});

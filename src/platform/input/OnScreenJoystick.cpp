@@ -22,7 +22,9 @@ void OnScreenJoystick::Register(TypeRegistry& r) {
         .Operation("Hide", &OnScreenJoystick::Hide);
 }
 
-void OnScreenJoystick::OnEnable() { InputSystem::OnInputFrame.Join<&OnScreenJoystick::HandleInputFrame>(this); }
+void OnScreenJoystick::OnEnable() {
+    InputSystem::OnInputFrame.Join<&OnScreenJoystick::HandleInputFrame>(this);
+}
 
 void OnScreenJoystick::OnDisable() {
     InputSystem::OnInputFrame.Leave<&OnScreenJoystick::HandleInputFrame>(this);
@@ -31,7 +33,9 @@ void OnScreenJoystick::OnDisable() {
     direction_ = Vector2::Zero();
 }
 
-void OnScreenJoystick::Show() { visible = true; }
+void OnScreenJoystick::Show() {
+    visible = true;
+}
 
 void OnScreenJoystick::Hide() {
     visible = false;
@@ -94,8 +98,10 @@ void OnScreenJoystick::HandleInputFrame() {
         }
         if (!held) Release(true);
     } else if (pointer_ == Pointer::Mouse) {
-        if (Input::GetMouseButton()) pointerPush_ = PushAt(Input::MousePosition());
-        else Release(true);
+        if (Input::GetMouseButton())
+            pointerPush_ = PushAt(Input::MousePosition());
+        else
+            Release(true);
     }
     // A listener of OnPointerUp may have hidden, disabled or destroyed the control.
     if (!visible || !IsActiveAndEnabled()) return;
@@ -121,7 +127,8 @@ void OnScreenJoystick::HandleInputFrame() {
         }
     }
 
-    Vector2 d = pointer_ != Pointer::None ? pointerPush_ : (keyboardSteering ? KeyboardPush() : Vector2::Zero());
+    Vector2 d =
+        pointer_ != Pointer::None ? pointerPush_ : (keyboardSteering ? KeyboardPush() : Vector2::Zero());
     if (auto scripted = Input::JoystickOverride()) d = *scripted;
     direction_ = d;
 }

@@ -1,11 +1,11 @@
-#include "platform/input/InputScript.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "platform/input/InputScript.h"
 
 using Platform::InputEvent;
 using Platform::InputScript;
@@ -51,7 +51,9 @@ TEST(InputScript, ReadsEveryTypeOfLine) {
     EXPECT_FLOAT_EQ(entries[9].t, 0.8f);
 }
 
-TEST(InputScript, EmptyScriptHasNoEvents) { EXPECT_TRUE(ParseOk("").empty()); }
+TEST(InputScript, EmptyScriptHasNoEvents) {
+    EXPECT_TRUE(ParseOk("").empty());
+}
 
 TEST(InputScript, BadLinesNameTheLineAndTheFault) {
     const std::string down = "{\"t\": 0, \"type\": \"touch_down\", \"x\": 0.5, \"y\": 0.5}\n";
@@ -64,12 +66,14 @@ TEST(InputScript, BadLinesNameTheLineAndTheFault) {
         {"{\"t\": 0, \"type\": \"touch_down\", \"x\": 0.5, \"y\": 0.5", 1, "not valid JSON"},
         {"\n[1, 2]", 2, "expected one JSON object"},
         {"{\"type\": \"touch_down\", \"x\": 0.5, \"y\": 0.5}", 1, "missing \"t\""},
-        {"{\"t\": -1, \"type\": \"touch_down\", \"x\": 0.5, \"y\": 0.5}", 1, "\"t\" must be a number of seconds"},
+        {"{\"t\": -1, \"type\": \"touch_down\", \"x\": 0.5, \"y\": 0.5}", 1,
+         "\"t\" must be a number of seconds"},
         {"{\"t\": \"soon\", \"type\": \"touch_down\", \"x\": 0.5, \"y\": 0.5}", 1, "\"t\" must be a number"},
         {"{\"t\": 0}", 1, "missing \"type\""},
         {"{\"t\": 0, \"type\": \"tuch_down\", \"x\": 0.5, \"y\": 0.5}", 1, "unknown type \"tuch_down\""},
         {"{\"t\": 0, \"type\": \"touch_down\", \"y\": 0.5}", 1, "missing \"x\""},
-        {"{\"t\": 0, \"type\": \"touch_down\", \"x\": \"middle\", \"y\": 0.5}", 1, "\"x\" must be a number from 0 to 1"},
+        {"{\"t\": 0, \"type\": \"touch_down\", \"x\": \"middle\", \"y\": 0.5}", 1,
+         "\"x\" must be a number from 0 to 1"},
         {"{\"t\": 0, \"type\": \"mouse_move\", \"x\": 540, \"y\": 0.5}", 1, "\"x\" is 540, outside 0..1"},
         {"{\"t\": 0, \"type\": \"joystick\", \"x\": 0, \"y\": -1.5}", 1, "\"y\" is -1.5, outside -1..1"},
         {"{\"t\": 0, \"type\": \"touch_down\", \"x\": 0.5, \"y\": 0.5, \"finger\": 1}", 1,
@@ -78,20 +82,25 @@ TEST(InputScript, BadLinesNameTheLineAndTheFault) {
         {"{\"t\": 0, \"type\": \"key_down\"}", 1, "missing \"key\""},
         {"{\"t\": 0, \"type\": \"key_down\", \"key\": 7}", 1, "\"key\" must be a key name"},
         {"{\"t\": 0, \"type\": \"key_down\", \"key\": \"Hyperspace\"}", 1, "unknown key \"Hyperspace\""},
-        {"{\"t\": 1, \"type\": \"mouse_move\", \"x\": 0, \"y\": 0}\n{\"t\": 0.5, \"type\": \"mouse_move\", \"x\": 0, \"y\": 0}",
+        {"{\"t\": 1, \"type\": \"mouse_move\", \"x\": 0, \"y\": 0}\n{\"t\": 0.5, \"type\": \"mouse_move\", "
+         "\"x\": 0, \"y\": 0}",
          2, "\"t\" is 0.5, earlier than the line before (1)"},
-        {"{\"t\": 0, \"type\": \"touch_move\", \"x\": 0.5, \"y\": 0.5}", 1, "touch_move without a touch_down"},
+        {"{\"t\": 0, \"type\": \"touch_move\", \"x\": 0.5, \"y\": 0.5}", 1,
+         "touch_move without a touch_down"},
         {"{\"t\": 0, \"type\": \"touch_up\", \"x\": 0.5, \"y\": 0.5}", 1, "touch_up without a touch_down"},
         {down + down, 2, "touch_down while a touch is already down (since line 1)"},
         {down + "{\"t\": 0, \"type\": \"touch_up\", \"x\": 0.5, \"y\": 0.5}\n" +
              "{\"t\": 0, \"type\": \"touch_move\", \"x\": 0.5, \"y\": 0.5}",
          3, "touch_move without a touch_down"},
         {"{\"t\": 0, \"type\": \"mouse_up\", \"x\": 0.5, \"y\": 0.5}", 1, "mouse_up without a mouse_down"},
-        {"{\"t\": 0, \"type\": \"mouse_down\", \"x\": 0.5, \"y\": 0.5}\n{\"t\": 0, \"type\": \"mouse_down\", \"x\": 0.5, \"y\": 0.5}",
+        {"{\"t\": 0, \"type\": \"mouse_down\", \"x\": 0.5, \"y\": 0.5}\n{\"t\": 0, \"type\": \"mouse_down\", "
+         "\"x\": 0.5, \"y\": 0.5}",
          2, "mouse_down while the mouse button is already down (since line 1)"},
-        {"{\"t\": 0, \"type\": \"key_down\", \"key\": \"A\"}\n{\"t\": 0, \"type\": \"key_down\", \"key\": \"a\"}", 2,
-         "key_down of \"A\", which is already down (since line 1)"},
-        {"{\"t\": 0, \"type\": \"key_up\", \"key\": \"Return\"}", 1, "key_up of \"Return\", which is not down"},
+        {"{\"t\": 0, \"type\": \"key_down\", \"key\": \"A\"}\n{\"t\": 0, \"type\": \"key_down\", \"key\": "
+         "\"a\"}",
+         2, "key_down of \"A\", which is already down (since line 1)"},
+        {"{\"t\": 0, \"type\": \"key_up\", \"key\": \"Return\"}", 1,
+         "key_up of \"Return\", which is not down"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -1,5 +1,3 @@
-#include "platform/input/InputSystem.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -10,14 +8,15 @@
 
 #include "platform/Time.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputSystem.h"
 #include "support/InputFixture.h"
 
 using namespace Platform;
 
 namespace Platform {
 void PrintTo(const InputEvent& e, std::ostream* os) {
-    *os << (InputScript::TypeName(e.type) ? InputScript::TypeName(e.type) : "touch_cancel") << "(" << e.x << ", " << e.y
-        << ", '" << e.key << "', finger " << e.finger << ")";
+    *os << (InputScript::TypeName(e.type) ? InputScript::TypeName(e.type) : "touch_cancel") << "(" << e.x
+        << ", " << e.y << ", '" << e.key << "', finger " << e.finger << ")";
 }
 }  // namespace Platform
 
@@ -84,7 +83,8 @@ TEST_F(InputSystemTest, ScriptEventsApplyAtTheFirstFrameWhoseGameTimeReachesT) {
     EXPECT_TRUE(input->ScriptFinished());
     for (auto& [key, t] : keys) {
         ASSERT_TRUE(wentDownAt.count(key)) << key;
-        float expected = *std::find_if(frameTimes.begin(), frameTimes.end(), [t = t](float ft) { return ft >= t; });
+        float expected =
+            *std::find_if(frameTimes.begin(), frameTimes.end(), [t = t](float ft) { return ft >= t; });
         EXPECT_EQ(wentDownAt[key], expected) << key << " at t=" << t;
     }
     EXPECT_EQ(wentDownAt["C"], frame3);
@@ -141,10 +141,12 @@ TEST_F(InputSystemTest, ASecondTransitionInOneFrameWaitsForTheNextFrame) {
         std::function<bool()> down, held, up;
     };
     const std::vector<Case> cases = {
-        {"mouse", InputEvent::MouseDown(0.5, 0.5), InputEvent::MouseUp(0.5, 0.5), [] { return Input::GetMouseButtonDown(); },
-         [] { return Input::GetMouseButton(); }, [] { return Input::GetMouseButtonUp(); }},
-        {"key", InputEvent::KeyDown("Space"), InputEvent::KeyUp("Space"), [] { return Input::GetKeyDown("Space"); },
-         [] { return Input::GetKey("Space"); }, [] { return Input::GetKeyUp("Space"); }},
+        {"mouse", InputEvent::MouseDown(0.5, 0.5), InputEvent::MouseUp(0.5, 0.5),
+         [] { return Input::GetMouseButtonDown(); }, [] { return Input::GetMouseButton(); },
+         [] { return Input::GetMouseButtonUp(); }},
+        {"key", InputEvent::KeyDown("Space"), InputEvent::KeyUp("Space"),
+         [] { return Input::GetKeyDown("Space"); }, [] { return Input::GetKey("Space"); },
+         [] { return Input::GetKeyUp("Space"); }},
         {"touch", InputEvent::TouchDown(0.5, 0.5), InputEvent::TouchUp(0.5, 0.5),
          [] { return Input::TouchCount() == 1 && Input::GetTouch(0).phase == TouchPhase::Began; },
          [] { return Input::TouchCount() == 1 && Input::GetTouch(0).phase != TouchPhase::Ended; },
@@ -310,14 +312,19 @@ TEST_F(InputSystemTest, ARecordedSessionReplaysFrameForFrame) {
         {mouse(SDL_MOUSEBUTTONDOWN, 540, 1440)},
         {},
         {mouse(SDL_MOUSEMOTION, 600, 1400), mouse(SDL_MOUSEMOTION, 613, 1377)},
-        {mouse(SDL_MOUSEBUTTONUP, 613, 1377), mouse(SDL_MOUSEBUTTONDOWN, 100, 100), mouse(SDL_MOUSEBUTTONUP, 100, 100)},
+        {mouse(SDL_MOUSEBUTTONUP, 613, 1377), mouse(SDL_MOUSEBUTTONDOWN, 100, 100),
+         mouse(SDL_MOUSEBUTTONUP, 100, 100)},
         {key(SDL_KEYDOWN, SDLK_w), key(SDL_KEYDOWN, SDLK_LEFT)},
         {key(SDL_KEYUP, SDLK_w), key(SDL_KEYDOWN, SDLK_w), key(SDL_KEYUP, SDLK_w)},
         {finger(SDL_FINGERDOWN, 0.3f, 0.9f)},
         {finger(SDL_FINGERMOTION, 0.31f, 0.85f)},
         {finger(SDL_FINGERUP, 0.4f, 0.8f), key(SDL_KEYUP, SDLK_LEFT)},
         {finger(SDL_FINGERDOWN, 0.5f, 0.5f), finger(SDL_FINGERUP, 0.5f, 0.5f), key(SDL_KEYDOWN, SDLK_SPACE)},
-        {}, {}, {}, {}, {},
+        {},
+        {},
+        {},
+        {},
+        {},
     };
     std::vector<Snapshot> live;
     for (auto& events : frames) {
@@ -356,7 +363,8 @@ struct RunResult {
 
 RunResult RunGame(const std::string& args) {
     std::string prefs = ::testing::TempDir() + "input_cli_prefs.sqlite";
-    std::string command = std::string(BRINHOLT_EXECUTABLE) + " --headless --prefs " + prefs + " " + args + " 2>&1";
+    std::string command =
+        std::string(BRINHOLT_EXECUTABLE) + " --headless --prefs " + prefs + " " + args + " 2>&1";
     RunResult r{-1, {}};
     FILE* p = popen(command.c_str(), "r");
     if (!p) return r;
@@ -382,7 +390,8 @@ TEST(InputCommandLine, ABadScriptStopsTheRunNamingTheFileAndLine) {
               "{\"t\": 0.5, \"type\": \"mouse_up\", \"x\": 0.5}\n");
     RunResult r = RunGame("--frames 5 --input " + path);
     EXPECT_NE(r.exitCode, 0);
-    EXPECT_NE(r.output.find("input script '" + path + "' line 3: missing \"y\""), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("input script '" + path + "' line 3: missing \"y\""), std::string::npos)
+        << r.output;
 
     r = RunGame("--frames 5 --input " + ::testing::TempDir() + "no_such_script.jsonl");
     EXPECT_NE(r.exitCode, 0);
@@ -425,7 +434,8 @@ TEST_F(InputSystemTest, RecordingKeepsToTheFirstFingerAndSaysSo) {
     std::string error;
     ASSERT_TRUE(input->StartRecording(path, error)) << error;
     Frame({InputEvent::TouchDown(0.1, 0.1, 4)});
-    Frame({InputEvent::TouchDown(0.9, 0.9, 5), InputEvent::TouchMove(0.2, 0.1, 4), InputEvent::TouchMove(0.8, 0.9, 5)});
+    Frame({InputEvent::TouchDown(0.9, 0.9, 5), InputEvent::TouchMove(0.2, 0.1, 4),
+           InputEvent::TouchMove(0.8, 0.9, 5)});
     Frame({InputEvent::TouchUp(0.2, 0.1, 4)});
     Frame({InputEvent::TouchUp(0.8, 0.9, 5), InputEvent::TouchDown(0.5, 0.5, 6)});
     Frame();  // the new finger begins in the frame after another lifted
@@ -436,7 +446,8 @@ TEST_F(InputSystemTest, RecordingKeepsToTheFirstFingerAndSaysSo) {
     ASSERT_TRUE(entries) << error << "\n" << text;
     std::vector<InputEvent> events;
     for (auto& e : *entries) events.push_back(e.event);
-    EXPECT_EQ(events, (std::vector<InputEvent>{InputEvent::TouchDown(0.1, 0.1), InputEvent::TouchMove(0.2, 0.1),
-                                               InputEvent::TouchUp(0.2, 0.1), InputEvent::TouchDown(0.5, 0.5)}));
+    EXPECT_EQ(events,
+              (std::vector<InputEvent>{InputEvent::TouchDown(0.1, 0.1), InputEvent::TouchMove(0.2, 0.1),
+                                       InputEvent::TouchUp(0.2, 0.1), InputEvent::TouchDown(0.5, 0.5)}));
     std::remove(path.c_str());
 }

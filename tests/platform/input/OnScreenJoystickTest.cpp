@@ -1,9 +1,8 @@
-#include "platform/input/OnScreenJoystick.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
+#include "platform/input/OnScreenJoystick.h"
 #include "support/InputFixture.h"
 
 using namespace Platform;
@@ -105,9 +104,13 @@ TEST_F(OnScreenJoystickTest, ArrowKeysAndWasdPushItWhileNoPointerHoldsIt) {
         Vector2 direction;
     };
     const std::vector<Case> cases = {
-        {{"W"}, {0, 1}},           {{"Down"}, {0, -1}},         {{"A"}, {-1, 0}},
-        {{"Right"}, {1, 0}},       {{"W", "D"}, {0.70710677f, 0.70710677f}},
-        {{"Left", "Right"}, {0, 0}}, {{"S", "Left"}, {-0.70710677f, -0.70710677f}},
+        {{"W"}, {0, 1}},
+        {{"Down"}, {0, -1}},
+        {{"A"}, {-1, 0}},
+        {{"Right"}, {1, 0}},
+        {{"W", "D"}, {0.70710677f, 0.70710677f}},
+        {{"Left", "Right"}, {0, 0}},
+        {{"S", "Left"}, {-0.70710677f, -0.70710677f}},
     };
     for (const Case& c : cases) {
         for (const char* k : c.keys) Send(InputEvent::KeyDown(k));
@@ -204,7 +207,7 @@ protected:
 TEST_F(OnScreenJoystickTest, PhysicsStepsSeeTheFramesOwnInput) {
     StepReader* reader = Create("Reader")->AddComponent<StepReader>();
     reader->stick = stick;
-    Frames(1);  // 1/60 s: no step yet
+    Frames(1);                                     // 1/60 s: no step yet
     Frame({InputEvent::TouchDown(X(0), Y(200))});  // frame 2 runs the first step
     ASSERT_EQ(reader->reads.size(), 1u);
     EXPECT_EQ(reader->reads[0].first, 2);
