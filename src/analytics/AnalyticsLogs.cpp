@@ -49,9 +49,15 @@ void AnalyticsLogs::ReportDesign(const std::string& eventName) {
     Platform::Analytics::DesignEvent(eventName, 0.0f);
 }
 
-void AnalyticsLogs::SplashScreenInitialization() { ReportDesign("Initializing SplashScreen"); }
-void AnalyticsLogs::LoadingFirstGameScene() { ReportDesign("Loading GameManager scene"); }
-void AnalyticsLogs::GameManagerInitialization() { ReportDesign("Initializing GameManager"); }
+void AnalyticsLogs::SplashScreenInitialization() {
+    ReportDesign("Initializing SplashScreen");
+}
+void AnalyticsLogs::LoadingFirstGameScene() {
+    ReportDesign("Loading GameManager scene");
+}
+void AnalyticsLogs::GameManagerInitialization() {
+    ReportDesign("Initializing GameManager");
+}
 
 void AnalyticsLogs::LevelLoaded(const std::string&, int fakeLevel) {
     // Only the fake level is reported, not the scene's name.

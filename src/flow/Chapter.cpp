@@ -4,6 +4,8 @@
 
 namespace Corvale::Brinholt::MultisceneLevelManagement {
 
-void Chapter::Register(Platform::TypeRegistry& r) { r.AddRecord<Chapter>("Chapter").Field("ChapterSlots", &Chapter::ChapterSlots); }
+void Chapter::Register(Platform::TypeRegistry& r) {
+    r.AddRecord<Chapter>("Chapter").Field("ChapterSlots", &Chapter::ChapterSlots);
+}
 
 }  // namespace Corvale::Brinholt::MultisceneLevelManagement

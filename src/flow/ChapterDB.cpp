@@ -17,14 +17,16 @@ std::string ChapterDB::BrokenRule(const std::vector<std::string>* buildList) con
 
     // Every chapter with its name for messages, the looping one last.
     std::vector<std::pair<std::string, const Chapter*>> all;
-    for (size_t c = 0; c < Chapters.size(); ++c) all.emplace_back("Chapters[" + std::to_string(c) + "]", &Chapters[c]);
+    for (size_t c = 0; c < Chapters.size(); ++c)
+        all.emplace_back("Chapters[" + std::to_string(c) + "]", &Chapters[c]);
     all.emplace_back("FinalLoopingChapter", &FinalLoopingChapter);
 
     for (auto& [name, chapter] : all)
         if (chapter->ChapterSlots.empty()) return name + " holds no slot; every chapter needs at least one";
 
     if (Chapters[0].ChapterSlots[0].LevelScene.empty())
-        return "Chapters[0].ChapterSlots[0] has an empty LevelScene; the first level of the game must name a scene "
+        return "Chapters[0].ChapterSlots[0] has an empty LevelScene; the first level of the game must name a "
+               "scene "
                "(the first run loads it directly, not from RandomLevelsPool)";
 
     for (size_t i = 0; i < RandomLevelsPool.size(); ++i)
@@ -37,7 +39,8 @@ std::string ChapterDB::BrokenRule(const std::vector<std::string>* buildList) con
                 if (chapter == &Chapters[0] && s == 0) continue;  // never reached by a next-level step
                 if (chapter->ChapterSlots[s].LevelScene.empty())
                     return SlotName(name, s) +
-                           " has an empty LevelScene, which draws a level from RandomLevelsPool, but the pool is empty";
+                           " has an empty LevelScene, which draws a level from RandomLevelsPool, but the "
+                           "pool is empty";
             }
     }
 

@@ -20,7 +20,9 @@ using Platform::Preferences;
 
 // ---------------------------------------------------------------- properties
 
-bool GameManager::IsInstanced() { return instance.Get() != nullptr; }
+bool GameManager::IsInstanced() {
+    return instance.Get() != nullptr;
+}
 
 bool GameManager::Randomizing() {
     GameManager* gm = instance.Get();
@@ -32,15 +34,31 @@ const ChapterDB* GameManager::ChapterDB() {
     return gm ? gm->chapterDB : nullptr;
 }
 
-int GameManager::CurrentChapter() { return Preferences::GetInt(CurrentChapterKey, NotFound); }
-int GameManager::CurrentChapterLevel() { return Preferences::GetInt(CurrentChapterLevelKey, NotFound); }
-int GameManager::FakeLevel() { return Preferences::GetInt(FakeLevelKey, NotFound); }
-std::string GameManager::LastLevel() { return Preferences::GetString(LastLevelKey, NotFoundStr); }
+int GameManager::CurrentChapter() {
+    return Preferences::GetInt(CurrentChapterKey, NotFound);
+}
+int GameManager::CurrentChapterLevel() {
+    return Preferences::GetInt(CurrentChapterLevelKey, NotFound);
+}
+int GameManager::FakeLevel() {
+    return Preferences::GetInt(FakeLevelKey, NotFound);
+}
+std::string GameManager::LastLevel() {
+    return Preferences::GetString(LastLevelKey, NotFoundStr);
+}
 
-void GameManager::SetCurrentChapter(int value) { Preferences::SetInt(CurrentChapterKey, value); }
-void GameManager::SetCurrentChapterLevel(int value) { Preferences::SetInt(CurrentChapterLevelKey, value); }
-void GameManager::SetFakeLevel(int value) { Preferences::SetInt(FakeLevelKey, value); }
-void GameManager::SetLastLevel(const std::string& value) { Preferences::SetString(LastLevelKey, value); }
+void GameManager::SetCurrentChapter(int value) {
+    Preferences::SetInt(CurrentChapterKey, value);
+}
+void GameManager::SetCurrentChapterLevel(int value) {
+    Preferences::SetInt(CurrentChapterLevelKey, value);
+}
+void GameManager::SetFakeLevel(int value) {
+    Preferences::SetInt(FakeLevelKey, value);
+}
+void GameManager::SetLastLevel(const std::string& value) {
+    Preferences::SetString(LastLevelKey, value);
+}
 
 const Chapter& GameManager::CurrentChapterRecord() const {
     if (randomizing) return chapterDB->FinalLoopingChapter;
@@ -81,7 +99,8 @@ void GameManager::OnCreate() {
     }
     std::string broken = chapterDB->BrokenRule(&engine.BuildList());
     if (!broken.empty()) {
-        Log::Error(Platform::Assets::PathOf("data", chapterDB->Name()) + ": chapter table refused: " + broken);
+        Log::Error(Platform::Assets::PathOf("data", chapterDB->Name()) +
+                   ": chapter table refused: " + broken);
         return;
     }
     tableUsable_ = true;
@@ -98,11 +117,14 @@ void GameManager::OnCreate() {
     } else {
         SetCurrentChapter(0);
         SetCurrentChapterLevel(0);
-        if (!LevelManager::IsInstanced()) LoadSpecificLevel(chapterDB->Chapters[0].ChapterSlots[0].LevelScene);
+        if (!LevelManager::IsInstanced())
+            LoadSpecificLevel(chapterDB->Chapters[0].ChapterSlots[0].LevelScene);
     }
 }
 
-void GameManager::OnDestroy() { pendingSpecificLoad_.clear(); }
+void GameManager::OnDestroy() {
+    pendingSpecificLoad_.clear();
+}
 
 // ---------------------------------------------------------------- loading
 
@@ -123,7 +145,8 @@ void GameManager::RecoverFromFailedLoad(const std::string& levelName) {
         Log::Error("Something wrong with the scene configuration!");
         return;
     }
-    Log::Warning("Level '" + levelName + "' can't be loaded: the saved progress is cleared and the game restarts");
+    Log::Warning("Level '" + levelName +
+                 "' can't be loaded: the saved progress is cleared and the game restarts");
     Preferences::DeleteAll();
     Preferences::SetString(SceneLoadProblemKey, version);
     Engine::Get().LoadScene(0, Platform::LoadSceneMode::Single);
@@ -172,8 +195,8 @@ void GameManager::LoadNextLevel() {
     SetFakeLevel(FakeLevel() + 1);
     if (gm->debugLevelManagement) {
         Log::Info((gm->randomizing ? std::string("Random") : std::to_string(CurrentChapterLevel())) + "-" +
-                  std::to_string(CurrentChapter()) + " (" + scene + ")(Fake Level " + std::to_string(FakeLevel()) +
-                  ") being loaded");
+                  std::to_string(CurrentChapter()) + " (" + scene + ")(Fake Level " +
+                  std::to_string(FakeLevel()) + ") being loaded");
     }
     if (OnLoadingScene.HasSubscribers()) OnLoadingScene.Raise(scene, FakeLevel());
     Engine::Get().LoadScene(scene, Platform::LoadSceneMode::Single);

@@ -90,7 +90,7 @@ private:
     bool debugLevelManagement = false;
     bool randomizing = false;
 
-    bool tableUsable_ = false;     // chapterDB is set and meets the table's rules
+    bool tableUsable_ = false;         // chapterDB is set and meets the table's rules
     std::string pendingSpecificLoad_;  // the scene the specific-level load queued, until it resolves
 
     static inline Platform::Ref<GameManager> instance;

@@ -4,6 +4,8 @@
 
 namespace Corvale::Brinholt {
 
-void InputData::Register(Platform::TypeRegistry& r) { r.AddAsset<InputData>("InputData"); }
+void InputData::Register(Platform::TypeRegistry& r) {
+    r.AddAsset<InputData>("InputData");
+}
 
 }  // namespace Corvale::Brinholt

@@ -11,7 +11,9 @@ namespace Corvale::Brinholt {
 using MultisceneLevelManagement::GameManager;
 using Platform::Engine;
 
-bool LevelManager::IsInstanced() { return instance.Get() != nullptr; }
+bool LevelManager::IsInstanced() {
+    return instance.Get() != nullptr;
+}
 
 const UpgradeTable* LevelManager::UpgradeTable() {
     LevelManager* lm = instance.Get();
@@ -57,17 +59,27 @@ void LevelManager::LoseGame() {
     PauseGame(true);
 }
 
-void LevelManager::ResetLevel() { GameManager::ResetLevel(); }
-void LevelManager::LoadNextLevel() { GameManager::LoadNextLevel(); }
+void LevelManager::ResetLevel() {
+    GameManager::ResetLevel();
+}
+void LevelManager::LoadNextLevel() {
+    GameManager::LoadNextLevel();
+}
 
 void LevelManager::Toggle(Platform::Ref<Platform::SceneObject> LevelManager::*member) {
     LevelManager* lm = instance.Get();
     if (!lm) return;
     if (Platform::SceneObject* o = (lm->*member).Get()) o->SetActive(!o->ActiveInHierarchy());
 }
-void LevelManager::ToggleBoat() { Toggle(&LevelManager::boat); }
-void LevelManager::ToggleFish() { Toggle(&LevelManager::allFish); }
-void LevelManager::ToggleFishContainer() { Toggle(&LevelManager::fishContainer); }
+void LevelManager::ToggleBoat() {
+    Toggle(&LevelManager::boat);
+}
+void LevelManager::ToggleFish() {
+    Toggle(&LevelManager::allFish);
+}
+void LevelManager::ToggleFishContainer() {
+    Toggle(&LevelManager::fishContainer);
+}
 
 void LevelManager::OnCreate() {
     if (LevelManager* first = instance.Get(); first && first != this) {
@@ -75,13 +87,16 @@ void LevelManager::OnCreate() {
         return;
     }
     instance = this;
-    if (!GameManager::IsInstanced()) Engine::Get().LoadScene(GameSceneName, Platform::LoadSceneMode::Additive);
+    if (!GameManager::IsInstanced())
+        Engine::Get().LoadScene(GameSceneName, Platform::LoadSceneMode::Additive);
     gameIsPaused = true;
     TapToPlay::OnTapped.Join<&LevelManager::HandleTapped>(this);
     joined_ = true;
 }
 
-void LevelManager::OnStart() { StartRoutine(ActivateOwnScene()); }
+void LevelManager::OnStart() {
+    StartRoutine(ActivateOwnScene());
+}
 
 Platform::Routine LevelManager::ActivateOwnScene() {
     Engine::Get().SetActiveScene(GetSceneObject()->GetScene());
@@ -93,7 +108,9 @@ void LevelManager::OnDestroy() {
     joined_ = false;
 }
 
-void LevelManager::HandleTapped() { PauseGame(false); }
+void LevelManager::HandleTapped() {
+    PauseGame(false);
+}
 
 void LevelManager::Register(Platform::TypeRegistry& r) {
     r.AddComponent<LevelManager>("LevelManager")

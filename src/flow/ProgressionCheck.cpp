@@ -18,13 +18,14 @@ bool ProgressionCheck::CheckBuildList(const std::vector<std::string>& buildList,
         return false;
     }
     if (buildList[1] != LevelManager::GameSceneName) {
-        error = file + ": build index 1 must be the \"Game\" scene (it holds the GameManager), not '" + buildList[1] + "'";
+        error = file + ": build index 1 must be the \"Game\" scene (it holds the GameManager), not '" +
+                buildList[1] + "'";
         return false;
     }
     for (const std::string& scene : buildList)
         if (!Platform::Assets::Exists("scenes", scene)) {
-            error = file + ": scene '" + scene + "' is listed, but " + Platform::Assets::PathOf("scenes", scene) +
-                    " is missing";
+            error = file + ": scene '" + scene + "' is listed, but " +
+                    Platform::Assets::PathOf("scenes", scene) + " is missing";
             return false;
         }
     return true;

@@ -15,13 +15,17 @@ float FadeStep(float fadeDuration) {
 }
 }  // namespace
 
-void SplashLogo::OnStart() { SetAlpha(0.0f); }
+void SplashLogo::OnStart() {
+    SetAlpha(0.0f);
+}
 
 void SplashLogo::SetAlpha(float alpha) {
     if (Platform::CanvasGroup* group = canvas.Get()) group->SetAlpha(alpha);
 }
 
-Platform::Routine SplashLogo::Run() { return Play(Platform::Ref<SplashLogo>(this)); }
+Platform::Routine SplashLogo::Run() {
+    return Play(Platform::Ref<SplashLogo>(this));
+}
 
 Platform::Routine SplashLogo::Play(Platform::Ref<SplashLogo> self) {
     // The routine may be owned by another component (the controller awaits it): re-check the logo

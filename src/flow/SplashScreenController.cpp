@@ -8,7 +8,9 @@
 
 namespace Corvale::Brinholt {
 
-void SplashScreenController::OnStart() { StartRoutine(Sequence()); }
+void SplashScreenController::OnStart() {
+    StartRoutine(Sequence());
+}
 
 Platform::Routine SplashScreenController::Sequence() {
     // The routine is owned by this component and dropped with it, so `this` stays valid here.
@@ -19,7 +21,8 @@ Platform::Routine SplashScreenController::Sequence() {
         if (SplashLogo* logo = splashLogos[i].Get()) co_await logo->Run();
     }
     if (OnAllLogosShowed.HasSubscribers()) OnAllLogosShowed.Raise();
-    co_await CorvaleResources::CorvaleUtils::GenericCoroutines::WaitForSeconds(secondsAfterLogosToLoad + 0.1f);
+    co_await CorvaleResources::CorvaleUtils::GenericCoroutines::WaitForSeconds(secondsAfterLogosToLoad +
+                                                                               0.1f);
     Platform::Engine::Get().LoadScene(startingSceneIndex, Platform::LoadSceneMode::Single);
 }
 

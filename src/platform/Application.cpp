@@ -1,5 +1,8 @@
 #include "platform/Application.h"
 
+#include <chrono>
+#include <SDL.h>
+
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -15,6 +18,8 @@
 #include "platform/analytics/JsonLinesAnalytics.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/UiSystem.h"
 
 namespace Platform {
 
@@ -168,6 +173,38 @@ int Application::Run() {
     std::unique_ptr<DebugKeys> debugKeys;
     if (options_.debugKeys) debugKeys = std::make_unique<DebugKeys>(engine, DebugKeys::LevelBindings());
 
+    // Drawing and the interface: the interface system lays out canvases and takes pointer reports;
+    // the renderer culls (also headless) and, with a window, draws in EndFrame. Removed from the
+    // engine before they go, since the engine outlives them.
+    struct SystemGuard {
+        Engine& engine;
+        EngineSystem* system;
+        ~SystemGuard() { engine.RemoveSystem(system); }
+    };
+    UiSystem ui;
+    engine.AddSystem(&ui);
+    SystemGuard uiGuard{engine, &ui};
+    RendererOptions ro;
+    ro.headless = options_.headless;
+    ro.width = options_.width;
+    ro.height = options_.height;
+    ro.vsync = options_.frames < 0;  // timed runs (--frames) go as fast as they can
+    // Multisampling costs a software rasteriser about half its frame rate: screenshots only.
+    ro.msaa = options_.screenshotPath.empty() ? 0 : 4;
+    Renderer renderer(ro);
+    std::string renderError;
+    if (!renderer.Open(renderError)) {
+        Log::Error("No window: " + renderError + " (use --headless to run without one)");
+        return 1;
+    }
+    engine.AddSystem(&renderer);
+    SystemGuard rendererGuard{engine, &renderer};
+    // The input system polls SDL's events; the renderer only hears about resizes.
+    renderer.SetPumpEvents(false);
+    input.onWindowEvent = [&renderer](const SDL_Event& e) { renderer.HandleWindowEvent(e); };
+    if (!options_.screenshotPath.empty() && (options_.headless || options_.frames < 0))
+        Log::Warning("--screenshot needs a window and --frames N; no screenshot is taken");
+
     std::string buildError;
     auto build = BuildList::Load(Assets::Root() + "/build.json", buildError);
     if (!build) {
@@ -196,9 +233,19 @@ int Application::Run() {
     if (!engine.LoadSceneImmediately(first)) return 1;
 
     long frame = 0;
+    auto last = std::chrono::steady_clock::now();
     while (!engine.QuitRequested() && (options_.frames < 0 || frame < options_.frames)) {
+        if (!options_.screenshotPath.empty() && frame == options_.frames - 1) renderer.RequestScreenshot(options_.screenshotPath);
         engine.RunFrame();
         ++frame;
+        // Interactive play runs on the measured clock; timed runs keep the virtual 1/60 s frames,
+        // so a windowed --frames run reaches the same state as a headless one.
+        if (renderer.IsWindowed() && options_.frames < 0) {
+            auto now = std::chrono::steady_clock::now();
+            float dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            engine.SetMeasuredFrameDelta(dt > 0.1f ? 0.1f : dt);
+        }
         if (options_.headless && options_.frames < 0 && frame >= 60L * 60 * 10) break;  // headless safety stop
     }
     engine.NotifyQuit();

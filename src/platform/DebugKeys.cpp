@@ -6,11 +6,14 @@
 
 namespace Platform {
 
-DebugKeys::DebugKeys(Engine& engine, std::vector<Binding> bindings) : engine_(engine), bindings_(std::move(bindings)) {
+DebugKeys::DebugKeys(Engine& engine, std::vector<Binding> bindings)
+    : engine_(engine), bindings_(std::move(bindings)) {
     engine_.AddSystem(this);
 }
 
-DebugKeys::~DebugKeys() { engine_.RemoveSystem(this); }
+DebugKeys::~DebugKeys() {
+    engine_.RemoveSystem(this);
+}
 
 std::vector<DebugKeys::Binding> DebugKeys::LevelBindings() {
     return {{"F5", "LevelManager", "WinGame"}, {"F6", "LevelManager", "LoseGame"}};

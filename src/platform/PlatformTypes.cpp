@@ -7,7 +7,6 @@
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/CameraRig.h"
 #include "platform/input/OnScreenJoystick.h"
-#include "platform/spline/SplinePath.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterController.h"
@@ -16,9 +15,25 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/TriggerEventSender.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/WaterSurface.h"
+#include "platform/spline/SplinePath.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ButtonShortcut.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Scrollbar.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/TextLabel.h"
 
 namespace Platform {
 
@@ -46,6 +61,21 @@ void PlatformTypes::RegisterAll() {
     CharacterController::Register(r);
     FixedJoint::Register(r);
     TriggerEventSender::Register(r);
+    MeshRenderer::Register(r);
+    Camera::Register(r);
+    Light::Register(r);
+    WaterSurface::Register(r);
+    ParticleSystem::Register(r);
+    LineRenderer::Register(r);
+    RectTransform::Register(r);
+    Canvas::Register(r);
+    CanvasScaler::Register(r);
+    Image::Register(r);
+    TextLabel::Register(r);
+    Slider::Register(r);
+    Scrollbar::Register(r);
+    ScrollView::Register(r);
+    HorizontalLayoutGroup::Register(r);
 }
 
 }  // namespace Platform

@@ -6,8 +6,12 @@
 
 namespace Corvale::Brinholt {
 
-void LoseScreen::OnCreate() { LevelManager::OnLoseGame.Join<&ScreenUI::Show>(this); }
-void LoseScreen::OnDestroy() { LevelManager::OnLoseGame.Leave<&ScreenUI::Show>(this); }
+void LoseScreen::OnCreate() {
+    LevelManager::OnLoseGame.Join<&ScreenUI::Show>(this);
+}
+void LoseScreen::OnDestroy() {
+    LevelManager::OnLoseGame.Leave<&ScreenUI::Show>(this);
+}
 
 void LoseScreen::ResetLevel() {
     if (OnRetryButton.HasSubscribers()) OnRetryButton.Raise();
@@ -15,7 +19,9 @@ void LoseScreen::ResetLevel() {
 }
 
 void LoseScreen::Register(Platform::TypeRegistry& r) {
-    r.AddComponent<LoseScreen>("LoseScreen").Inherits("ScreenUI").Operation("ResetLevel", &LoseScreen::ResetLevel);
+    r.AddComponent<LoseScreen>("LoseScreen")
+        .Inherits("ScreenUI")
+        .Operation("ResetLevel", &LoseScreen::ResetLevel);
 }
 
 }  // namespace Corvale::Brinholt

@@ -16,8 +16,12 @@ void ScreenUI::SetChildrenActive(bool active) {
         if (Platform::SceneObject* child = ref.Get()) child->SetActive(active);
 }
 
-void ScreenUI::Show() { SetChildrenActive(true); }
-void ScreenUI::Hide() { SetChildrenActive(false); }
+void ScreenUI::Show() {
+    SetChildrenActive(true);
+}
+void ScreenUI::Hide() {
+    SetChildrenActive(false);
+}
 
 Platform::Routine ScreenUI::ShowCoroutine(float delay) {
     co_await CorvaleResources::CorvaleUtils::GenericCoroutines::WaitForSeconds(delay);
@@ -30,7 +34,9 @@ Platform::Routine ScreenUI::HideCoroutine(float delay) {
 }
 
 void ScreenUI::Register(Platform::TypeRegistry& r) {
-    r.AddComponent<ScreenUI>("ScreenUI").Operation("Show", &ScreenUI::Show).Operation("Hide", &ScreenUI::Hide);
+    r.AddComponent<ScreenUI>("ScreenUI")
+        .Operation("Show", &ScreenUI::Show)
+        .Operation("Hide", &ScreenUI::Hide);
 }
 
 }  // namespace Corvale::Brinholt

@@ -4,6 +4,8 @@
 
 namespace Corvale::Brinholt {
 
-void SwipeToPlay::Register(Platform::TypeRegistry& r) { r.AddComponent<SwipeToPlay>("SwipeToPlay"); }
+void SwipeToPlay::Register(Platform::TypeRegistry& r) {
+    r.AddComponent<SwipeToPlay>("SwipeToPlay");
+}
 
 }  // namespace Corvale::Brinholt

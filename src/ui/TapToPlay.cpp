@@ -12,7 +12,9 @@ void TapToPlay::OnCreate() {
     TouchHandler2D::OnSwipe.Join<&TapToPlay::HandleTap>(this);
 }
 
-void TapToPlay::OnDestroy() { TouchHandler2D::OnSwipe.Leave<&TapToPlay::HandleTap>(this); }
+void TapToPlay::OnDestroy() {
+    TouchHandler2D::OnSwipe.Leave<&TapToPlay::HandleTap>(this);
+}
 
 void TapToPlay::Show() {
     waitingForTap = true;
@@ -30,6 +32,8 @@ void TapToPlay::HandleTap() {
     Hide();
 }
 
-void TapToPlay::Register(Platform::TypeRegistry& r) { r.AddComponent<TapToPlay>("TapToPlay").Inherits("ScreenUI"); }
+void TapToPlay::Register(Platform::TypeRegistry& r) {
+    r.AddComponent<TapToPlay>("TapToPlay").Inherits("ScreenUI");
+}
 
 }  // namespace Corvale::Brinholt

@@ -8,17 +8,25 @@ namespace Corvale::Brinholt {
 
 const char* TutorialPanel::TutorialTypeName(TutorialType type) {
     switch (type) {
-        case TutorialType::Tap: return "Tap";
-        case TutorialType::Infinite: return "Infinite";
-        case TutorialType::DragAndDrop: return "DragAndDrop";
-        case TutorialType::TapAndHold: return "TapAndHold";
-        case TutorialType::SwipeHorizontal: return "SwipeHorizontal";
-        case TutorialType::SwipeVertical: return "SwipeVertical";
+        case TutorialType::Tap:
+            return "Tap";
+        case TutorialType::Infinite:
+            return "Infinite";
+        case TutorialType::DragAndDrop:
+            return "DragAndDrop";
+        case TutorialType::TapAndHold:
+            return "TapAndHold";
+        case TutorialType::SwipeHorizontal:
+            return "SwipeHorizontal";
+        case TutorialType::SwipeVertical:
+            return "SwipeVertical";
     }
     return "Tap";
 }
 
-void TutorialPanel::OnCreate() { animator = GetComponent<Platform::Animator>(); }
+void TutorialPanel::OnCreate() {
+    animator = GetComponent<Platform::Animator>();
+}
 
 void TutorialPanel::Show() {
     IsEnableTutorial = true;

@@ -14,7 +14,14 @@ namespace Corvale::Brinholt {
 // hides it.
 class TutorialPanel : public ScreenUI {
 public:
-    enum class TutorialType { Tap = 0, Infinite = 1, DragAndDrop = 2, TapAndHold = 3, SwipeHorizontal = 4, SwipeVertical = 5 };
+    enum class TutorialType {
+        Tap = 0,
+        Infinite = 1,
+        DragAndDrop = 2,
+        TapAndHold = 3,
+        SwipeHorizontal = 4,
+        SwipeVertical = 5
+    };
     // "Tap", "Infinite", "DragAndDrop", "TapAndHold", "SwipeHorizontal" or "SwipeVertical".
     static const char* TutorialTypeName(TutorialType type);
 

@@ -6,8 +6,12 @@
 namespace Corvale::Brinholt {
 
 // Joined through the virtual slot, so a derived screen's Show is the one called.
-void WinScreen::OnCreate() { LevelManager::OnWinGame.Join<&ScreenUI::Show>(this); }
-void WinScreen::OnDestroy() { LevelManager::OnWinGame.Leave<&ScreenUI::Show>(this); }
+void WinScreen::OnCreate() {
+    LevelManager::OnWinGame.Join<&ScreenUI::Show>(this);
+}
+void WinScreen::OnDestroy() {
+    LevelManager::OnWinGame.Leave<&ScreenUI::Show>(this);
+}
 
 void WinScreen::LoadNextLevel() {
     if (OnNextButton.HasSubscribers()) OnNextButton.Raise();
@@ -15,7 +19,9 @@ void WinScreen::LoadNextLevel() {
 }
 
 void WinScreen::Register(Platform::TypeRegistry& r) {
-    r.AddComponent<WinScreen>("WinScreen").Inherits("ScreenUI").Operation("LoadNextLevel", &WinScreen::LoadNextLevel);
+    r.AddComponent<WinScreen>("WinScreen")
+        .Inherits("ScreenUI")
+        .Operation("LoadNextLevel", &WinScreen::LoadNextLevel);
 }
 
 }  // namespace Corvale::Brinholt

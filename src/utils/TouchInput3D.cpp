@@ -1,5 +1,8 @@
 #include "utils/TouchInput3D.h"
 
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+
 #include "platform/Engine.h"
 #include "platform/Time.h"
 #include "platform/TypeRegistry.h"
@@ -41,7 +44,7 @@ void TouchInput3D::OnCreate() {
 }
 
 void TouchInput3D::OnStart() {
-    mainCamera = findMainCamera ? findMainCamera() : nullptr;
+    mainCamera = findMainCamera ? findMainCamera() : Platform::Camera::Main();
 }
 
 void TouchInput3D::OnUpdate() {
@@ -61,10 +64,21 @@ Vector3 TouchInput3D::Project(Vector2 p) const {
         p = {p.x + touch3DOffset.x * static_cast<float>(Platform::Screen::Width()),
              p.y + touch3DOffset.y * static_cast<float>(Platform::Screen::Height())};
     Platform::Component* camera = mainCamera.Get();
-    if (!camera || !screenPointToRay || !rayCast) return Vector3::Zero();
-    std::optional<Ray> ray = screenPointToRay(*camera, p);
+    if (!camera) return Vector3::Zero();
+    std::optional<Ray> ray;
+    if (screenPointToRay) {
+        ray = screenPointToRay(*camera, p);
+    } else if (auto* cam = dynamic_cast<Platform::Camera*>(camera)) {
+        Ray r;
+        cam->ScreenPointToRay(p, r.origin, r.direction);
+        ray = r;
+    }
     if (!ray) return Vector3::Zero();
-    return rayCast(*ray, kRayLength, layerMask3D).value_or(Vector3::Zero());
+    if (rayCast) return rayCast(*ray, kRayLength, layerMask3D).value_or(Vector3::Zero());
+    Platform::RaycastHit hit;
+    if (!Platform::Physics::Raycast(ray->origin, ray->direction, kRayLength, Platform::LayerMask(static_cast<uint32_t>(layerMask3D)), hit))
+        return Vector3::Zero();
+    return hit.point;
 }
 
 void TouchInput3D::TouchUpdate() {

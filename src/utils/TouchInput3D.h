@@ -20,8 +20,8 @@ namespace CorvaleResources::CorvaleUtils {
 // point, at most 1000 units long, against the colliders on `layerMask3D`; the point it first hits,
 // or the zero vector when it hits nothing. Times are game time.
 //
-// The camera and the physics world are reached through three seams that the application wires
-// once those services exist (until then every projection gives the zero vector):
+// The camera and the physics world are the renderer's main camera and the physics ray cast; tests
+// may replace them through three seams:
 //   findMainCamera   the main camera of the running scenes, or nullptr;
 //   screenPointToRay the ray from a camera through a screen point in pixels (bottom-left origin),
 //                    starting on the camera's near plane (depth 0), direction of length 1;

@@ -34,12 +34,14 @@ TEST_F(AnalyticsReports, FirstRunReportsTheStartUpMilestonesThenTheLevelStart) {
     RunToFirstLevel();
     Frames(5);
     Swipe();
-    EXPECT_EQ(analytics.reports, (Strings{"design:Initializing SplashScreen:0", "design:Loading GameManager scene:0",
-                                          "design:Initializing GameManager:0", "design:Loaded level: 1:0",
-                                          "progression:start:Level 1 Started:0"}));
+    EXPECT_EQ(analytics.reports,
+              (Strings{"design:Initializing SplashScreen:0", "design:Loading GameManager scene:0",
+                       "design:Initializing GameManager:0", "design:Loaded level: 1:0",
+                       "progression:start:Level 1 Started:0"}));
     // With logKpis each report is logged too, before the service call.
-    EXPECT_EQ(KpiLines(), (Strings{"KPIs: Initializing SplashScreen", "KPIs: Loading GameManager scene",
-                                   "KPIs: Initializing GameManager", "KPIs: Loaded level: 1", "KPIs: Level 1 Started"}));
+    EXPECT_EQ(KpiLines(),
+              (Strings{"KPIs: Initializing SplashScreen", "KPIs: Loading GameManager scene",
+                       "KPIs: Initializing GameManager", "KPIs: Loaded level: 1", "KPIs: Level 1 Started"}));
 }
 
 TEST_F(AnalyticsReports, ResetReportsNoLoadAndTheNextDragTheSameStartAgain) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -50,11 +49,15 @@ TEST(ChapterTable, RefusesTablesThatBreakItsRules) {
     };
     const std::vector<Case> cases = {
         {"no chapters", Table({}, Slots({"A"}), {"P"}), "\"Chapters\" holds no chapter"},
-        {"an empty chapter", Table({Slots({"A"}), Slots({})}, Slots({"A"}), {"P"}), "Chapters[1] holds no slot"},
-        {"an empty looping chapter", Table({Slots({"A"})}, Slots({}), {"P"}), "FinalLoopingChapter holds no slot"},
-        {"an empty first level", Table({Slots({"", "A"})}, Slots({"A"}), {"P"}), "Chapters[0].ChapterSlots[0] has an empty LevelScene"},
+        {"an empty chapter", Table({Slots({"A"}), Slots({})}, Slots({"A"}), {"P"}),
+         "Chapters[1] holds no slot"},
+        {"an empty looping chapter", Table({Slots({"A"})}, Slots({}), {"P"}),
+         "FinalLoopingChapter holds no slot"},
+        {"an empty first level", Table({Slots({"", "A"})}, Slots({"A"}), {"P"}),
+         "Chapters[0].ChapterSlots[0] has an empty LevelScene"},
         {"a pool slot without a pool", Table({Slots({"A", "B"}), Slots({"A", ""})}, Slots({"A"}), {}),
-         "Chapters[1].ChapterSlots[1] has an empty LevelScene, which draws a level from RandomLevelsPool, but the pool is empty"},
+         "Chapters[1].ChapterSlots[1] has an empty LevelScene, which draws a level from RandomLevelsPool, "
+         "but the pool is empty"},
         {"a looping pool slot without a pool", Table({Slots({"A"})}, Slots({"B", ""}), {}),
          "FinalLoopingChapter.ChapterSlots[1]"},
         {"an empty pool name", Table({Slots({"A"})}, Slots({""}), {"P", ""}), "RandomLevelsPool[1] is empty"},
@@ -84,12 +87,13 @@ class StartupCheck : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
-              ("brinholt-flow-check-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              ("brinholt-flow-check-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "scenes");
         std::filesystem::create_directories(dir / "data");
-        for (const char* s : {"Splash", "Game", "A", "B"}) Write("scenes/" + std::string(s) + ".json", R"({"objects": []})");
+        for (const char* s : {"Splash", "Game", "A", "B"})
+            Write("scenes/" + std::string(s) + ".json", R"({"objects": []})");
         Corvale::Brinholt::GameTypes::RegisterAll();
         Assets::SetRoot(dir.string());
     }
@@ -152,12 +156,15 @@ TEST_F(StartupCheck, TheGameRefusesToStartOnABrokenTable) {
     Write("data/Chapters.json", R"({"type": "ChapterDB", "fields": {"Chapters": [],
         "FinalLoopingChapter": {"ChapterSlots": [{"LevelScene": "A"}]}}})");
     const std::string out = (dir / "out.txt").string();
-    const std::string command = std::string(BRINHOLT_EXECUTABLE) + " --headless --frames 5 --assets " + dir.string() +
-                                " --analytics " + (dir / "a.jsonl").string() + " > " + out + " 2>&1";
+    const std::string command = std::string(BRINHOLT_EXECUTABLE) + " --headless --frames 5 --assets " +
+                                dir.string() + " --analytics " + (dir / "a.jsonl").string() + " > " + out +
+                                " 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     std::ifstream in(out);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("Chapters.json: chapter table refused: \"Chapters\" holds no chapter"), std::string::npos) << text;
+    EXPECT_NE(text.find("Chapters.json: chapter table refused: \"Chapters\" holds no chapter"),
+              std::string::npos)
+        << text;
 }

@@ -28,9 +28,20 @@ using Corvale::Brinholt::MultisceneLevelManagement::GameManager;
 using CorvaleResources::CorvaleUtils::TouchHandler2D;
 
 inline std::vector<std::string> FlowBuildList() {
-    return {"FlowSplash", "FlowGame",   "FlowLevelA",      "FlowLevelB",         "FlowLevelC",
-            "FlowLevelD", "FlowLevelE", "FlowLevelF",      "FlowLevelG",         "FlowBrokenLevel",
-            "FlowGamePoolOfOne",        "FlowSplashEmpty", "FlowSplashInstantFades", "FlowTutorial"};
+    return {"FlowSplash",
+            "FlowGame",
+            "FlowLevelA",
+            "FlowLevelB",
+            "FlowLevelC",
+            "FlowLevelD",
+            "FlowLevelE",
+            "FlowLevelF",
+            "FlowLevelG",
+            "FlowBrokenLevel",
+            "FlowGamePoolOfOne",
+            "FlowSplashEmpty",
+            "FlowSplashInstantFades",
+            "FlowTutorial"};
 }
 
 // Every static event of the flow, as "Name" or "Name:args", in raise order. Joins on construction
@@ -39,8 +50,9 @@ class EventLog {
 public:
     EventLog() {
         GameManager::OnInitialization.JoinFunction(this, [this] { Add("Initialization"); });
-        GameManager::OnLoadingScene.JoinFunction(
-            this, [this](const std::string& s, int f) { Add("LoadingScene:" + s + ":" + std::to_string(f)); });
+        GameManager::OnLoadingScene.JoinFunction(this, [this](const std::string& s, int f) {
+            Add("LoadingScene:" + s + ":" + std::to_string(f));
+        });
         GameManager::OnSceneReset.JoinFunction(
             this, [this](const std::string& s, int f) { Add("SceneReset:" + s + ":" + std::to_string(f)); });
         LevelManager::OnWinGame.JoinFunction(this, [this] { Add(Flags("Win")); });
@@ -77,8 +89,9 @@ private:
     void Add(std::string e) { entries.push_back(std::move(e)); }
     // The level flags at the moment of the raise: paused, won, lost.
     static std::string Flags(const std::string& name) {
-        return name + "(p" + std::to_string(LevelManager::GameIsPaused()) + " w" + std::to_string(LevelManager::GameIsWon()) +
-               " l" + std::to_string(LevelManager::GameIsLost()) + ")";
+        return name + "(p" + std::to_string(LevelManager::GameIsPaused()) + " w" +
+               std::to_string(LevelManager::GameIsWon()) + " l" + std::to_string(LevelManager::GameIsLost()) +
+               ")";
     }
 };
 
@@ -91,8 +104,8 @@ public:
         if (e.kind == Platform::AnalyticsEvent::Kind::Design)
             reports.push_back("design:" + e.name + ":" + std::to_string(static_cast<int>(e.value)));
         else
-            reports.push_back(std::string("progression:") + Platform::ProgressionStatusName(e.status) + ":" + e.name + ":" +
-                              std::to_string(e.score));
+            reports.push_back(std::string("progression:") + Platform::ProgressionStatusName(e.status) + ":" +
+                              e.name + ":" + std::to_string(e.score));
     }
     std::vector<std::string> reports;
 };
@@ -121,6 +134,8 @@ protected:
 inline void RaiseSwipe() {
     if (TouchHandler2D::OnSwipe.HasSubscribers()) TouchHandler2D::OnSwipe.Raise();
 }
-inline void FlowFixture::Swipe() { RaiseSwipe(); }
+inline void FlowFixture::Swipe() {
+    RaiseSwipe();
+}
 
 }  // namespace FlowTesting

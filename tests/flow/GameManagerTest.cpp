@@ -122,11 +122,31 @@ TEST_F(Progression, StartUpResumesOrRestartsFromTheStoredKeys) {
         bool randomizing;
     };
     const std::vector<Case> cases = {
-        {"mid-game resumes exactly LastLevel", {1, 1, 4, "FlowLevelF"}, "FlowLevelF", {1, 1, 4, "FlowLevelF"}, false},
-        {"in the loop derives randomizing", {2, 0, 7, "FlowLevelG"}, "FlowLevelG", {2, 0, 7, "FlowLevelG"}, true},
-        {"no LastLevel yet restarts slot 0, keeping FakeLevel", {0, 0, 3, ""}, "FlowLevelA", {0, 0, 3, ""}, false},
-        {"incomplete progress is a first run", {-1, 1, 5, "FlowLevelB"}, "FlowLevelA", {0, 0, 5, "FlowLevelB"}, false},
-        {"a damaged negative index is a first run", {-4, 0, 2, "FlowLevelB"}, "FlowLevelA", {0, 0, 2, "FlowLevelB"}, false},
+        {"mid-game resumes exactly LastLevel",
+         {1, 1, 4, "FlowLevelF"},
+         "FlowLevelF",
+         {1, 1, 4, "FlowLevelF"},
+         false},
+        {"in the loop derives randomizing",
+         {2, 0, 7, "FlowLevelG"},
+         "FlowLevelG",
+         {2, 0, 7, "FlowLevelG"},
+         true},
+        {"no LastLevel yet restarts slot 0, keeping FakeLevel",
+         {0, 0, 3, ""},
+         "FlowLevelA",
+         {0, 0, 3, ""},
+         false},
+        {"incomplete progress is a first run",
+         {-1, 1, 5, "FlowLevelB"},
+         "FlowLevelA",
+         {0, 0, 5, "FlowLevelB"},
+         false},
+        {"a damaged negative index is a first run",
+         {-4, 0, 2, "FlowLevelB"},
+         "FlowLevelA",
+         {0, 0, 2, "FlowLevelB"},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

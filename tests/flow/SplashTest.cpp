@@ -80,7 +80,8 @@ TEST_F(Splash, LogosFadeOneAfterTheOtherThenTheGameSceneLoads) {
     EXPECT_EQ(frames[static_cast<size_t>(showed)].alphas[1], 0.0f);  // raised right after the last fade-out
 
     // The load follows secondsAfterLogosToLoad (0.2) + 0.1 s after the last logo.
-    const float waited = frames[static_cast<size_t>(gameCreated)].time - frames[static_cast<size_t>(showed)].time;
+    const float waited =
+        frames[static_cast<size_t>(gameCreated)].time - frames[static_cast<size_t>(showed)].time;
     EXPECT_GE(waited, 0.3f - 1e-4f);
     EXPECT_LE(waited, 0.3f + 2.5f / 60.0f);
     EXPECT_EQ(frames[static_cast<size_t>(gameCreated)].scene, "FlowGame");
@@ -90,10 +91,12 @@ TEST_F(Splash, WithoutLogosBothEventsComeInOneFrameAndTheLoadFollowsTheWait) {
     auto frames = Run("FlowSplashEmpty", {}, 60);
     const int started = FrameOf(frames, "SplashStarted");
     EXPECT_EQ(started, FrameOf(frames, "AllLogosShowed"));
-    EXPECT_EQ(frames[static_cast<size_t>(started)].events, (std::vector<std::string>{"SplashStarted", "AllLogosShowed"}));
+    EXPECT_EQ(frames[static_cast<size_t>(started)].events,
+              (std::vector<std::string>{"SplashStarted", "AllLogosShowed"}));
     const int gameCreated = FrameOf(frames, "Initialization");
     ASSERT_GT(gameCreated, started);
-    const float waited = frames[static_cast<size_t>(gameCreated)].time - frames[static_cast<size_t>(started)].time;
+    const float waited =
+        frames[static_cast<size_t>(gameCreated)].time - frames[static_cast<size_t>(started)].time;
     EXPECT_GE(waited, 0.4f - 1e-4f);  // secondsAfterLogosToLoad 0.3 + 0.1
     EXPECT_LE(waited, 0.4f + 2.5f / 60.0f);
 }

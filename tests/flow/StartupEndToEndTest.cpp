@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,9 +9,9 @@
 #include "flow/FlowTestSupport.h"
 #include "flow/ProgressionCheck.h"
 #include "platform/BuildList.h"
+#include "platform/analytics/JsonLinesAnalytics.h"
 #include "platform/input/InputEvent.h"
 #include "support/InputFixture.h"
-#include "platform/analytics/JsonLinesAnalytics.h"
 
 using namespace Platform;
 using namespace FlowTesting;
@@ -74,7 +73,8 @@ protected:
 
 TEST_F(StartUp, TheGamesOwnDataPassesTheStartUpCheck) {
     std::string error;
-    EXPECT_TRUE(Corvale::Brinholt::MultisceneLevelManagement::ProgressionCheck::Run(buildList, error)) << error;
+    EXPECT_TRUE(Corvale::Brinholt::MultisceneLevelManagement::ProgressionCheck::Run(buildList, error))
+        << error;
     EXPECT_EQ(buildList[1], "Game");
     EXPECT_EQ(buildList.back(), "Demo");
 }
@@ -96,9 +96,10 @@ TEST_F(StartUp, FreshStoreRunsSplashGameLevelAndTheFirstDragStartsTheLevel) {
     Frame({InputEvent::TouchUp(0.6, 0.3)});
     EXPECT_FALSE(LevelManager::GameIsPaused());
     EXPECT_FALSE(engine->FindFirstObjectOfType<TapToPlay>()->WaitingForTap());
-    EXPECT_EQ(ReportNames(), (std::vector<std::string>{"design:Initializing SplashScreen", "design:Loading GameManager scene",
-                                                       "design:Initializing GameManager", "design:Loaded level: 1",
-                                                       "progression:Level 1 Started"}));
+    EXPECT_EQ(ReportNames(),
+              (std::vector<std::string>{"design:Initializing SplashScreen",
+                                        "design:Loading GameManager scene", "design:Initializing GameManager",
+                                        "design:Loaded level: 1", "progression:Level 1 Started"}));
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.All();
 }
 
@@ -150,7 +151,8 @@ TEST_F(StartUp, ReturnPressesTheButtonOfTheScreenThatIsShowing) {
 // The executable, headless, with a fresh store file, an input script that drags once after the
 // prompt shows and then presses the debug win key; a second run on the same store resumes.
 TEST(StartUpProcess, ScriptedDragStartsTheLevelAndTheStoreCarriesOver) {
-    const auto dir = std::filesystem::temp_directory_path() / ("brinholt-e2e-process-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("brinholt-e2e-process-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string script = (dir / "drag.jsonl").string();
@@ -164,9 +166,10 @@ TEST(StartUpProcess, ScriptedDragStartsTheLevelAndTheStoreCarriesOver) {
 {"t": 6.4, "type": "key_up", "key": "Return"}
 )";
     auto run = [&](const std::string& extra) {
-        const std::string command = std::string(BRINHOLT_EXECUTABLE) + " --headless --frames 420 --debug-keys --prefs " +
-                                    (dir / "prefs.sqlite3").string() + " --analytics " + (dir / "a.jsonl").string() +
-                                    " " + extra + " > " + (dir / "out.txt").string() + " 2>&1";
+        const std::string command =
+            std::string(BRINHOLT_EXECUTABLE) + " --headless --frames 420 --debug-keys --prefs " +
+            (dir / "prefs.sqlite3").string() + " --analytics " + (dir / "a.jsonl").string() + " " + extra +
+            " > " + (dir / "out.txt").string() + " 2>&1";
         return std::system(command.c_str());
     };
     auto lines = [&] {
@@ -183,7 +186,8 @@ TEST(StartUpProcess, ScriptedDragStartsTheLevelAndTheStoreCarriesOver) {
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     };
     ASSERT_EQ(run("--input " + script), 0) << output();
-    EXPECT_EQ(lines(), (std::vector<std::string>{"design:Initializing SplashScreen", "design:Loading GameManager scene",
+    EXPECT_EQ(lines(), (std::vector<std::string>{"design:Initializing SplashScreen",
+                                                 "design:Loading GameManager scene",
                                                  "design:Initializing GameManager", "design:Loaded level: 1",
                                                  "progression:Level 1 Started", "design:Loaded level: 2"}));
     EXPECT_NE(output().find("Debug key F5: LevelManager.WinGame"), std::string::npos) << output();
@@ -191,7 +195,8 @@ TEST(StartUpProcess, ScriptedDragStartsTheLevelAndTheStoreCarriesOver) {
     // The second run, on the same store, resumes the level the next button led to.
     std::filesystem::remove(dir / "a.jsonl");
     ASSERT_EQ(run(""), 0) << output();
-    EXPECT_EQ(lines(), (std::vector<std::string>{"design:Initializing SplashScreen", "design:Loading GameManager scene",
-                                                 "design:Initializing GameManager", "design:Loaded level: 2"}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{
+                           "design:Initializing SplashScreen", "design:Loading GameManager scene",
+                           "design:Initializing GameManager", "design:Loaded level: 2"}));
     std::filesystem::remove_all(dir);
 }

@@ -13,7 +13,9 @@ int gHits = 0;
 class DebugKeysProbe : public Component {
 public:
     void Hit() { ++gHits; }
-    static void Register(TypeRegistry& r) { r.AddComponent<DebugKeysProbe>("DebugKeysProbe").Operation("Hit", &DebugKeysProbe::Hit); }
+    static void Register(TypeRegistry& r) {
+        r.AddComponent<DebugKeysProbe>("DebugKeysProbe").Operation("Hit", &DebugKeysProbe::Hit);
+    }
 };
 
 class DebugKeysTest : public Testing::InputFixture {
@@ -22,7 +24,8 @@ protected:
         InputFixture::SetUp();
         DebugKeysProbe::Register(TypeRegistry::Get());
         gHits = 0;
-        keys = std::make_unique<DebugKeys>(*engine, std::vector<DebugKeys::Binding>{{"F5", "DebugKeysProbe", "Hit"}});
+        keys = std::make_unique<DebugKeys>(*engine,
+                                           std::vector<DebugKeys::Binding>{{"F5", "DebugKeysProbe", "Hit"}});
     }
     void TearDown() override {
         keys.reset();

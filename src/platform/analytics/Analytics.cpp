@@ -10,16 +10,24 @@ AnalyticsBackend* gBackend = nullptr;
 
 const char* ProgressionStatusName(ProgressionStatus status) {
     switch (status) {
-        case ProgressionStatus::Start: return "start";
-        case ProgressionStatus::Complete: return "complete";
-        case ProgressionStatus::Fail: return "fail";
-        case ProgressionStatus::Undefined: break;
+        case ProgressionStatus::Start:
+            return "start";
+        case ProgressionStatus::Complete:
+            return "complete";
+        case ProgressionStatus::Fail:
+            return "fail";
+        case ProgressionStatus::Undefined:
+            break;
     }
     return "undefined";
 }
 
-void Analytics::SetBackend(AnalyticsBackend* backend) { gBackend = backend; }
-AnalyticsBackend* Analytics::Backend() { return gBackend; }
+void Analytics::SetBackend(AnalyticsBackend* backend) {
+    gBackend = backend;
+}
+AnalyticsBackend* Analytics::Backend() {
+    return gBackend;
+}
 
 void Analytics::DesignEvent(const std::string& eventName, float value) {
     if (!gBackend) return;

@@ -30,8 +30,8 @@ std::string UtcNow() {
     std::tm utc{};
     gmtime_r(&seconds, &utc);
     char text[96];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03ldZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, ms);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03ldZ", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, ms);
     return text;
 }
 }  // namespace
@@ -41,7 +41,9 @@ JsonLinesAnalytics::JsonLinesAnalytics(std::string path) : path_(std::move(path)
     std::filesystem::path parent = std::filesystem::path(path_).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     file_ = std::fopen(path_.c_str(), "a");
-    if (!file_) Log::Error("Analytics file '" + path_ + "' can't be opened for appending; analytics reports are dropped");
+    if (!file_)
+        Log::Error("Analytics file '" + path_ +
+                   "' can't be opened for appending; analytics reports are dropped");
 }
 
 JsonLinesAnalytics::~JsonLinesAnalytics() {
@@ -66,7 +68,8 @@ void JsonLinesAnalytics::Send(const AnalyticsEvent& event) {
     // Replacement instead of an exception for names that are not valid UTF-8.
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0) {
-        Log::Error("Analytics file '" + path_ + "' can't be written; analytics reports are dropped from now on");
+        Log::Error("Analytics file '" + path_ +
+                   "' can't be written; analytics reports are dropped from now on");
         std::fclose(file_);
         file_ = nullptr;
     }

@@ -1,15 +1,27 @@
 #include "platform/ui/Button.h"
 
+#include "platform/SceneObject.h"
 #include "platform/TypeRegistry.h"
+#include "platform/ui/Graphic.h"
 
 namespace Platform {
 
-void Button::Click() {
-    if (IsActiveAndEnabled() && IsInteractable()) onClick.Invoke();
+void Button::Register(TypeRegistry& r) {
+    auto b = r.AddComponent<Button>("Button");
+    Selectable::AddFields(b);
+    b.Field("onClick", &Button::onClick).Field("onPress", &Button::onPress).Operation("Click", &Button::Click);
 }
 
-void Button::Register(TypeRegistry& r) {
-    r.AddComponent<Button>("Button").Field("onClick", &Button::onClick).Field("interactable", &Button::interactable);
+void Button::OnPointerDown(Vector2 p) {
+    Selectable::OnPointerDown(p);
+    onPress.Invoke();
+}
+
+void Button::OnPointerClick(Vector2) { Click(); }
+
+void Button::Click() {
+    if (!IsActiveAndEnabled() || !IsInteractable()) return;
+    onClick.Invoke();
 }
 
 }  // namespace Platform

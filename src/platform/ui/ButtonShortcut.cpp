@@ -33,6 +33,8 @@ void ButtonShortcut::OnUpdate() {
     button->Click();
 }
 
-void ButtonShortcut::Register(TypeRegistry& r) { r.AddComponent<ButtonShortcut>("ButtonShortcut").Field("key", &ButtonShortcut::key); }
+void ButtonShortcut::Register(TypeRegistry& r) {
+    r.AddComponent<ButtonShortcut>("ButtonShortcut").Field("key", &ButtonShortcut::key);
+}
 
 }  // namespace Platform

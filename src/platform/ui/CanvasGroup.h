@@ -1,21 +1,26 @@
 #pragma once
-// Interim: the opacity of a group of interface elements, until the interface layer lands.
 #include "platform/Component.h"
 
 namespace Platform {
 
 class TypeRegistry;
 
+// Groups the interface elements below its object: their opacity is multiplied by `alpha`;
+// `interactable` false makes every control below ignore the pointer (and look disabled);
+// `blocksRaycasts` false lets the pointer pass through the whole group to what lies under it.
+// Nested groups combine (alpha multiplies, the flags must all be true) unless a group has
+// `ignoreParentGroups`.
 class CanvasGroup : public Component {
 public:
-    float Alpha() const { return alpha; }
-    // 0 transparent .. 1 opaque.
-    void SetAlpha(float value) { alpha = value; }
-
     static void Register(TypeRegistry& r);
 
-private:
     float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    bool ignoreParentGroups = false;
+
+    void SetAlpha(float a);
+    float Alpha() const { return alpha; }
 };
 
 }  // namespace Platform

@@ -1,0 +1,72 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Color.h"
+#include "platform/Component.h"
+#include "platform/render/MeshBounds.h"
+#include "platform/render/Matrix4.h"
+#include "platform/render/Mesh.h"
+
+namespace Platform {
+
+class TypeRegistry;
+
+// How a surface takes the light: Toon has two soft-edged bands (the default bright casual look),
+// Soft a smooth wrap-around light, Unlit shows the colours as they are.
+enum class Shading { Toon, Soft, Unlit };
+
+// Draws a mesh with a simple material: a colour (multiplied with the mesh's vertex colours, see
+// Mesh::colors), an optional texture and a shading style. The drawn mesh is one of the library's
+// (authored "mesh": "Fish") or one set from code.
+// Blend shapes: weights 0..100 per shape of the mesh; 100 applies the shape's full delta (the
+// sail's shape 0 is the sail filled by wind). Weights outside 0..100 are clamped.
+class MeshRenderer : public Component {
+public:
+    static void Register(TypeRegistry& r);
+
+    // Authored.
+    std::string mesh;          // library mesh name; "" draws nothing
+    Color color = Color::White();
+    std::string texture;       // procedural texture name (TextureLibrary); "" for none
+    Shading shading = Shading::Toon;
+    bool castShadow = true;    // a soft round shadow on the water or ground under the object
+    std::vector<float> blendShapeWeights;
+
+    const Mesh* GetMesh() const;
+    // The mesh outlives the renderer (library meshes live for the run).
+    void SetMesh(const Mesh* m);
+    void SetMeshName(const std::string& name);
+
+    int BlendShapeCount() const;
+    void SetBlendShapeWeight(int index, float weight);
+    float GetBlendShapeWeight(int index) const;
+
+    // Whether a camera drew this renderer in the most recent frame (frustum test of its world
+    // bounds against each enabled camera). Also maintained headless, by the Renderer system; false
+    // when no frame has been culled since the renderer was enabled.
+    bool IsVisible() const;
+    // The mesh's bounds (blend shapes applied) through the object's world transform, in world units.
+    MeshBounds WorldBounds() const;
+    Matrix4 LocalToWorld() const;
+
+    // ---- for the renderer
+    // The mesh as it is drawn: the library mesh, or a private copy with the blend shapes applied.
+    const Mesh* DrawnMesh();
+    void MarkVisible(uint64_t pass) { visiblePass_ = pass; }
+    static const std::vector<MeshRenderer*>& Enabled();
+
+protected:
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    const Mesh* mesh_ = nullptr;
+    std::unique_ptr<Mesh> deformed_;
+    bool deformedDirty_ = true;
+    uint64_t visiblePass_ = 0;
+};
+
+}  // namespace Platform

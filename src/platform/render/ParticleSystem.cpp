@@ -1,0 +1,120 @@
+#include "platform/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/MathUtil.h"
+#include "platform/SceneObject.h"
+#include "platform/Time.h"
+#include "platform/TypeRegistry.h"
+
+namespace Platform {
+
+namespace {
+std::vector<ParticleSystem*> gEnabled;
+}
+
+void ParticleSystem::Register(TypeRegistry& r) {
+    r.AddComponent<ParticleSystem>("ParticleSystem")
+        .Field("playOnAwake", &ParticleSystem::playOnAwake)
+        .Field("looping", &ParticleSystem::looping)
+        .Field("duration", &ParticleSystem::duration)
+        .Field("emission", &ParticleSystem::emission)
+        .Field("emissionRate", &ParticleSystem::emissionRate)
+        .Field("burst", &ParticleSystem::burst)
+        .Field("startLifetime", &ParticleSystem::startLifetime)
+        .Field("startSpeed", &ParticleSystem::startSpeed)
+        .Field("startSize", &ParticleSystem::startSize)
+        .Field("endSizeScale", &ParticleSystem::endSizeScale)
+        .Field("startColor", &ParticleSystem::startColor)
+        .Field("endColor", &ParticleSystem::endColor)
+        .Field("gravity", &ParticleSystem::gravity)
+        .Field("spreadAngle", &ParticleSystem::spreadAngle)
+        .Field("shapeRadius", &ParticleSystem::shapeRadius)
+        .Field("maxParticles", &ParticleSystem::maxParticles)
+        .Field("sprite", &ParticleSystem::sprite)
+        .Field("additive", &ParticleSystem::additive)
+        .Operation("Play", &ParticleSystem::Play)
+        .Operation("Stop", &ParticleSystem::Stop)
+        .Operation("Clear", &ParticleSystem::Clear)
+        .Operation("Emit", &ParticleSystem::Emit);
+}
+
+const std::vector<ParticleSystem*>& ParticleSystem::Enabled() { return gEnabled; }
+
+void ParticleSystem::OnEnable() {
+    gEnabled.push_back(this);
+    rng_ ^= static_cast<uint64_t>(Id().index) * 0xBF58476D1CE4E5B9ull;
+    if (playOnAwake && !autoPlayed_) {
+        autoPlayed_ = true;
+        Play();
+    }
+}
+void ParticleSystem::OnDisable() { std::erase(gEnabled, this); }
+
+float ParticleSystem::Random01() {
+    // splitmix64
+    uint64_t z = (rng_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<float>(z >> 40) / static_cast<float>(1ull << 24);
+}
+
+void ParticleSystem::Play() {
+    playing_ = true;
+    playTime_ = 0;
+    emitDebt_ = 0;
+    if (burst > 0) Emit(burst);
+}
+
+void ParticleSystem::Stop() { playing_ = false; }
+void ParticleSystem::Clear() { particles_.clear(); }
+
+void ParticleSystem::Emit(int count) {
+    const Transform* t = GetTransform();
+    Vector3 origin = t->Position();
+    Vector3 up = t->Up(), right = t->Right(), fwd = t->Forward();
+    float scale = std::fabs(t->LossyScale().x);
+    for (int i = 0; i < count && static_cast<int>(particles_.size()) < std::max(0, maxParticles); ++i) {
+        Particle p;
+        float a = Random01() * 2.0f * MathUtil::Pi;
+        float cone = std::tan(MathUtil::Clamp(spreadAngle, 0.0f, 89.0f) * MathUtil::Deg2Rad) * std::sqrt(Random01());
+        Vector3 dir = (up + right * (std::cos(a) * cone) + fwd * (std::sin(a) * cone)).Normalized();
+        float r = shapeRadius * std::sqrt(Random01());
+        float b = Random01() * 2.0f * MathUtil::Pi;
+        p.position = origin + (right * std::cos(b) + fwd * std::sin(b)) * (r * scale);
+        p.velocity = dir * (startSpeed * scale * (0.8f + 0.4f * Random01()));
+        p.lifetime = std::max(startLifetime, 1e-3f);
+        p.size = startSize * scale * (0.8f + 0.4f * Random01());
+        p.spin = Random01() * 360.0f;
+        particles_.push_back(p);
+    }
+}
+
+void ParticleSystem::Simulate(float dt) {
+    if (dt < 0) dt = 0;
+    float scale = std::fabs(GetTransform()->LossyScale().x);
+    for (Particle& p : particles_) {
+        p.age += dt;
+        p.velocity.y -= gravity * scale * dt;
+        p.position += p.velocity * dt;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    if (!playing_) return;
+    playTime_ += dt;
+    if (!looping && playTime_ >= duration) {
+        playing_ = false;
+        return;
+    }
+    if (emission && emissionRate > 0) {
+        emitDebt_ += emissionRate * dt;
+        int n = static_cast<int>(emitDebt_);
+        emitDebt_ -= static_cast<float>(n);
+        Emit(n);
+    }
+}
+
+void ParticleSystem::OnUpdate() { Simulate(Time::DeltaTime()); }
+
+}  // namespace Platform

@@ -1,0 +1,77 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+
+union SDL_Event;
+
+namespace Platform {
+
+struct RendererOptions {
+    bool headless = true;      // no window, no drawing; culling (IsVisible) still runs
+    int width = 1280, height = 720;
+    bool vsync = true;
+    int msaa = 0;              // samples; 0 or 1 turns multisampling off
+    bool hiddenWindow = false; // tests: a context without showing a window
+    std::string title = "Brinholt";
+    // Until an input system polls SDL events, the renderer pumps them itself: window events,
+    // quit requests and the mouse (fed to UiSystem::Pointer).
+    bool pumpEvents = true;
+};
+
+// The frame's drawing service (an EngineSystem; its EndFrame runs after the late update):
+//   1. lays out every canvas (UiSystem::UpdateAllLayouts);
+//   2. culls: for every enabled camera, tests each MeshRenderer's world bounds against the view
+//      frustum and marks the visible ones (MeshRenderer::IsVisible) - headless too;
+//   3. windowed only: draws each camera (meshes instanced per mesh and material, round shadows,
+//      the water, particles, lines, world canvases and world labels), then the screen canvases
+//      in sortOrder, takes a requested screenshot and swaps.
+// Owns the SDL window and the OpenGL 3.3 core context when windowed.
+class Renderer : public EngineSystem {
+public:
+    explicit Renderer(RendererOptions options);
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Opens the window and the GL context (windowed) or does nothing (headless). False with
+    // `error` filled when no window or context can be had.
+    bool Open(std::string& error);
+    bool IsWindowed() const;
+
+    // Counts culling passes; MeshRenderer::IsVisible compares against it.
+    static uint64_t CullPass();
+    static Renderer* Instance();
+
+    void BeginFrame() override;
+    void EndFrame() override;
+
+    // Window events from whoever polls SDL (resize keeps Screen's size in step). True when used.
+    bool HandleWindowEvent(const SDL_Event& event);
+    void SetPumpEvents(bool pump);
+    void SetVsync(bool on);
+    // glFinish after each frame, so frame times measure the GPU work (benchmarks).
+    void SetFinishEachFrame(bool on);
+
+    // Writes the next drawn frame as a PNG (rows flipped to top-down). Logs an error on failure.
+    void RequestScreenshot(const std::string& path);
+    // Keeps a copy of the next drawn frame (RGBA8, bottom row first) for CapturedPixel.
+    void CaptureNextFrame();
+    bool HasCapture() const;
+    // RGBA of a captured pixel (origin bottom-left); 0 when out of range or nothing captured.
+    uint32_t CapturedPixel(int x, int y) const;
+
+    int DrawCallsLastFrame() const;
+    int InstancesLastFrame() const;
+    int VisibleRenderersLastFrame() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace Platform

@@ -1,0 +1,28 @@
+#pragma once
+#include "platform/Component.h"
+#include "platform/Vector2.h"
+
+namespace Platform {
+
+class TypeRegistry;
+
+enum class UiScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+// Scales a screen canvas. ScaleWithScreenSize lays the interface out for `referenceResolution`
+// and scales it to the real screen: by width (match 0), by height (match 1) or a logarithmic mix
+// in between. ConstantPixelSize uses `scaleFactor` as it is.
+class CanvasScaler : public Component {
+public:
+    static void Register(TypeRegistry& r);
+
+    UiScaleMode uiScaleMode = UiScaleMode::ScaleWithScreenSize;
+    float scaleFactor = 1.0f;
+    Vector2 referenceResolution{1920, 1080};
+    float matchWidthOrHeight = 0.5f;
+
+    Vector2 ReferenceResolution() const { return referenceResolution; }
+    // Canvas units to pixels for a screen of the given size.
+    float ScaleFor(int screenWidth, int screenHeight) const;
+};
+
+}  // namespace Platform

@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/Component.h"
+#include "platform/ui/TextLayout.h"
+
+namespace Platform {
+
+class TypeRegistry;
+
+// Lines up the active child elements from left to right with `spacing` between them (canvas
+// units, may be negative), inside the padding, aligned by `childAlignment` as a block. Children
+// keep their sizes. The canvas layout pass applies it; Apply() does it at once.
+class HorizontalLayoutGroup : public Component {
+public:
+    static void Register(TypeRegistry& r);
+
+    float spacing = 0.0f;
+    float paddingLeft = 0, paddingRight = 0, paddingTop = 0, paddingBottom = 0;
+    Alignment childAlignment = Alignment::MiddleCenter;
+
+    void SetSpacing(float s) { spacing = s; }
+    void Apply();
+};
+
+}  // namespace Platform

@@ -1,0 +1,123 @@
+#include "platform/ui/RectTransform.h"
+
+#include <algorithm>
+
+#include "platform/SceneObject.h"
+#include "platform/TypeRegistry.h"
+#include "platform/ui/Canvas.h"
+
+namespace Platform {
+
+void RectTransform::Register(TypeRegistry& r) {
+    r.AddComponent<RectTransform>("RectTransform")
+        .Field("anchorMin", &RectTransform::anchorMin)
+        .Field("anchorMax", &RectTransform::anchorMax)
+        .Field("pivot", &RectTransform::pivot)
+        .Field("sizeDelta", &RectTransform::sizeDelta)
+        .Field("anchoredPosition", &RectTransform::anchoredPosition);
+}
+
+RectTransform* RectTransform::ParentRectTransform() const {
+    Transform* p = GetTransform()->Parent();
+    return p ? p->GetSceneObject()->GetComponent<RectTransform>() : nullptr;
+}
+
+Vector2 RectTransform::Size() const {
+    // A root screen canvas is the screen, whatever its fields say.
+    if (const Canvas* c = GetComponent<Canvas>(); c && c->IsScreenSpace() && c->IsRoot()) return c->ScreenSize();
+    RectTransform* parent = ParentRectTransform();
+    Vector2 ps = parent ? parent->Size() : Vector2();
+    return {(anchorMax.x - anchorMin.x) * ps.x + sizeDelta.x, (anchorMax.y - anchorMin.y) * ps.y + sizeDelta.y};
+}
+
+UiRect RectTransform::Rect() const {
+    Vector2 s = Size();
+    return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
+}
+
+UiRect RectTransform::ParentRect() const {
+    RectTransform* parent = ParentRectTransform();
+    return parent ? parent->Rect() : UiRect{};
+}
+
+Vector2 RectTransform::AnchorReference() const {
+    UiRect pr = ParentRect();
+    Vector2 a0{pr.x + anchorMin.x * pr.width, pr.y + anchorMin.y * pr.height};
+    Vector2 a1{pr.x + anchorMax.x * pr.width, pr.y + anchorMax.y * pr.height};
+    return {a0.x + (a1.x - a0.x) * pivot.x, a0.y + (a1.y - a0.y) * pivot.y};
+}
+
+Vector2 RectTransform::AnchoredPosition() const {
+    Vector3 lp = GetTransform()->LocalPosition();
+    Vector2 ref = AnchorReference();
+    return {lp.x - ref.x, lp.y - ref.y};
+}
+
+void RectTransform::SetAnchoredPosition(Vector2 p) {
+    Vector2 ref = AnchorReference();
+    Vector3 lp = GetTransform()->LocalPosition();
+    GetTransform()->SetLocalPosition({ref.x + p.x, ref.y + p.y, lp.z});
+    lastReference_ = ref;
+    synced_ = true;
+}
+
+void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+    Vector2 keep = AnchoredPosition();
+    anchorMin = min;
+    anchorMax = max;
+    SetAnchoredPosition(keep);
+}
+
+void RectTransform::SetPivot(Vector2 p) {
+    Vector2 keep = AnchoredPosition();
+    pivot = p;
+    SetAnchoredPosition(keep);
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
+    RectTransform* parent = ParentRectTransform();
+    Vector2 ps = parent ? parent->Size() : Vector2();
+    if (axis == 0) sizeDelta.x = size - (anchorMax.x - anchorMin.x) * ps.x;
+    else sizeDelta.y = size - (anchorMax.y - anchorMin.y) * ps.y;
+}
+
+void RectTransform::GetWorldCorners(Vector3 out[4]) const {
+    UiRect r = Rect();
+    const Transform* t = GetTransform();
+    out[0] = t->TransformPoint({r.x, r.y, 0});
+    out[1] = t->TransformPoint({r.x, r.y + r.height, 0});
+    out[2] = t->TransformPoint({r.x + r.width, r.y + r.height, 0});
+    out[3] = t->TransformPoint({r.x + r.width, r.y, 0});
+}
+
+void RectTransform::PixelBounds(Vector2& min, Vector2& max) const {
+    Vector3 c[4];
+    GetWorldCorners(c);
+    min = {c[0].x, c[0].y};
+    max = min;
+    for (auto& p : c) {
+        min = {std::min(min.x, p.x), std::min(min.y, p.y)};
+        max = {std::max(max.x, p.x), std::max(max.y, p.y)};
+    }
+}
+
+void RectTransform::OnCreate() {
+    // Inside another element the anchored position places it; a root element (a canvas, a world
+    // label) keeps its transform's authored position.
+    if (ParentRectTransform()) SetAnchoredPosition(anchoredPosition);
+}
+
+void RectTransform::SyncAnchor() {
+    Vector2 ref = AnchorReference();
+    if (!synced_) {
+        lastReference_ = ref;
+        synced_ = true;
+        return;
+    }
+    if (ref == lastReference_) return;
+    Vector3 lp = GetTransform()->LocalPosition();
+    GetTransform()->SetLocalPosition({lp.x + ref.x - lastReference_.x, lp.y + ref.y - lastReference_.y, lp.z});
+    lastReference_ = ref;
+}
+
+}  // namespace Platform

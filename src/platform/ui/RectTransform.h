@@ -1,0 +1,76 @@
+#pragma once
+#include "platform/Component.h"
+#include "platform/Vector2.h"
+#include "platform/Vector3.h"
+
+namespace Platform {
+
+class TypeRegistry;
+
+// A rectangle in the parent's rectangle: the layout data of an interface element, kept next to
+// the object's Transform. Units are the canvas's (reference-resolution units on a scaled screen
+// canvas).
+//   anchorMin/anchorMax  corners of the anchor area, as fractions of the parent's rectangle
+//   sizeDelta            the size minus the anchor area's size (for point anchors: the size)
+//   pivot                the point of the rectangle that sits at the object's position (0..1)
+//   anchoredPosition     the pivot's offset from its anchor reference point
+// The element's Transform stays the one source of its position: AnchoredPosition() is read from
+// the transform's local position, SetAnchoredPosition() writes it, and moving the transform
+// directly (as game code may) moves the element. When the parent's size changes, the canvas's
+// layout pass shifts the element so its anchored position stays the same.
+struct UiRect {
+    float x = 0, y = 0, width = 0, height = 0;  // x, y: lower-left corner relative to the pivot
+    Vector2 Min() const { return {x, y}; }
+    Vector2 Max() const { return {x + width, y + height}; }
+    Vector2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+    bool Contains(Vector2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+};
+
+class RectTransform : public Component {
+public:
+    static void Register(TypeRegistry& r);
+
+    // Authored; change them through the setters at run time.
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
+    Vector2 sizeDelta{100, 100};
+    Vector2 anchoredPosition{0, 0};  // applied to the transform on creation (inside a parent element)
+
+    // The rectangle in the element's own space (relative to its pivot).
+    UiRect Rect() const;
+    Vector2 Size() const;
+    // The parent element's rectangle (in the parent's space); zero size when the parent is no
+    // interface element.
+    UiRect ParentRect() const;
+    RectTransform* ParentRectTransform() const;
+
+    Vector2 AnchoredPosition() const;
+    void SetAnchoredPosition(Vector2 p);
+    void SetSizeDelta(Vector2 s) { sizeDelta = s; }
+    void SetAnchors(Vector2 min, Vector2 max);
+    void SetPivot(Vector2 p);
+    // Sets the size along one axis (0 = x, 1 = y) whatever the anchors.
+    void SetSizeWithCurrentAnchors(int axis, float size);
+
+    // World positions of the corners: lower-left, upper-left, upper-right, lower-right. On a
+    // screen canvas world space is pixel space.
+    void GetWorldCorners(Vector3 out[4]) const;
+    // The element's bounds in pixels on a screen canvas (min and max).
+    void PixelBounds(Vector2& min, Vector2& max) const;
+
+    // ---- layout pass
+    // Keeps the anchored position when the anchor reference point moved (the parent was resized
+    // or the anchors changed). Called parent-first by Canvas::UpdateLayout.
+    void SyncAnchor();
+
+protected:
+    void OnCreate() override;
+
+private:
+    Vector2 AnchorReference() const;
+    Vector2 lastReference_;
+    bool synced_ = false;
+};
+
+}  // namespace Platform

@@ -1,0 +1,149 @@
+#include "platform/ui/UiSystem.h"
+
+#include "platform/input/Input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/SceneObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/PointerHandler.h"
+#include "platform/ui/RectTransform.h"
+
+namespace Platform {
+
+namespace {
+UiSystem* gInstance = nullptr;
+// Pixels a held pointer must move before the press becomes a drag.
+constexpr float kDragThreshold = 6.0f;
+}  // namespace
+
+UiSystem::UiSystem() { gInstance = this; }
+UiSystem::~UiSystem() {
+    if (gInstance == this) gInstance = nullptr;
+}
+UiSystem* UiSystem::Instance() { return gInstance; }
+
+void UiSystem::UpdateAllLayouts() {
+    std::vector<Ref<Canvas>> roots;
+    for (Canvas* c : Canvas::Enabled())
+        if (c->IsRoot()) roots.emplace_back(c);
+    for (auto& r : roots)
+        if (Canvas* c = r.Get()) c->UpdateLayout();
+}
+
+void UiSystem::BeginFrame() {
+    if (Input::TouchCount() > 0) {
+        Touch t = Input::GetTouch(0);
+        bool down = t.phase == TouchPhase::Began;
+        bool up = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+        if (down || up || t.phase == TouchPhase::Moved) Pointer(t.position, down, up);
+        return;
+    }
+    if (Input::GetMouseButtonDown()) Pointer(Input::MousePosition(), true, false);
+    else if (Input::GetMouseButtonUp()) Pointer(Input::MousePosition(), false, true);
+    else if (Input::GetMouseButton()) Pointer(Input::MousePosition(), false, false);
+}
+
+void UiSystem::EndFrame() { UpdateAllLayouts(); }
+
+std::vector<Graphic*> UiSystem::Raycast(Vector2 px) const {
+    std::vector<Graphic*> hits;
+    auto roots = Canvas::Roots(true);
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+        std::vector<Graphic*> inCanvas;
+        (*it)->Walk([&](const UiNode& n) {
+            if (!n.blocksRaycasts) return;
+            if (n.clipped && (px.x < n.clipMin.x || px.y < n.clipMin.y || px.x > n.clipMax.x || px.y > n.clipMax.y)) return;
+            for (Graphic* g : n.object->GetComponents<Graphic>()) {
+                if (!g->IsActiveAndEnabled() || !g->raycastTarget) continue;
+                Vector3 local = n.object->GetTransform()->InverseTransformPoint({px.x, px.y, n.object->GetTransform()->Position().z});
+                if (g->LocalRect().Contains({local.x, local.y})) inCanvas.push_back(g);
+            }
+        });
+        // Later in the walk is drawn on top.
+        hits.insert(hits.end(), inCanvas.rbegin(), inCanvas.rend());
+    }
+    return hits;
+}
+
+PointerHandler* UiSystem::HandlerFor(Graphic* top, bool forDrag, Component** owner) const {
+    for (Transform* t = top->GetTransform(); t; t = t->Parent()) {
+        SceneObject* o = t->GetSceneObject();
+        for (auto& c : o->Components()) {
+            auto* h = dynamic_cast<PointerHandler*>(c.get());
+            if (!h || !c->IsActiveAndEnabled()) continue;
+            if (forDrag ? !h->HandlesDrag() : !h->AcceptsPointer()) continue;
+            if (forDrag && !h->AcceptsPointer()) continue;
+            *owner = c.get();
+            return h;
+        }
+        if (o->GetComponent<Canvas>() && o->GetComponent<Canvas>()->IsRoot()) break;
+    }
+    return nullptr;
+}
+
+bool UiSystem::Pointer(Vector2 px, bool down, bool up) {
+    // Hit-test against the layout as it is now (elements made or moved since the last frame).
+    UpdateAllLayouts();
+    auto hits = Raycast(px);
+    Graphic* top = hits.empty() ? nullptr : hits.front();
+    bool over = top != nullptr;
+    if (down) {
+        held_ = true;
+        dragging_ = false;
+        pressPos_ = lastPos_ = px;
+        pressed_.Reset();
+        dragTarget_.Reset();
+        if (top) {
+            Component* owner = nullptr;
+            if (PointerHandler* h = HandlerFor(top, false, &owner)) {
+                pressed_ = owner;
+                h->OnPointerDown(px);
+            }
+            owner = nullptr;
+            if (HandlerFor(top, true, &owner)) dragTarget_ = owner;
+        }
+    }
+    if (!down && !up && held_) {
+        Vector2 delta = px - lastPos_;
+        lastPos_ = px;
+        if (Component* d = dragTarget_.Get()) {
+            auto* h = dynamic_cast<PointerHandler*>(d);
+            if (!dragging_ && (px - pressPos_).Magnitude() >= kDragThreshold) {
+                dragging_ = true;
+                h->OnBeginDrag(px);
+                // A drag that a scroll view takes is no click for the button inside it.
+                if (pressed_.Get() && pressed_.Get() != d) {
+                    if (auto* p = dynamic_cast<PointerHandler*>(pressed_.Get())) p->OnPointerUp(px);
+                    pressed_.Reset();
+                }
+            }
+            if (dragging_) h->OnDrag(px, delta);
+        }
+    }
+    if (up && held_) {
+        held_ = false;
+        if (Component* d = dragTarget_.Get(); d && dragging_) dynamic_cast<PointerHandler*>(d)->OnEndDrag(px);
+        if (Component* p = pressed_.Get()) {
+            auto* h = dynamic_cast<PointerHandler*>(p);
+            h->OnPointerUp(px);
+            Component* owner = nullptr;
+            if (top && HandlerFor(top, false, &owner) && owner == p) h->OnPointerClick(px);
+        }
+        pressed_.Reset();
+        dragTarget_.Reset();
+        dragging_ = false;
+    }
+    return over;
+}
+
+void UiSystem::Scroll(Vector2 px, float amount) {
+    auto hits = Raycast(px);
+    if (hits.empty()) return;
+    Component* owner = nullptr;
+    if (PointerHandler* h = HandlerFor(hits.front(), true, &owner)) h->OnScroll(amount);
+}
+
+}  // namespace Platform

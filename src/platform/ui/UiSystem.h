@@ -1,0 +1,55 @@
+#pragma once
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/Ref.h"
+#include "platform/Vector2.h"
+
+namespace Platform {
+
+class Graphic;
+class Component;
+class PointerHandler;
+
+// The interface's frame service: lays out every screen and world canvas at the end of each
+// frame (before drawing) and turns pointer reports into control events.
+// Pointer input comes from outside (the input system, or the renderer's own event pump until
+// one exists): one call per pointer report, in pixels with the origin at the bottom-left.
+class UiSystem : public EngineSystem {
+public:
+    UiSystem();
+    ~UiSystem() override;
+    // The live system, if any.
+    static UiSystem* Instance();
+
+    // A pointer report. `down`: pressed in this report; `up`: released in it; neither: a move
+    // (a drag while held). Returns whether the pointer is over an element that blocks it (so
+    // the game should ignore this press).
+    bool Pointer(Vector2 pixel, bool down, bool up);
+    // Mouse wheel over the interface (positive: up).
+    void Scroll(Vector2 pixel, float amount);
+
+    // Graphics under a pixel that catch the pointer, topmost first: active, raycastTarget, inside
+    // their rectangle and any scroll view clip, below canvas groups that block rays. Screen
+    // canvases only, highest sortOrder first.
+    std::vector<Graphic*> Raycast(Vector2 pixel) const;
+    bool IsPointerOverUi(Vector2 pixel) const { return !Raycast(pixel).empty(); }
+    bool IsPressed() const { return held_; }
+
+    static void UpdateAllLayouts();
+
+    // Feeds the frame's first touch, or else the mouse, from Input (filled by the input system,
+    // which runs before this one).
+    void BeginFrame() override;
+    void EndFrame() override;
+
+private:
+    PointerHandler* HandlerFor(Graphic* top, bool forDrag, Component** owner) const;
+    bool held_ = false;
+    bool dragging_ = false;
+    Vector2 pressPos_, lastPos_;
+    Ref<Component> pressed_;
+    Ref<Component> dragTarget_;
+};
+
+}  // namespace Platform

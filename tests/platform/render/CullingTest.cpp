@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/Camera.h"
+#include "platform/render/MeshLibrary.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
+#include "support/EngineFixture.h"
+
+using namespace Platform;
+
+namespace {
+
+// A headless engine with the renderer system (culling only) and a camera at the origin looking
+// along +z.
+class Culling : public Testing::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        renderer = std::make_unique<Renderer>(RendererOptions{});
+        std::string error;
+        ASSERT_TRUE(renderer->Open(error));
+        engine->AddSystem(renderer.get());
+        SceneObject* cam = Create("Camera");
+        cam->SetTag("MainCamera");
+        camera = cam->AddComponent<Camera>();
+        camera->fieldOfView = 60;
+        camera->farClip = 100;
+    }
+    void TearDown() override {
+        engine->RemoveSystem(renderer.get());
+        EngineFixture::TearDown();
+        renderer.reset();
+    }
+    MeshRenderer* Box(Vector3 at, float size = 1) {
+        SceneObject* o = Create("Box");
+        o->GetTransform()->SetPosition(at);
+        o->GetTransform()->SetLocalScale({size, size, size});
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->SetMeshName("Box");
+        return r;
+    }
+    std::unique_ptr<Renderer> renderer;
+    Camera* camera = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Culling, RenderersInsideTheFrustumAreVisibleAfterAFrame) {
+    struct Case {
+        const char* what;
+        Vector3 at;
+        float size;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"straight ahead", {0, 0, 10}, 1, true},
+        {"behind the camera", {0, 0, -10}, 1, false},
+        {"far to the side", {50, 0, 10}, 1, false},
+        {"just touching the side edge", {6.5f, 0, 10}, 2, true},
+        {"past the far plane", {0, 0, 150}, 1, false},
+        {"huge box around the camera", {0, 0, 0}, 40, true},
+    };
+    std::vector<MeshRenderer*> rs;
+    for (const Case& c : cases) rs.push_back(Box(c.at, c.size));
+    for (MeshRenderer* r : rs) EXPECT_FALSE(r->IsVisible()) << "nothing is visible before the first culled frame";
+    Frames(1);
+    for (size_t i = 0; i < rs.size(); ++i) EXPECT_EQ(rs[i]->IsVisible(), cases[i].visible) << cases[i].what;
+}
+
+TEST_F(Culling, VisibilityFollowsMovesDisablingAndCameras) {
+    MeshRenderer* r = Box({0, 0, 10});
+    Frames(1);
+    ASSERT_TRUE(r->IsVisible());
+    r->GetTransform()->SetPosition({0, 0, -10});
+    EXPECT_TRUE(r->IsVisible()) << "the flag describes the last drawn frame";
+    Frames(1);
+    EXPECT_FALSE(r->IsVisible());
+
+    r->GetTransform()->SetPosition({0, 0, 10});
+    r->SetEnabled(false);
+    Frames(1);
+    EXPECT_FALSE(r->IsVisible()) << "a disabled renderer is never drawn";
+    r->SetEnabled(true);
+    EXPECT_FALSE(r->IsVisible()) << "re-enabled: not drawn yet";
+    Frames(1);
+    EXPECT_TRUE(r->IsVisible());
+
+    // Turning the camera away hides it; a second camera looking at it shows it again.
+    camera->GetTransform()->SetRotation(Quaternion::Euler(0, 180, 0));
+    Frames(1);
+    EXPECT_FALSE(r->IsVisible());
+    SceneObject* other = Create("Other Camera");
+    other->AddComponent<Camera>();
+    Frames(1);
+    EXPECT_TRUE(r->IsVisible());
+}
+
+TEST_F(Culling, WorldBoundsFollowScaleRotationAndBlendShapes) {
+    MeshRenderer* r = Box({1, 2, 3});
+    r->GetTransform()->SetLocalScale({2, 4, 6});
+    MeshBounds b = r->WorldBounds();
+    EXPECT_NEAR(b.center.x, 1, 1e-4);
+    EXPECT_NEAR(b.extents.x, 1, 1e-4);
+    EXPECT_NEAR(b.extents.y, 2, 1e-4);
+    EXPECT_NEAR(b.extents.z, 3, 1e-4);
+    r->GetTransform()->SetRotation(Quaternion::Euler(0, 90, 0));
+    b = r->WorldBounds();
+    EXPECT_NEAR(b.extents.x, 3, 1e-4) << "a quarter turn swaps x and z";
+    EXPECT_NEAR(b.extents.z, 1, 1e-4);
+
+    SceneObject* s = Create("Sail");
+    auto* sail = s->AddComponent<MeshRenderer>();
+    sail->SetMeshName("Sail");
+    ASSERT_EQ(sail->BlendShapeCount(), 1);
+    float flatMaxX = sail->WorldBounds().Max().x;
+    sail->SetBlendShapeWeight(0, 100);
+    EXPECT_GT(sail->WorldBounds().Max().x, flatMaxX + 0.3f) << "the filled sail bellies out";
+    sail->SetBlendShapeWeight(0, 250);
+    EXPECT_EQ(sail->GetBlendShapeWeight(0), 100) << "weights are clamped to 0..100";
+    sail->SetBlendShapeWeight(0, 0);
+    EXPECT_NEAR(sail->WorldBounds().Max().x, flatMaxX, 1e-5);
+}
+
+TEST_F(Culling, DestroyedRenderersLeaveTheDrawList) {
+    MeshRenderer* r = Box({0, 0, 10});
+    size_t before = MeshRenderer::Enabled().size();
+    engine->Destroy(r->GetSceneObject());
+    EXPECT_EQ(MeshRenderer::Enabled().size(), before - 1);
+    Frames(2);  // culls without touching released memory
+    EXPECT_EQ(renderer->VisibleRenderersLastFrame(), 0);
+}
