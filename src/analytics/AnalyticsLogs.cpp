@@ -1,5 +1,7 @@
 #include "analytics/AnalyticsLogs.h"
 
+#include "fishing/Fish.h"
+
 #include "flow/GameManager.h"
 #include "flow/SplashScreenController.h"
 #include "platform/Engine.h"
@@ -27,6 +29,7 @@ void AnalyticsLogs::OnStart() {
     GameManager::OnInitialization.Join<&AnalyticsLogs::GameManagerInitialization>(this);
     GameManager::OnLoadingScene.Join<&AnalyticsLogs::LevelLoaded>(this);
     TapToPlay::OnTapped.Join<&AnalyticsLogs::LevelStarted>(this);
+    Fish::OnCaught.Join<&AnalyticsLogs::FishCaught>(this);
     joined_ = true;
 }
 
@@ -38,6 +41,7 @@ void AnalyticsLogs::OnDestroy() {
     GameManager::OnInitialization.Leave<&AnalyticsLogs::GameManagerInitialization>(this);
     GameManager::OnLoadingScene.Leave<&AnalyticsLogs::LevelLoaded>(this);
     TapToPlay::OnTapped.Leave<&AnalyticsLogs::LevelStarted>(this);
+    Fish::OnCaught.Leave<&AnalyticsLogs::FishCaught>(this);
 }
 
 void AnalyticsLogs::ReportDesign(const std::string& eventName) {

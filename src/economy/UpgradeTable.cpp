@@ -4,8 +4,14 @@
 
 namespace Corvale::Brinholt {
 
+const UpgradeData* UpgradeTable::GetUpgradeData(const std::string& name) const {
+    for (const Brinholt::UpgradeData* kind : UpgradeData)
+        if (kind && kind->Name() == name) return kind;
+    return nullptr;
+}
+
 void UpgradeTable::Register(Platform::TypeRegistry& r) {
-    r.AddAsset<UpgradeTable>("UpgradeTable");
+    r.AddAsset<UpgradeTable>("UpgradeTable").Field("UpgradeData", &UpgradeTable::UpgradeData);
 }
 
 }  // namespace Corvale::Brinholt

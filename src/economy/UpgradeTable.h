@@ -1,4 +1,8 @@
 #pragma once
+#include <string>
+#include <vector>
+
+#include "economy/UpgradeData.h"
 #include "platform/DataAsset.h"
 
 namespace Platform {
@@ -7,10 +11,15 @@ class TypeRegistry;
 
 namespace Corvale::Brinholt {
 
-// A level's table of boat upgrades (a data asset). For now only its name: the level state holds
-// and hands it out; the rows and their numbers come with the upgrade screen.
+// Every upgrade kind of a level (a data asset the level state holds and hands out). Shared and
+// read-only.
 class UpgradeTable : public Platform::DataAsset {
 public:
+    std::vector<const Brinholt::UpgradeData*> UpgradeData;
+
+    // The first kind, in array order, whose asset name equals `name` exactly; nullptr when none.
+    const Brinholt::UpgradeData* GetUpgradeData(const std::string& name) const;
+
     static void Register(Platform::TypeRegistry& r);
 };
 

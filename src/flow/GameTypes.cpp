@@ -1,9 +1,23 @@
 #include "flow/GameTypes.h"
 
 #include "analytics/AnalyticsLogs.h"
+#include "boat/Boat.h"
+#include "boat/BoatController.h"
+#include "boat/BoatData.h"
 #include "boat/JoystickInputManager.h"
+#include "boat/PlayerBoatController.h"
 #include "boat/PlayerCharacterController.h"
+#include "economy/UpgradeData.h"
+#include "economy/UpgradeLevelData.h"
 #include "economy/UpgradeTable.h"
+#include "fishing/Fish.h"
+#include "fishing/FishContainer.h"
+#include "fishing/FishData.h"
+#include "fishing/FishDetector.h"
+#include "fishing/FishEscape.h"
+#include "fishing/FishLine.h"
+#include "fishing/Fishermen.h"
+#include "fishing/SplineControllerRB.h"
 #include "flow/Chapter.h"
 #include "flow/ChapterDB.h"
 #include "flow/ChapterSlot.h"
@@ -41,13 +55,27 @@ void GameTypes::RegisterAll() {
     CorvaleResources::CorvaleUtils::TouchHandler2D::Register(r);
     JoystickInputManager::Register(r);
     PlayerCharacterController::Register(r);
+    UpgradeLevelData::Register(r);
+    UpgradeData::Register(r);
+    UpgradeTable::Register(r);
+    BoatData::Register(r);
+    Boat::Register(r);
+    BoatController::Register(r);
+    PlayerBoatController::Register(r);
+    FishData::Register(r);
+    Fish::Register(r);
+    FishEscape::Register(r);
+    SplineControllerRB::Register(r);
+    FishLine::Register(r);
+    Fishermen::Register(r);
+    FishContainer::Register(r);
+    FishDetector::Register(r);
     MultisceneLevelManagement::ChapterSlot::Register(r);
     MultisceneLevelManagement::Chapter::Register(r);
     MultisceneLevelManagement::ChapterDB::Register(r);
     MultisceneLevelManagement::GameManager::Register(r);
     LevelDesign::Register(r);
     InputData::Register(r);
-    UpgradeTable::Register(r);
     LevelManager::Register(r);
     SplashLogo::Register(r);
     SplashScreenController::Register(r);

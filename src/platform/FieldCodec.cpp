@@ -25,6 +25,11 @@ void FieldCodec<float>::Read(const json& j, float& out, LoadContext& ctx) {
     out = j.get<float>();
 }
 
+void FieldCodec<double>::Read(const json& j, double& out, LoadContext& ctx) {
+    if (!j.is_number()) ctx.Fail("expected a number");
+    out = j.get<double>();
+}
+
 void FieldCodec<bool>::Read(const json& j, bool& out, LoadContext& ctx) {
     if (!j.is_boolean()) ctx.Fail("expected true or false");
     out = j.get<bool>();

@@ -38,6 +38,10 @@ struct FieldCodec<float> {
     static void Read(const nlohmann::json& j, float& out, LoadContext& ctx);
 };
 template <>
+struct FieldCodec<double> {
+    static void Read(const nlohmann::json& j, double& out, LoadContext& ctx);
+};
+template <>
 struct FieldCodec<bool> {
     static void Read(const nlohmann::json& j, bool& out, LoadContext& ctx);
 };

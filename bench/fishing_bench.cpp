@@ -1,0 +1,155 @@
+// The fishing frame at scale, headless at 60 Hz: N fish on their own closed 8-point spline paths in
+// a 400 x 400 area at 7.3 units per second, each with its boat detector; one boat driven round a
+// large circle at 5 units per second with a fishing radius of 10 and a crew of three; caught fish
+// are replaced so N stays steady. Reports mean and p99 milliseconds per frame over 3,600 frames
+// and the peak resident memory.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "boat/Boat.h"
+#include "fishing/Fish.h"
+#include "fishing/Fishermen.h"
+#include "flow/GameTypes.h"
+#include "platform/Assets.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+#include "platform/PreferencesStore.h"
+#include "platform/Random.h"
+#include "platform/SceneObject.h"
+#include "platform/Transform.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/spline/SplinePath.h"
+
+namespace fs = std::filesystem;
+using namespace Corvale::Brinholt;
+using Platform::Vector3;
+
+namespace {
+
+void Write(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+}
+
+// A throwaway asset folder: the boat, its container and the fish template.
+std::string MakeAssets() {
+    fs::path dir = fs::temp_directory_path() / "brinholt_fishing_bench";
+    Write(dir / "data/BenchBoat.json", R"({"type": "BoatData", "fields": {"CargoCapacity": 1, "FishingRadius": 10, "Speed": 5}})");
+    Write(dir / "data/BenchFish.json", R"({"type": "FishData", "fields": {"Resistance": 3}})");
+    Write(dir / "templates/BenchFish.json", R"({"name": "Fish", "tag": "Fish", "layer": 8,
+      "components": [{"type": "RigidBody", "isKinematic": true, "useGravity": false},
+                     {"type": "SphereCollider", "isTrigger": true, "radius": 0.5},
+                     {"type": "SplinePath", "space": "World", "closed": true, "points": [[0,0,0],[1,0,0]]},
+                     {"type": "Fish", "fishData": "BenchFish", "playerDetector": "Fish/Detector"},
+                     {"type": "SplineControllerRB", "Path": "Fish"}, {"type": "FishEscape"}],
+      "children": [{"name": "Detector", "layer": 8, "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 6}, {"type": "TriggerEventSender"}]}]})");
+    Write(dir / "templates/BenchFisherman.json", R"({"name": "Fisherman", "components": [{"type": "FishLine", "Pos1": "Fisherman", "Pos2": "Fisherman"}]})");
+    Write(dir / "scenes/BenchSea.json", R"({"objects": [{"name": "Sea", "children": [
+      {"name": "Boat", "tag": "Player", "position": [100, 0, 0], "components": [
+        {"type": "RigidBody", "useGravity": false, "drag": 1, "constraints": ["FreezePositionY", "FreezeRotationX", "FreezeRotationZ"]},
+        {"type": "BoxCollider", "size": [2, 1, 4]},
+        {"type": "Boat", "data": "BenchBoat", "fishContainers": ["Sea/Container"]}],
+       "children": [
+        {"name": "Crew", "components": [{"type": "Fishermen", "maxFishermen": 3, "radius": "Sea/Boat/Crew/Radius",
+           "startingPositions": "Sea/Boat/Crew/Slots", "radiusTrigger": "Sea/Boat/Crew/Radius",
+           "fishermanTemplate": "BenchFisherman", "boat": "Sea/Boat"}],
+         "children": [{"name": "Radius", "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 1}, {"type": "TriggerEventSender"}]},
+                      {"name": "Slots", "children": [{"name": "0"}, {"name": "1"}, {"name": "2"}]}]}]},
+      {"name": "Container", "position": [100, 0, -4], "components": [{"type": "FishContainer", "stackType": "Box", "piramidBase": [40, 40],
+         "connectedBody": "Sea/Boat", "fixedJoint": "Sea/Container/Body", "cargoVolume": "Sea/Container/Body/Hold",
+         "fishSizeReference": "Sea/Container/Body/Hold/Ref", "container": "Sea/Container/Body"}],
+       "children": [{"name": "Body", "components": [{"type": "RigidBody", "useGravity": false}, {"type": "FixedJoint"}],
+         "children": [{"name": "Hold", "components": [{"type": "BoxCollider", "isTrigger": true}],
+           "children": [{"name": "Ref", "components": [{"type": "BoxCollider", "isTrigger": true}]}]}]}]}]}]})");
+    return dir.string();
+}
+
+long PeakRssKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+void SpawnFish(Platform::Engine& engine, const Platform::Template* tmpl) {
+    // A closed path of 8 points on a rough circle of radius 10..30 somewhere in the 400 x 400 sea.
+    const Vector3 c{Platform::Random::Range(-180.0f, 180.0f), 0, Platform::Random::Range(-180.0f, 180.0f)};
+    const float r = Platform::Random::Range(10.0f, 30.0f);
+    std::vector<Vector3> points;
+    for (int k = 0; k < 8; ++k) {
+        const float a = static_cast<float>(k) * 0.785398f;
+        const float rk = r * Platform::Random::Range(0.8f, 1.2f);
+        points.push_back(c + Vector3(std::cos(a) * rk, 0, std::sin(a) * rk));
+    }
+    Platform::SceneObject* fish = engine.Instantiate(tmpl, points[0], Platform::Quaternion::Identity());
+    fish->GetComponent<Platform::SplinePath>()->SetPoints(points);
+}
+
+void BM_FishingFrame(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Platform::Log::SetEchoToStderr(false);
+    GameTypes::RegisterAll();
+    Platform::EngineOptions o;
+    o.headless = true;
+    o.seed = 7;
+    o.assetDir = MakeAssets();
+    Platform::Assets::Clear();
+    auto store = Platform::PreferencesStore::Open(":memory:");
+    Platform::Preferences::Bind(store.get());
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto engine = std::make_unique<Platform::Engine>(o);
+        auto physics = std::make_unique<Platform::PhysicsWorld>(*engine);
+        physics->IgnoreLayerCollision(8, 8, true);
+        store->DeleteAll();
+        engine->LoadSceneImmediately("BenchSea");
+        // A crew of three: two fishermen's houses on top of the starting one.
+        Fishermen* crew = engine->FindFirstObjectOfType<Fishermen>();
+        crew->HandleNewFishermanHouse();
+        crew->HandleNewFishermanHouse();
+        Boat* boat = engine->FindFirstObjectOfType<Boat>();
+        boat->HandleUpdateBoatData();
+        const Platform::Template* tmpl = Platform::Assets::LoadTemplate("BenchFish");
+        for (int i = 0; i < n; ++i) SpawnFish(*engine, tmpl);
+        int pending = 0;
+        Fish::OnCaught.JoinFunction(&pending, [&pending](Platform::SceneObject*, std::string) { ++pending; });
+        ms.clear();
+        for (int frame = 0; frame < 3600; ++frame) {
+            // Steer along the tangent of a circle of radius 100 round the origin.
+            const Vector3 p = boat->GetTransform()->Position();
+            const Vector3 t = Vector3(-p.z, 0, p.x).Normalized();
+            auto start = std::chrono::steady_clock::now();
+            boat->Move({t.x, t.z});
+            engine->RunFrame();
+            for (; pending > 0; --pending) SpawnFish(*engine, tmpl);
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        Fish::OnCaught.LeaveFunction(&pending);
+        engine->NotifyQuit();
+        physics.reset();
+        engine.reset();
+    }
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    double mean = 0;
+    for (double v : ms) mean += v;
+    mean /= static_cast<double>(ms.size());
+    state.counters["mean_ms"] = mean;
+    state.counters["p99_ms"] = sorted[sorted.size() * 99 / 100];
+    state.counters["peak_rss_MB"] = static_cast<double>(PeakRssKb()) / 1024.0;
+    Platform::Preferences::Bind(nullptr);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FishingFrame)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,13 @@
+#include "boat/BoatController.h"
+
+#include "boat/Boat.h"
+#include "platform/SceneObject.h"
+#include "platform/TypeRegistry.h"
+
+namespace Corvale::Brinholt {
+
+void BoatController::OnCreate() { boat = GetComponent<Boat>(); }
+
+void BoatController::Register(Platform::TypeRegistry& r) { r.AddComponent<BoatController>("BoatController"); }
+
+}  // namespace Corvale::Brinholt

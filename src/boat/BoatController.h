@@ -1,0 +1,25 @@
+#pragma once
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+namespace Platform {
+class TypeRegistry;
+}
+
+namespace Corvale::Brinholt {
+
+class Boat;
+
+// Base of the components that drive a boat: finds the Boat on the same scene object on creation.
+// A derived class extends OnCreate and calls this one first.
+class BoatController : public Platform::Component {
+public:
+    static void Register(Platform::TypeRegistry& r);
+
+protected:
+    void OnCreate() override;
+
+    Platform::Ref<Boat> boat;
+};
+
+}  // namespace Corvale::Brinholt

@@ -1,0 +1,132 @@
+#include "boat/PlayerBoatController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "boat/Boat.h"
+#include "boat/JoystickInputManager.h"
+#include "economy/UpgradeTable.h"
+#include "fishing/Fishermen.h"
+#include "flow/LevelManager.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/SceneObject.h"
+#include "platform/TypeRegistry.h"
+#include "utils/GenericCoroutines.h"
+
+namespace Corvale::Brinholt {
+
+using CorvaleResources::CorvaleUtils::GenericCoroutines;
+using Platform::Ref;
+
+PlayerBoatController* PlayerBoatController::Instance() { return instance.Get(); }
+
+bool PlayerBoatController::IsSellingFish() {
+    PlayerBoatController* p = instance.Get();
+    return p && p->isSellingFish;
+}
+
+Platform::Transform* PlayerBoatController::Transform() {
+    PlayerBoatController* p = instance.Get();
+    return p ? p->GetTransform() : nullptr;
+}
+
+Platform::Transform* PlayerBoatController::NextVacantFishermenSlot() {
+    PlayerBoatController* p = instance.Get();
+    Fishermen* crew = p ? p->GetComponentInChildren<Fishermen>(true) : nullptr;
+    return crew ? crew->NextVacantSlot() : nullptr;
+}
+
+bool PlayerBoatController::HasCargoSpace() {
+    PlayerBoatController* p = instance.Get();
+    Boat* b = p ? p->boat.Get() : nullptr;
+    return b && b->SpaceInCargo() > 0;
+}
+
+int PlayerBoatController::GetUpgradeLevel(const std::string& upgradeName) {
+    PlayerBoatController* p = instance.Get();
+    if (p) {
+        auto it = p->upgradeSaveData.find(upgradeName);
+        if (it != p->upgradeSaveData.end()) return it->second.Value();
+    }
+    // A name outside the table: its entry is read all the same, so nothing is lost.
+    return PersistentInt(upgradeName).Value();
+}
+
+void PlayerBoatController::AddUpgradeLevel(const std::string& upgradeName) {
+    PersistentInt(upgradeName).SetValue(GetUpgradeLevel(upgradeName) + 1);
+    if (PlayerBoatController* p = instance.Get()) p->UpdateBoatData();
+}
+
+void PlayerBoatController::OnCreate() {
+    if (instance && instance.Get() != this) {
+        Platform::Engine::Get().Destroy(this);
+        return;
+    }
+    instance = this;
+    isInstance_ = true;
+    BoatController::OnCreate();
+}
+
+void PlayerBoatController::OnStart() {
+    if (!isInstance_) return;
+    if (const UpgradeTable* table = LevelManager::UpgradeTable())
+        for (const UpgradeData* kind : table->UpgradeData)
+            if (kind) upgradeSaveData.emplace(kind->Name(), PersistentInt(kind->Name()));
+    UpdateBoatData();
+}
+
+void PlayerBoatController::UpdateBoatData() {
+    Boat* b = boat.Get();
+    if (!b) return;
+    BoatData& data = *b->GetData();
+    const UpgradeTable* table = LevelManager::UpgradeTable();
+    for (int i = 0; table && i < 4; ++i) {
+        const std::string name = kUpgradeNames[i];
+        const UpgradeData* kind = table->GetUpgradeData(name);
+        if (!kind) {
+            Platform::Log::Warning("Upgrade table '" + table->Name() + "' has no kind \"" + name + "\"");
+            continue;
+        }
+        const int a = static_cast<int>(std::trunc(kind->GetUpgrade(GetUpgradeLevel(name)).Attribute));
+        switch (i) {
+            case 0: data.CargoCapacity = std::max(a, data.CargoCapacity); break;
+            case 1: data.FishingPower = std::max(a, data.FishingPower); break;
+            case 2: data.FishingRadius = std::max(static_cast<float>(a), data.FishingRadius); break;
+            default: data.Speed = std::max(static_cast<float>(a), data.Speed); break;
+        }
+    }
+    b->HandleUpdateBoatData();
+}
+
+void PlayerBoatController::OnPhysicsStep() {
+    if (insideCutscene || LevelManager::GameIsPaused()) return;
+    if (Boat* b = boat.Get()) b->Move(JoystickInputManager::GetInput());
+}
+
+void PlayerBoatController::MoveToPosition(Platform::Transform* newPosition) {
+    if (!newPosition) return;
+    insideCutscene = true;
+    Ref<Platform::Transform> target = newPosition;
+    Ref<PlayerBoatController> self = this;
+    GenericCoroutines::MoveTo(GetTransform(), 1.0f, newPosition, [target, self] {
+        if (OnHasMoved.HasSubscribers()) OnHasMoved.Raise(target.Get());
+        if (PlayerBoatController* p = self.Get()) p->insideCutscene = false;
+    }, this);
+}
+
+void PlayerBoatController::HandleFishStall(FishStall* fishStall) {
+    Boat* b = boat.Get();
+    std::vector<Platform::Transform*> list = b ? b->GetFishList() : std::vector<Platform::Transform*>{};
+    if (isSellingFish) return;
+    isSellingFish = true;
+    if (OnConfirmFishStall.HasSubscribers()) OnConfirmFishStall.Raise(fishStall, list);
+}
+
+void PlayerBoatController::HandleEndFishStall() { isSellingFish = false; }
+
+void PlayerBoatController::Register(Platform::TypeRegistry& r) {
+    r.AddComponent<PlayerBoatController>("PlayerBoatController").Inherits("BoatController");
+}
+
+}  // namespace Corvale::Brinholt

@@ -1,0 +1,110 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "fishing/StackType.h"
+#include "platform/Component.h"
+#include "platform/Quaternion.h"
+#include "platform/Ref.h"
+#include "platform/Routine.h"
+#include "platform/StaticEvent.h"
+#include "platform/Vector2Int.h"
+#include "platform/Vector3.h"
+#include "platform/Vector3Int.h"
+#include "platform/anim/AnimationCurve.h"
+
+namespace Platform {
+class BoxCollider;
+class FixedJoint;
+class RigidBody;
+class SceneObject;
+class Transform;
+class TypeRegistry;
+}  // namespace Platform
+
+namespace Corvale::Brinholt {
+
+// One towed cargo container. Its hold (the cargo volume) is a grid of fish-sized cells laid out as
+// a box filled layer by layer or as a pyramid of shrinking, centred layers; the capacity in cargo
+// slots is always the pyramid's. Grid cells are in the cargo volume's local space.
+class FishContainer : public Platform::Component {
+public:
+    // A fish has landed in its cell (its transform).
+    static inline Platform::StaticEvent<Platform::Transform*> OnFishReachContainer;
+
+    // Layers of a pyramid on a base of x by z cells: ceil(max(x, z) / 2).
+    static int PiramidHeight(Platform::Vector2Int base);
+    // Cells of a pyramid of `height` layers on x by z, each layer one cell smaller on every side
+    // and never smaller than one cell.
+    static int PiramidCapacity(int x, int z, int height);
+
+    // Lays out the hold for a base: layers, dimensions and capacity, the cell size and the hold's
+    // minimum corner (both in the cargo volume's local space). Creation does this from the
+    // authored colliders.
+    void SetUpLayout(StackType type, Platform::Vector2Int base, Platform::Vector3 cellSize, Platform::Vector3 localBoundsMin);
+
+    // The centre of cell `index` in the cargo volume's local space. For the pyramid layout this
+    // applies (once per layer, cumulatively, for the container's whole life) the half-cell shifts
+    // that centre the upper layers.
+    Platform::Vector3 GetFishPosition(int index);
+    // Row along x, then along z, then the next layer; no upper bound.
+    Platform::Vector3Int BoxMethod(int index) const;
+    // Row along z, then along x, within shrinking layers; past the capacity, layers of one cell.
+    Platform::Vector3 PiramidMethod(int index);
+
+    // Children of the cargo volume except "FishSizeReference", in child order (fish in flight too).
+    std::vector<Platform::Transform*> GetFishList() const;
+    // The body the next container of the chain is hitched to.
+    Platform::RigidBody* GetContainerRigidbody() const;
+    // Hitches this container to `body` with its fixed joint.
+    void SetConnectedBody(Platform::RigidBody* body);
+    const std::string& LabelText() const { return labelText_; }
+    // A stall sold this fish: forget it when it is one of this container's.
+    void HandleFishSold(Platform::Transform* fish);
+
+    bool IsFull() const { return fishSlotCount == autoPiramidStackLimit; }
+    int FishSlotCount() const { return fishSlotCount; }
+    int PiramidStackLimit() const { return autoPiramidStackLimit; }
+    int FishCount() const { return fishCount; }
+    Platform::Vector3Int Dimensions() const { return dimensions; }
+
+    static void Register(Platform::TypeRegistry& r);
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+
+private:
+    void HandleMustMoveToContainer(FishContainer* fishContainer, Platform::SceneObject* fish);
+    void SetFishSlotCount(int value);
+    void ShowLabel();
+    Platform::Routine MoveFish(Platform::Ref<Platform::Transform> fish, int count, int cargoSpace);
+
+    Platform::Ref<Platform::RigidBody> connectedBody;
+    Platform::Ref<Platform::FixedJoint> fixedJoint;
+    StackType stackType = StackType::Box;
+    Platform::Ref<Platform::BoxCollider> cargoVolume;
+    Platform::Ref<Platform::BoxCollider> fishSizeReference;
+    Platform::Vector3 finalFishRotation{90.0f, -90.0f, 0.0f};
+    Platform::Ref<Platform::Transform> container;
+    float fishFlightDuration = 0.25f;
+    Platform::AnimationCurve fishFlightPattern;
+    float fishFlightHeight = 0.0f;
+    Platform::Vector2Int piramidBase{3, 3};
+    int autoPiramidHeight = 0;
+    int autoPiramidStackLimit = 0;
+    bool logPositions = false;
+    Platform::Vector3 stackLocalBoundsMin;
+    int fishCount = 0;
+    int fishSlotCount = 0;
+    Platform::Vector3Int dimensions;
+    Platform::Vector3 fishSize;
+    int stackLimit = 0;
+    Platform::Vector3 additionalOffsetPiramid;
+    std::vector<float> offsetFloorsConsidered;
+
+    std::string labelText_;
+    bool joined_ = false;
+};
+
+}  // namespace Corvale::Brinholt

@@ -1,0 +1,35 @@
+#pragma once
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/Vector3.h"
+
+namespace Platform {
+class Transform;
+class TypeRegistry;
+}  // namespace Platform
+
+namespace Corvale::Brinholt {
+
+// One fisherman's fishing line: a two-point line from the rod tip (Pos1) to Pos2, which is the fish
+// being worked on, or the rod tip itself while idle. The crew sets Pos2.
+class FishLine : public Platform::Component {
+public:
+    Platform::Ref<Platform::Transform> Pos1;
+    Platform::Ref<Platform::Transform> Pos2;
+
+    // The two ends as drawn this frame (world space).
+    Platform::Vector3 Start() const { return start_; }
+    Platform::Vector3 End() const { return end_; }
+    bool IsIdle() const { return Pos2.Get() == Pos1.Get(); }
+
+    static void Register(Platform::TypeRegistry& r);
+
+protected:
+    void OnStart() override;
+    void OnUpdate() override;
+
+private:
+    Platform::Vector3 start_, end_;
+};
+
+}  // namespace Corvale::Brinholt

@@ -1,0 +1,39 @@
+#pragma once
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/Vector3.h"
+
+namespace Platform {
+class RigidBody;
+class SplinePath;
+class TypeRegistry;
+}  // namespace Platform
+
+namespace Corvale::Brinholt {
+
+// Moves the fish's body along a spline path at a constant speed, restarting at the path's start
+// once it reaches the end. Runs every physics step, paused game or not; the fish enables and
+// disables it as it flees and returns.
+class SplineControllerRB : public Platform::Component {
+public:
+    float Speed = 0.0f;     // world units per second; set from the fish's kind on creation
+    float Distance = 0.0f;  // world units along the path; authored start
+    Platform::Ref<Platform::SplinePath> Path;
+    Platform::Vector3 Offset;  // the body's constant offset from its path point, taken before the first frame
+
+    // The point the body is moved to at `distance`: the path point plus Offset.
+    Platform::Vector3 PointAt(float distance) const;
+    // 0 at the start, 1 at the end; distances past the path's length count as its end.
+    float RelativePosition(float distance) const;
+
+    static void Register(Platform::TypeRegistry& r);
+
+protected:
+    void OnStart() override;
+    void OnPhysicsStep() override;
+
+private:
+    Platform::Ref<Platform::RigidBody> rb;
+};
+
+}  // namespace Corvale::Brinholt

@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "platform/FieldCodec.h"
+#include "platform/Vector3.h"
+
+namespace Platform {
+
+// Three whole numbers (grid cells). Authored as [x, y, z] or {"x": .., "y": .., "z": ..}.
+struct Vector3Int {
+    int x = 0;
+    int y = 0;
+    int z = 0;
+    constexpr bool operator==(const Vector3Int&) const = default;
+    constexpr Vector3 ToVector3() const {
+        return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+    }
+    // "(x, y, z)"
+    std::string ToString() const;
+};
+
+template <>
+struct FieldCodec<Vector3Int> {
+    static void Read(const nlohmann::json& j, Vector3Int& out, LoadContext& ctx);
+};
+
+}  // namespace Platform

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "boat/Boat.h"
+#include "boat/BoatData.h"
+#include "boat/PlayerBoatController.h"
+#include "economy/UpgradeTable.h"
+#include "fishing/Fish.h"
+#include "fishing/FishContainer.h"
+#include "fishing/FishData.h"
+#include "fishing/Fishermen.h"
+#include "flow/LevelManager.h"
+#include "platform/BuildList.h"
+#include "platform/Engine.h"
+#include "platform/Ref.h"
+#include "platform/Transform.h"
+#include "platform/input/InputEvent.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "support/InputFixture.h"
+#include "ui/TapToPlay.h"
+
+using namespace Corvale::Brinholt;
+using Platform::Vector3;
+
+namespace {
+
+// The game's own first level, reached through the real start-up (splash, game scene, level) with
+// a physics world, as the executable runs it.
+class Level1 : public Testing::InputFixture {
+protected:
+    std::string AssetDir() const override { return BRINHOLT_ASSET_DIR; }
+    void SetUp() override {
+        InputFixture::SetUp();
+        physics = std::make_unique<Platform::PhysicsWorld>(*engine);
+        std::string error;
+        auto build = Platform::BuildList::Load(std::string(BRINHOLT_ASSET_DIR) + "/build.json", error);
+        ASSERT_TRUE(build) << error;
+        buildList = *build;
+        engine->SetBuildList(buildList);
+        Fish::OnCaught.JoinFunction(this, [this](Platform::SceneObject*, std::string kind) { caught.insert(kind); });
+    }
+    void TearDown() override {
+        Fish::OnCaught.LeaveFunction(this);
+        engine->NotifyQuit();
+        physics.reset();
+        InputFixture::TearDown();
+    }
+    // Runs until Level1 is the active scene and its prompt waits (at most 20 s of frames).
+    void RunUntilLevelWaits() {
+        for (int i = 0; i < 1200; ++i) {
+            Frames(1);
+            auto* prompt = engine->FindFirstObjectOfType<TapToPlay>();
+            if (engine->ActiveScene() && engine->ActiveScene()->Name() == "Level1" && prompt && prompt->WaitingForTap()) {
+                Frames(2);  // the level's objects are past their first frame
+                return;
+            }
+        }
+        FAIL() << "Level1 never waited for its tap";
+    }
+    void Start() {
+        ASSERT_TRUE(engine->LoadSceneImmediately(buildList[0]));
+        RunUntilLevelWaits();
+    }
+    std::unique_ptr<Platform::PhysicsWorld> physics;
+    std::vector<std::string> buildList;
+    std::set<std::string> caught;
+};
+
+}  // namespace
+
+TEST_F(Level1, HoldsASchoolOfThreeDistinctKindsOneOfThemBeyondTheStartingPower) {
+    Testing::LogCapture log;
+    Start();
+    EXPECT_FALSE(log.Contains("[error]")) << log.All().substr(0, 2000);
+    Boat* boat = engine->FindFirstObjectOfType<Boat>();
+    Fishermen* crew = engine->FindFirstObjectOfType<Fishermen>();
+    ASSERT_TRUE(boat && crew && PlayerBoatController::Instance());
+    EXPECT_EQ(crew->CrewSize(), 1);
+    EXPECT_EQ(boat->FishContainers().size(), 2u);  // one authored, one grown from the template
+
+    std::vector<Fish*> fish = engine->FindObjectsOfType<Fish>();
+    EXPECT_GE(fish.size(), 30u);
+    std::set<const FishData*> kinds;
+    for (Fish* f : fish) {
+        ASSERT_NE(f->FishData(), nullptr);
+        kinds.insert(f->FishData());
+    }
+    ASSERT_EQ(kinds.size(), 3u);
+    int beyondPower = 0;
+    for (const FishData* a : kinds) {
+        if (a->FishingPowerRequired > crew->FishingPower()) ++beyondPower;
+        for (const FishData* b : kinds) {
+            if (a == b) continue;
+            EXPECT_NE(a->Resistance, b->Resistance) << a->Name() << " " << b->Name();
+            EXPECT_NE(a->CargoSpace, b->CargoSpace) << a->Name() << " " << b->Name();
+            EXPECT_NE(a->SellValue, b->SellValue) << a->Name() << " " << b->Name();
+        }
+    }
+    EXPECT_EQ(beyondPower, 1);
+
+    const UpgradeTable* table = LevelManager::UpgradeTable();
+    ASSERT_NE(table, nullptr);
+    for (const char* name : {"CargoCapacity", "FishingPower", "FishingArea", "BoatSpeed"})
+        EXPECT_NE(table->GetUpgradeData(name), nullptr) << name;
+}
+
+TEST_F(Level1, StoredUpgradesApplyWhenTheLevelStartsAgain) {
+    Start();
+    const float baseRadius = engine->FindFirstObjectOfType<Boat>()->GetData()->FishingRadius;
+    const float baseSpeed = engine->FindFirstObjectOfType<Boat>()->GetData()->Speed;
+    Platform::Ref<Boat> before = engine->FindFirstObjectOfType<Boat>();
+    for (const char* name : {"CargoCapacity", "FishingPower", "FishingArea", "BoatSpeed"})
+        PlayerBoatController::AddUpgradeLevel(name);
+    LevelManager::ResetLevel();
+    RunUntilLevelWaits();
+    EXPECT_FALSE(before) << "the level was not loaded again";
+    Boat* boat = engine->FindFirstObjectOfType<Boat>();
+    ASSERT_NE(boat, nullptr);
+    for (const char* name : {"CargoCapacity", "FishingPower", "FishingArea", "BoatSpeed"})
+        EXPECT_EQ(PlayerBoatController::GetUpgradeLevel(name), 1) << name;
+    EXPECT_EQ(boat->FishContainers().size(), 3u);
+    EXPECT_EQ(engine->FindFirstObjectOfType<Fishermen>()->FishingPower(), 2);
+    EXPECT_GT(boat->GetData()->FishingRadius, baseRadius);
+    EXPECT_GT(boat->GetData()->Speed, baseSpeed);
+}
+
+TEST_F(Level1, ChasingTheNearestFishCatchesItButTheStrongKindWaitsForPower) {
+    Start();
+    LevelManager::PauseGame(false);
+    Boat* boat = engine->FindFirstObjectOfType<Boat>();
+    Fishermen* crew = engine->FindFirstObjectOfType<Fishermen>();
+    ASSERT_TRUE(boat && crew);
+    // Each frame the joystick points at the nearest free fish the crew can work on.
+    for (int frame = 0; frame < 60 * 60 && caught.empty(); ++frame) {
+        const Vector3 p = boat->GetTransform()->Position();
+        Vector3 best{};
+        float bestDistance = 1e9f;
+        for (Fish* f : engine->FindObjectsOfType<Fish>()) {
+            if (f->WasCaught() || f->FishData()->FishingPowerRequired > crew->FishingPower()) continue;
+            const Vector3 d = f->GetTransform()->Position() - p;
+            const float distance = std::sqrt(d.x * d.x + d.z * d.z);
+            if (distance < bestDistance) bestDistance = distance, best = d;
+        }
+        const float len = std::max(bestDistance, 1e-3f);
+        Frame({Platform::InputEvent::Joystick(best.x / len, best.z / len)});
+    }
+    ASSERT_FALSE(caught.empty());
+    EXPECT_EQ(caught.count("Swordfish"), 0u);
+    Frames(60);  // the flight into the hold
+    EXPECT_GT(boat->FishContainers()[0]->FishSlotCount(), 0);
+    for (Fish* f : engine->FindObjectsOfType<Fish>()) {
+        if (f->FishData()->Name() != "Swordfish") continue;
+        EXPECT_EQ(f->CurrentResistance(), f->FishData()->Resistance) << f->GetSceneObject()->Name();
+    }
+}
