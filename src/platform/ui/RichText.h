@@ -42,9 +42,6 @@ public:
                                        const SpriteExists& spriteExists);
     // The parsed items back as plain text (sprites as "[XX]"), for tests and logs.
     static std::string PlainText(const std::vector<RichItem>& items);
-    // Decodes one UTF-8 character at `i` and advances `i` past it.
-    static uint32_t DecodeUtf8(std::string_view s, size_t& i);
-    static void AppendUtf8(std::string& out, uint32_t cp);
 };
 
 }  // namespace Platform
