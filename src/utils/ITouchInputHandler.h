@@ -17,6 +17,12 @@ public:
     virtual void InputRuntime(Platform::Vector2 inputPos) = 0;
     // The input ended at inputPos.
     virtual void InputEnded(Platform::Vector2 inputPos) = 0;
+
+protected:
+    // The shared reading of one frame's first touch or primary mouse button: before an input has
+    // started only a press starts one; after that moves report and a release ends it.
+    void DispatchTouch(bool inputStarted);
+    void DispatchMouse(bool inputStarted);
 };
 
 }  // namespace CorvaleResources::CorvaleUtils

@@ -46,24 +46,9 @@ void TouchInput2D::OnUpdate() {
         MouseUpdate();
 }
 
-void TouchInput2D::TouchUpdate() {
-    Platform::Touch touch = Input::GetTouch(0);
-    if (!inputStarted) {
-        if (touch.phase == TouchPhase::Began) InputStarted(touch.position);
-        return;
-    }
-    if (touch.phase == TouchPhase::Moved) InputRuntime(touch.position);
-    if (touch.phase == TouchPhase::Ended) InputEnded(touch.position);
-}
+void TouchInput2D::TouchUpdate() { DispatchTouch(inputStarted); }
 
-void TouchInput2D::MouseUpdate() {
-    if (!inputStarted) {
-        if (Input::GetMouseButtonDown()) InputStarted(Input::MousePosition());
-        return;
-    }
-    if (Input::GetMouseButton()) InputRuntime(Input::MousePosition());
-    if (Input::GetMouseButtonUp()) InputEnded(Input::MousePosition());
-}
+void TouchInput2D::MouseUpdate() { DispatchMouse(inputStarted); }
 
 void TouchInput2D::InputStarted(Vector2 inputPos) {
     inputStarted = true;

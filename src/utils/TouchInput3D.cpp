@@ -81,24 +81,9 @@ Vector3 TouchInput3D::Project(Vector2 p) const {
     return hit.point;
 }
 
-void TouchInput3D::TouchUpdate() {
-    Platform::Touch touch = Input::GetTouch(0);
-    if (!inputStarted) {
-        if (touch.phase == TouchPhase::Began) InputStarted(touch.position);
-        return;
-    }
-    if (touch.phase == TouchPhase::Moved) InputRuntime(touch.position);
-    if (touch.phase == TouchPhase::Ended) InputEnded(touch.position);
-}
+void TouchInput3D::TouchUpdate() { DispatchTouch(inputStarted); }
 
-void TouchInput3D::MouseUpdate() {
-    if (!inputStarted) {
-        if (Input::GetMouseButtonDown()) InputStarted(Input::MousePosition());
-        return;
-    }
-    if (Input::GetMouseButton()) InputRuntime(Input::MousePosition());
-    if (Input::GetMouseButtonUp()) InputEnded(Input::MousePosition());
-}
+void TouchInput3D::MouseUpdate() { DispatchMouse(inputStarted); }
 
 void TouchInput3D::InputStarted(Vector2 inputPos) {
     inputStarted = true;
