@@ -409,6 +409,7 @@ RoutineId Engine::StartRoutine(Component* owner, Routine routine) {
     entry->id = nextRoutineId_++;
     entry->owner = owner;
     entry->routine = std::move(routine);
+    entry->startFrame = clock_.frameCount;
     RoutineEntry* e = entry.get();
     routines_.push_back(std::move(entry));
     ++owner->routineCount_;
@@ -442,11 +443,12 @@ void Engine::StopRoutine(Component* owner, RoutineId id) {
 
 void Engine::StepRoutines() {
     steppingRoutines_ = true;
-    // Routines started during this pass already ran their first step; they wait for the next frame.
+    // Routines started in this frame (in an earlier phase or during this pass) already ran their
+    // first step; they wait for the next frame.
     size_t count = routines_.size();
     for (size_t i = 0; i < count; ++i) {
         RoutineEntry* e = routines_[i].get();
-        if (e->finished) continue;
+        if (e->finished || e->startFrame == clock_.frameCount) continue;
         if (e->owner->destroyed_ || !e->owner->owner_->activeInHierarchy_) {
             FinishRoutine(*e);
             continue;

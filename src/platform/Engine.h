@@ -169,6 +169,7 @@ private:
         uint64_t id;
         Component* owner;
         Routine routine;
+        long startFrame = 0;  // frame whose routine phase it sits out: its first step ran already
         bool running = false;
         bool finished = false;
     };

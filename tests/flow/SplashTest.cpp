@@ -48,7 +48,7 @@ TEST_F(Splash, LogosFadeOneAfterTheOtherThenTheGameSceneLoads) {
     const int started = FrameOf(frames, "SplashStarted");
     const int showed = FrameOf(frames, "AllLogosShowed");
     const int gameCreated = FrameOf(frames, "Initialization");
-    ASSERT_EQ(started, 0);  // in the first frame, after the scene's components joined
+    ASSERT_EQ(started, 1);  // one frame after the scene started, so every component has joined
     ASSERT_GT(showed, started);
     ASSERT_GT(gameCreated, showed);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/Time.h"
 #include "support/EngineFixture.h"
 
 using namespace Platform;
@@ -40,6 +41,20 @@ Routine DestroyOwnOwner(Component* owner, int* after) {
     ++*after;
 }
 
+// Starts a counting routine from its per-frame update, once.
+class StartsInUpdate : public Component {
+public:
+    int counter = 0;
+    long startedAt = -1;
+
+protected:
+    void OnUpdate() override {
+        if (startedAt >= 0) return;
+        startedAt = Time::FrameCount();
+        StartRoutine(CountFrames(&counter, 3));
+    }
+};
+
 using Routines = Testing::EngineFixture;
 
 }  // namespace
@@ -53,6 +68,15 @@ TEST_F(Routines, FirstStepRunsInsideStartThenOncePerFrame) {
     EXPECT_EQ(n, 2);
     Frames(5);
     EXPECT_EQ(n, 4);
+}
+
+TEST_F(Routines, StartedDuringAnUpdateSitsOutThatFramesRoutinePhase) {
+    auto* c = Create("O")->AddComponent<StartsInUpdate>();
+    Frames(1);
+    ASSERT_GE(c->startedAt, 0);
+    EXPECT_EQ(c->counter, 1);  // only the first step, inside the start
+    Frames(1);
+    EXPECT_EQ(c->counter, 2);
 }
 
 TEST_F(Routines, NestedRoutineHandsBackControlInTheFrameItEnds) {
