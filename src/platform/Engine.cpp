@@ -511,7 +511,10 @@ void Engine::RunPhase(std::vector<Component*>& list, uint8_t bit, Hook hook) {
 
 void Engine::RunFrame() {
     // Clocks.
-    float unscaled = options_.headless || measuredDelta_ < 0 ? options_.frameDelta : measuredDelta_;
+    float unscaled = scriptedDelta_ >= 0                         ? scriptedDelta_
+                     : options_.headless || measuredDelta_ < 0 ? options_.frameDelta
+                                                               : measuredDelta_;
+    scriptedDelta_ = -1.0f;
     clock_.unscaledDeltaTime = unscaled;
     clock_.deltaTime = unscaled * clock_.timeScale;
     clock_.time += clock_.deltaTime;

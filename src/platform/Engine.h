@@ -134,6 +134,9 @@ public:
     void RemoveSystem(EngineSystem* system);
     // Windowed runs feed the measured frame time; headless runs use options().frameDelta.
     void SetMeasuredFrameDelta(float seconds) { measuredDelta_ = seconds; }
+    // The next frame lasts exactly this many unscaled seconds, in any run (replays of recorded
+    // sessions); a negative value clears it. Set again before every frame that needs it.
+    void SetScriptedFrameDelta(float seconds) { scriptedDelta_ = seconds; }
 
     struct Clock {
         float time = 0.0f;
@@ -189,6 +192,7 @@ private:
     EngineOptions options_;
     Clock clock_;
     float measuredDelta_ = -1.0f;
+    float scriptedDelta_ = -1.0f;
     double realStart_ = 0.0;
     bool quitRequested_ = false;
     bool quitNotified_ = false;

@@ -54,6 +54,11 @@ void InputRecorder::Write(float t, const InputEvent& e) {
     out_ << InputScript::FormatLine(t, e) << '\n';
 }
 
+void InputRecorder::WriteFrame(float t, float dt) {
+    if (!out_.is_open() || failed_) return;
+    out_ << InputScript::FormatFrameLine(t, dt) << '\n';
+}
+
 void InputRecorder::Flush() {
     if (!out_.is_open() || failed_) return;
     out_.flush();

@@ -20,6 +20,8 @@ public:
     void Close();
     // An event applied in the frame whose game time is t.
     void Write(float t, const InputEvent& e);
+    // The frame at game time t, which lasted dt unscaled seconds; before that frame's events.
+    void WriteFrame(float t, float dt);
     void Flush();
 
 private:

@@ -93,6 +93,19 @@ InputScript::Entry ParseLine(const std::string& text, int lineNo, float previous
 
     auto type = j.find("type");
     if (type == j.end()) throw LineError("missing \"type\"");
+    if (type->is_string() && type->get<std::string>() == "frame") {
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (it.key() != "t" && it.key() != "type" && it.key() != "dt")
+                throw LineError("unexpected field \"" + it.key() + "\" in a frame line");
+        auto dt = j.find("dt");
+        if (dt == j.end()) throw LineError("missing \"dt\" (the frame's length in seconds)");
+        // A frame of a second or more is a stall, not a frame a replay should copy.
+        if (!dt->is_number() || !std::isfinite(dt->get<double>()) || dt->get<double>() <= 0 ||
+            dt->get<double>() > 1.0)
+            throw LineError("\"dt\" must be a number of seconds above 0 and at most 1");
+        entry.frameTime = static_cast<float>(dt->get<double>());
+        return entry;
+    }
     const TypeInfo* info = nullptr;
     if (type->is_string())
         for (const TypeInfo& ti : kTypes)
@@ -100,7 +113,7 @@ InputScript::Entry ParseLine(const std::string& text, int lineNo, float previous
     if (!info) {
         std::string allowed;
         for (const TypeInfo& ti : kTypes) allowed += (allowed.empty() ? "" : ", ") + std::string(ti.name);
-        throw LineError("unknown type " + type->dump() + " (expected one of " + allowed + ")");
+        throw LineError("unknown type " + type->dump() + " (expected one of " + allowed + ", frame)");
     }
     const std::string typeName = info->name;
     InputEvent& e = entry.event;
@@ -212,6 +225,10 @@ std::optional<std::vector<InputScript::Entry>> InputScript::Load(const std::stri
         return std::nullopt;
     }
     return Parse(text.str(), path, error);
+}
+
+std::string InputScript::FormatFrameLine(float t, float dt) {
+    return "{\"t\":" + FormatTime(t) + ",\"type\":\"frame\",\"dt\":" + FormatTime(dt) + "}";
 }
 
 std::string InputScript::FormatLine(float t, const InputEvent& e) {

@@ -17,6 +17,10 @@ namespace Platform {
 //   key_down, key_up                   key: a key name such as "M", "Left", "F5", "Return"
 //   joystick                           x, y in -1..1: the on-screen joystick's direction from
 //                                      then on, until the next joystick line
+//   frame                              dt: seconds (unscaled) that one frame lasted; not an
+//                                      event. Recordings write one per frame, and a replay gives
+//                                      its n-th frame the n-th frame line's length, so a session
+//                                      recorded with uneven frame times replays exactly
 // Blank lines are skipped. Everything else is an error that names the line: text that is not one
 // JSON object, a missing or unknown field, a value out of range, a t earlier than the line
 // before, and events that contradict the lines before them (a touch_move or touch_up with no
@@ -27,6 +31,7 @@ public:
         float t = 0.0f;  // game time, compared as the engine's clock (float)
         InputEvent event;
         int line = 0;  // 1-based
+        float frameTime = 0.0f;  // > 0: a frame line (its length); `event` is unused
     };
 
     // Reads and checks a whole script. On failure returns nothing and sets `error` to one line:
@@ -40,6 +45,8 @@ public:
     // it gives back exactly t and the event's coordinates. "" for TouchCancel, which scripts can't
     // express.
     static std::string FormatLine(float t, const InputEvent& e);
+    // The frame line of a frame at game time t that lasted dt unscaled seconds (dt reads back exactly).
+    static std::string FormatFrameLine(float t, float dt);
     // The script type name; nullptr for TouchCancel.
     static const char* TypeName(InputEventType type);
 };

@@ -74,8 +74,19 @@ bool InputSystem::LoadScript(const std::string& path, std::string& error) {
 }
 
 void InputSystem::PlayScript(std::vector<InputScript::Entry> entries) {
-    script_ = std::move(entries);
+    script_.clear();
+    frameTimes_.clear();
+    for (auto& e : entries) {
+        if (e.frameTime > 0) frameTimes_.push_back(e.frameTime);
+        else script_.push_back(std::move(e));
+    }
     nextEntry_ = 0;
+    nextFrameTime_ = 0;
+    ScheduleNextFrameTime();
+}
+
+void InputSystem::ScheduleNextFrameTime() {
+    if (nextFrameTime_ < frameTimes_.size()) engine_.SetScriptedFrameDelta(frameTimes_[nextFrameTime_++]);
 }
 
 bool InputSystem::StartRecording(const std::string& path, std::string& error) {
@@ -85,7 +96,10 @@ bool InputSystem::StartRecording(const std::string& path, std::string& error) {
 void InputSystem::BeginFrame() {
     InputState& state = InputState::Get();
     state.BeginFrame();
+    // This frame's clock has advanced already: what the script says of frame lengths is for the next.
+    ScheduleNextFrameTime();
     const float now = engine_.GetClock().time;
+    recorder_.WriteFrame(now, engine_.GetClock().unscaledDeltaTime);
     while (nextEntry_ < script_.size() && script_[nextEntry_].t <= now)
         pending_.push_back(script_[nextEntry_++].event);
     if (poll_) PollPlatform();

@@ -48,6 +48,8 @@ public:
     void PlayScript(std::vector<InputScript::Entry> entries);
     // Every script line has been applied (true with no script).
     bool ScriptFinished() const { return nextEntry_ >= script_.size() && pending_.empty(); }
+    // Frame lines of the script not yet used (each sets the length of one coming frame).
+    size_t FrameTimesLeft() const { return frameTimes_.size() - nextFrameTime_; }
 
     // Writes every event applied from now on as an input script. False with `error` set when the
     // file can't be created.
@@ -74,8 +76,12 @@ private:
     Engine& engine_;
     bool poll_ = false;
     bool initedEvents_ = false;  // this system initialised SDL's event subsystem
-    std::vector<InputScript::Entry> script_;
+    void ScheduleNextFrameTime();
+
+    std::vector<InputScript::Entry> script_;  // events only
     size_t nextEntry_ = 0;
+    std::vector<float> frameTimes_;  // the script's frame lines, in order
+    size_t nextFrameTime_ = 0;
     std::deque<InputEvent> pending_;
     InputRecorder recorder_;
     std::map<std::pair<int64_t, int64_t>, int> fingers_;  // platform (device, finger) -> our finger id

@@ -101,6 +101,10 @@ TEST(InputScript, BadLinesNameTheLineAndTheFault) {
          2, "key_down of \"A\", which is already down (since line 1)"},
         {"{\"t\": 0, \"type\": \"key_up\", \"key\": \"Return\"}", 1,
          "key_up of \"Return\", which is not down"},
+        {"{\"t\": 0, \"type\": \"frame\"}", 1, "missing \"dt\""},
+        {"{\"t\": 0, \"type\": \"frame\", \"dt\": 0}", 1, "\"dt\" must be a number of seconds above 0"},
+        {"{\"t\": 0, \"type\": \"frame\", \"dt\": 2.5}", 1, "at most 1"},
+        {"{\"t\": 0, \"type\": \"frame\", \"dt\": 0.016, \"x\": 0}", 1, "unexpected field \"x\" in a frame line"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -414,8 +414,20 @@ TEST(InputCommandLine, AHeadlessRunPlaysAScriptAndRecordsTheSameEvents) {
 
     std::string error;
     auto played = InputScript::Parse(text, "played", error);
-    auto recorded = InputScript::Parse(ReadFile(recording), recording, error);
-    ASSERT_TRUE(played && recorded) << error;
+    auto lines = InputScript::Parse(ReadFile(recording), recording, error);
+    ASSERT_TRUE(played && lines) << error;
+    // One frame line a frame, each before that frame's events; the events apart.
+    std::optional<std::vector<InputScript::Entry>> recorded(std::in_place);
+    int frameLines = 0;
+    for (auto& e : *lines) {
+        if (e.frameTime > 0) {
+            ++frameLines;
+            EXPECT_EQ(e.frameTime, 1.0f / 60.0f);
+        } else {
+            recorded->push_back(e);
+        }
+    }
+    EXPECT_EQ(frameLines, 30);
     ASSERT_EQ(recorded->size(), played->size());
     for (size_t i = 0; i < played->size(); ++i) {
         EXPECT_EQ((*recorded)[i].event, (*played)[i].event) << "line " << i + 1;
@@ -445,9 +457,56 @@ TEST_F(InputSystemTest, RecordingKeepsToTheFirstFingerAndSaysSo) {
     auto entries = InputScript::Parse(text, path, error);
     ASSERT_TRUE(entries) << error << "\n" << text;
     std::vector<InputEvent> events;
-    for (auto& e : *entries) events.push_back(e.event);
+    for (auto& e : *entries)
+        if (e.frameTime == 0) events.push_back(e.event);
     EXPECT_EQ(events,
               (std::vector<InputEvent>{InputEvent::TouchDown(0.1, 0.1), InputEvent::TouchMove(0.2, 0.1),
                                        InputEvent::TouchUp(0.2, 0.1), InputEvent::TouchDown(0.5, 0.5)}));
+    std::remove(path.c_str());
+}
+
+// A session with uneven frame times (as a window gives them) replays with the same frames: the same
+// game times, physics steps and input, frame for frame.
+TEST_F(InputSystemTest, AnUnevenlyTimedSessionReplaysFrameForFrame) {
+    const std::string path = ::testing::TempDir() + "input_uneven_session.jsonl";
+    struct Seen {
+        float time, fixedTime;
+        Snapshot input;
+        bool operator==(const Seen&) const = default;
+    };
+    const float lengths[] = {1 / 60.0f, 1 / 31.0f, 1 / 144.0f, 0.05f, 1 / 75.0f, 1 / 59.0f, 0.0213f};
+    std::string error;
+    ASSERT_TRUE(input->StartRecording(path, error)) << error;
+    std::vector<Seen> live;
+    for (int frame = 0; frame < 60; ++frame) {
+        engine->SetScriptedFrameDelta(lengths[frame % 7]);  // stands in for the window's measured times
+        std::vector<InputEvent> events;
+        if (frame == 3) events = {InputEvent::TouchDown(0.2, 0.3), InputEvent::KeyDown("Left")};
+        if (frame == 9) events = {InputEvent::TouchMove(0.4, 0.35), InputEvent::Joystick(0.6, -0.8)};
+        if (frame == 10) events = {InputEvent::TouchUp(0.4, 0.35), InputEvent::KeyUp("Left")};
+        if (frame == 30) events = {InputEvent::MouseDown(0.9, 0.1), InputEvent::MouseUp(0.9, 0.1)};
+        for (auto& e : events) Send(e);
+        Frames(1);
+        live.push_back({Time::GameTime(), engine->GetClock().fixedTime, Take()});
+    }
+    input->StopRecording();
+
+    std::string text = ReadFile(path);
+    auto entries = InputScript::Parse(text, path, error);
+    ASSERT_TRUE(entries) << error;
+    UseFrameDelta(1.0f / 60.0f);  // a replay's own frames would be even
+    input->PlayScript(*entries);
+    std::vector<Seen> replay;
+    for (int frame = 0; frame < 60; ++frame) {
+        Frames(1);
+        replay.push_back({Time::GameTime(), engine->GetClock().fixedTime, Take()});
+    }
+    EXPECT_EQ(input->FrameTimesLeft(), 0u);
+    ASSERT_EQ(replay.size(), live.size());
+    for (size_t i = 0; i < live.size(); ++i) EXPECT_TRUE(replay[i] == live[i]) << "frame " << i;
+    // Past the recording, frames take the engine's own length again.
+    float before = Time::GameTime();
+    Frames(1);
+    EXPECT_NEAR(Time::GameTime() - before, 1.0f / 60.0f, 1e-5f);
     std::remove(path.c_str());
 }
