@@ -14,6 +14,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/TriggerEventSender.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Slider.h"
 
 namespace Corvale::Brinholt {
 
@@ -34,7 +36,7 @@ void Fish::OnCreate() {
     wasCaught.emplace(id);
     splineController = GetComponent<SplineControllerRB>();
     fishEscape = GetComponent<FishEscape>();
-    if (SceneObject* bar = resistanceSlider.Get()) bar->SetActive(false);
+    if (Platform::Slider* bar = resistanceSlider.Get()) bar->GetSceneObject()->SetActive(false);
     if (FishEscape* escape = fishEscape.Get()) escape->SetEnabled(false);
     // A fish without a kind keeps the kind defaults, so a missing asset cannot crash the level.
     static const Brinholt::FishData defaults;
@@ -89,8 +91,10 @@ void Fish::HandleReachedSpline() {
 void Fish::HandleTakeDamage(SceneObject* fish, float damage) {
     if (fish != GetSceneObject() || caught_) return;
     currentResistance -= damage;
-    sliderValue_ = fishData->Resistance > 0.0f ? currentResistance / fishData->Resistance : 0.0f;
-    if (SceneObject* bar = resistanceSlider.Get()) bar->SetActive(true);
+    if (Platform::Slider* bar = resistanceSlider.Get()) {
+        bar->SetValue(fishData->Resistance > 0.0f ? currentResistance / fishData->Resistance : 0.0f);
+        bar->GetSceneObject()->SetActive(true);
+    }
     if (damageVFX) damageVFX->SetActive(true);
     if (Platform::Animator* a = animator.Get()) a->SetTrigger("TakeDamage");
     if (currentResistance <= 0.0f) Die();
@@ -98,7 +102,7 @@ void Fish::HandleTakeDamage(SceneObject* fish, float damage) {
 
 void Fish::Die() {
     caught_ = true;
-    if (SceneObject* bar = resistanceSlider.Get()) bar->SetActive(false);
+    if (Platform::Slider* bar = resistanceSlider.Get()) bar->GetSceneObject()->SetActive(false);
     if (OnCaught.HasSubscribers()) OnCaught.Raise(GetSceneObject(), fishData->Name());
     GetSceneObject()->SetTag("Untagged");
     if (wasCaught) wasCaught->SetValue(true);
@@ -109,7 +113,8 @@ void Fish::Die() {
     if (FishEscape* escape = fishEscape.Get()) engine.Destroy(escape);
     if (SplineControllerRB* spline = splineController.Get()) engine.Destroy(spline);
     if (auto* first = GetComponent<Platform::Collider>()) first->SetTrigger(true);
-    if (SceneObject* bar = resistanceSlider.Get()) engine.Destroy(bar);
+    // The slider's canvas is hidden by now, and an inactive child is still among the children.
+    if (auto* canvas = GetComponentInChildren<Platform::Canvas>(true)) engine.Destroy(canvas->GetSceneObject());
     if (auto* capsule = GetComponent<Platform::CapsuleCollider>()) engine.Destroy(capsule);
     if (Platform::Animator* a = animator.Get()) a->SetTrigger("IsCatched");
 }

@@ -12,6 +12,7 @@ class Animator;
 class Collider;
 class RigidBody;
 class SceneObject;
+class Slider;
 class TriggerEventSender;
 class TypeRegistry;
 }  // namespace Platform
@@ -45,8 +46,10 @@ public:
     // The player detector's callbacks: a collider (its scene object) entered or left.
     void HandlePlayerEnter(Platform::Collider* other);
     void HandlePlayerExit(Platform::Collider* other);
-    // The resistance bar's value: 1 untouched, 0 caught.
-    float SliderValue() const { return sliderValue_; }
+    // The resistance bar (a slider on the fish's own world canvas); null once the fish is caught.
+    Platform::Slider* ResistanceSlider() const { return resistanceSlider.Get(); }
+    // The effect shown while the crew works on the fish; hidden again at the catch.
+    Platform::SceneObject* DamageVFX() const { return damageVFX.Get(); }
     // FishEscape: back on the path.
     void HandleReachedSpline();
 
@@ -65,8 +68,8 @@ private:
     Platform::Ref<Platform::SceneObject> damageVFX;
     Platform::Ref<Platform::TriggerEventSender> playerDetector;
     Platform::Ref<Platform::Animator> animator;
-    // The bar above the fish: its object is shown once hit and destroyed at the catch.
-    Platform::Ref<Platform::SceneObject> resistanceSlider;
+    // The bar above the fish: its object is shown once hit; its canvas is destroyed at the catch.
+    Platform::Ref<Platform::Slider> resistanceSlider;
     bool isCollectable = false;
     Platform::Ref<FishEscape> fishEscape;
     Platform::Ref<SplineControllerRB> splineController;
@@ -74,7 +77,6 @@ private:
     std::optional<PersistentBool> wasCaught;
     bool playerInsideRadius = false;
     Platform::Ref<Platform::RigidBody> rb;
-    float sliderValue_ = 1.0f;
     bool joined_ = false;
     bool caught_ = false;  // Die ran: later damage in the same frame is ignored
 };

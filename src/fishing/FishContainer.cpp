@@ -15,6 +15,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/ui/TextLabel.h"
 
 namespace Corvale::Brinholt {
 
@@ -181,7 +182,10 @@ void FishContainer::SetFishSlotCount(int value) {
     ShowLabel();
 }
 
-void FishContainer::ShowLabel() { labelText_ = std::to_string(fishSlotCount) + "/" + std::to_string(autoPiramidStackLimit); }
+void FishContainer::ShowLabel() {
+    labelText_ = std::to_string(fishSlotCount) + "/" + std::to_string(autoPiramidStackLimit);
+    if (Platform::TextLabel* label = fishCountIndicator.Get()) label->SetText(labelText_);
+}
 
 void FishContainer::HandleMustMoveToContainer(FishContainer* fishContainer, SceneObject* fish) {
     if (fishContainer != this || !fish) return;
@@ -241,6 +245,7 @@ void FishContainer::Register(Platform::TypeRegistry& r) {
         .Field("fishSizeReference", &FishContainer::fishSizeReference)
         .Field("finalFishRotation", &FishContainer::finalFishRotation)
         .Field("container", &FishContainer::container)
+        .Field("fishCountIndicator", &FishContainer::fishCountIndicator)
         .Field("fishFlightDuration", &FishContainer::fishFlightDuration)
         .Field("fixedJoint", &FishContainer::fixedJoint)
         .Field("fishFlightPattern", &FishContainer::fishFlightPattern)

@@ -18,6 +18,7 @@ class BoxCollider;
 class FixedJoint;
 class RigidBody;
 class SceneObject;
+class TextLabel;
 class Transform;
 class TypeRegistry;
 }  // namespace Platform
@@ -87,6 +88,7 @@ private:
     Platform::Ref<Platform::BoxCollider> fishSizeReference;
     Platform::Vector3 finalFishRotation{90.0f, -90.0f, 0.0f};
     Platform::Ref<Platform::Transform> container;
+    Platform::Ref<Platform::TextLabel> fishCountIndicator;  // shows labelText_; may be empty
     float fishFlightDuration = 0.25f;
     Platform::AnimationCurve fishFlightPattern;
     float fishFlightHeight = 0.0f;

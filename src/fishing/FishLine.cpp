@@ -1,12 +1,19 @@
 #include "fishing/FishLine.h"
 
 #include "platform/Transform.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/SceneObject.h"
 #include "platform/TypeRegistry.h"
 
 namespace Corvale::Brinholt {
 
-void FishLine::OnStart() { OnUpdate(); }
+void FishLine::OnStart() {
+    if (Platform::LineRenderer* line = Line.Get()) {
+        line->useWorldSpace = true;
+        line->SetPositionCount(2);
+    }
+    OnUpdate();
+}
 
 void FishLine::OnUpdate() {
     // A fish that was destroyed under the line leaves it at the rod tip.
@@ -14,10 +21,17 @@ void FishLine::OnUpdate() {
     Platform::Transform* b = Pos2.Get();
     if (a) start_ = a->Position();
     end_ = b ? b->Position() : start_;
+    if (Platform::LineRenderer* line = Line.Get()) {
+        line->SetPosition(0, start_);
+        line->SetPosition(1, end_);
+    }
 }
 
 void FishLine::Register(Platform::TypeRegistry& r) {
-    r.AddComponent<FishLine>("FishLine").Field("Pos1", &FishLine::Pos1).Field("Pos2", &FishLine::Pos2);
+    r.AddComponent<FishLine>("FishLine")
+        .Field("Line", &FishLine::Line)
+        .Field("Pos1", &FishLine::Pos1)
+        .Field("Pos2", &FishLine::Pos2);
 }
 
 }  // namespace Corvale::Brinholt

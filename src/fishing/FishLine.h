@@ -4,6 +4,7 @@
 #include "platform/Vector3.h"
 
 namespace Platform {
+class LineRenderer;
 class Transform;
 class TypeRegistry;
 }  // namespace Platform
@@ -11,9 +12,11 @@ class TypeRegistry;
 namespace Corvale::Brinholt {
 
 // One fisherman's fishing line: a two-point line from the rod tip (Pos1) to Pos2, which is the fish
-// being worked on, or the rod tip itself while idle. The crew sets Pos2.
+// being worked on, or the rod tip itself while idle. The crew sets Pos2. `Line` draws it in world
+// space; an idle line has both ends at the rod tip and so draws nothing.
 class FishLine : public Platform::Component {
 public:
+    Platform::Ref<Platform::LineRenderer> Line;
     Platform::Ref<Platform::Transform> Pos1;
     Platform::Ref<Platform::Transform> Pos2;
 

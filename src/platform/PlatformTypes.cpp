@@ -22,6 +22,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/WaterSurface.h"
 #include "platform/spline/SplinePath.h"
+#include "platform/ui/Billboard.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ButtonShortcut.h"
 #include "platform/ui/Canvas.h"
@@ -73,6 +74,7 @@ void PlatformTypes::RegisterAll() {
     Image::Register(r);
     TextLabel::Register(r);
     Slider::Register(r);
+    Billboard::Register(r);
     Scrollbar::Register(r);
     ScrollView::Register(r);
     HorizontalLayoutGroup::Register(r);

@@ -23,6 +23,9 @@ void UiMesh::Triangle(Vector3 a, Vector3 b, Vector3 c, Vector2 ua, Vector2 ub, V
 }
 
 void UiMesh::SetClip(bool enabled, Vector2 min, Vector2 max) {
+    // Triangles added before the first clip are unclipped: give them a run of their own, or the
+    // renderer (which draws run by run) would skip them.
+    if (clips.empty() && !vertices.empty()) clips.push_back({0, false, {}, {}});
     if (!clips.empty()) {
         Clip& last = clips.back();
         if (last.enabled == enabled && (!enabled || (last.min == min && last.max == max))) return;
