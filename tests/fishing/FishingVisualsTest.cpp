@@ -98,9 +98,7 @@ TEST_F(FishingVisuals, TheScriptedTourShowsBarsAtTheResistanceLeftAndTheCatchRem
     std::vector<Platform::Ref<Fish>> all;
     for (Fish* f : engine->FindObjectsOfType<Fish>()) all.emplace_back(f);
     std::set<std::string> hitSeen, caughtSeen;
-    const long screenshotFrame = 2180;
-    while (Platform::Time::FrameCount() < screenshotFrame) {
-        Frames(1);
+    auto checkFrame = [&] {
         for (auto& ref : all) {
             Fish* f = ref.Get();
             if (!f) continue;
@@ -119,8 +117,13 @@ TEST_F(FishingVisuals, TheScriptedTourShowsBarsAtTheResistanceLeftAndTheCatchRem
                 EXPECT_TRUE(f->DamageVFX()->ActiveInHierarchy()) << name;
             }
         }
+    };
+    const long screenshotFrame = 2180;
+    while (Platform::Time::FrameCount() < screenshotFrame) {
+        Frames(1);
+        checkFrame();
     }
-    EXPECT_GE(caughtSeen.size(), 3u);
+    EXPECT_GE(caughtSeen.size(), 2u);
     EXPECT_GT(hitSeen.size(), caughtSeen.size()) << "no fish was seen hit before its catch";
 
     Fishermen* crew = engine->FindFirstObjectOfType<Fishermen>();
@@ -139,6 +142,13 @@ TEST_F(FishingVisuals, TheScriptedTourShowsBarsAtTheResistanceLeftAndTheCatchRem
         if (f->DamageVFX()->ActiveInHierarchy()) {
             EXPECT_GT(f->DamageVFX()->GetComponent<Platform::ParticleSystem>()->ParticleCount(), 0);
         }
+
+    // The tour goes on through the school: more catches, the same rules on every frame.
+    while (Platform::Time::FrameCount() < 2500) {
+        Frames(1);
+        checkFrame();
+    }
+    EXPECT_GE(caughtSeen.size(), 4u);
 }
 
 // The ring is authored at radius 1 on the crew's radius transform, so each FishingArea level grows
