@@ -21,6 +21,7 @@
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/render/JoystickDrawing.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshLibrary.h"
@@ -326,6 +327,9 @@ struct Renderer::Impl {
     bool sdlVideo = false;
     bool ready = false;
     bool finishEachFrame = false;
+    bool passTiming = false;
+    Renderer::PassTimes passTimes;
+    std::chrono::steady_clock::time_point passMark;
 
     GLuint meshProgram = 0, waterProgram = 0, spriteProgram = 0;
     GLuint instanceVbo = 0;
@@ -340,13 +344,27 @@ struct Renderer::Impl {
     std::map<std::string, GLint> uniformCache;
 
     uint64_t frame = 0;
-    int drawCalls = 0, instances = 0, visible = 0;
+    int drawCalls = 0, instances = 0, visible = 0, triangles = 0;
     std::string screenshotPath;
     bool captureNext = false;
     std::vector<uint8_t> capture;
     int captureW = 0, captureH = 0;
 
     ~Impl() { Close(); }
+
+    // Pass timing: the time since the last mark goes to `slot` once the GL work is done.
+    void StartPasses() {
+        if (!passTiming) return;
+        passTimes = {};
+        passMark = std::chrono::steady_clock::now();
+    }
+    void MarkPass(double Renderer::PassTimes::*slot, bool finish = true) {
+        if (!passTiming) return;
+        if (finish) glFinish();
+        auto now = std::chrono::steady_clock::now();
+        passTimes.*slot += std::chrono::duration<double, std::milli>(now - passMark).count();
+        passMark = now;
+    }
 
     void Close() {
         if (context) {
@@ -800,6 +818,7 @@ struct Renderer::Impl {
             inst.color[0] = r->color.r, inst.color[1] = r->color.g, inst.color[2] = r->color.b, inst.color[3] = 1.0f;
             b.instances.push_back(inst);
         }
+        MarkPass(&Renderer::PassTimes::prepare, false);
         glUseProgram(meshProgram);
         glUniformMatrix4fv(U(meshProgram, "uViewProj"), 1, GL_FALSE, vp.m);
         SetLightUniforms(meshProgram, cam);
@@ -821,11 +840,13 @@ struct Renderer::Impl {
             glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.instances.size()));
             ++drawCalls;
             instances += static_cast<int>(batch.instances.size());
+            triangles += g.indexCount / 3 * static_cast<int>(batch.instances.size());
         }
         glBindVertexArray(0);
         // Hand the opaque pass to the rasteriser now: a software driver then draws it on its
         // threads while this thread prepares the rest of the frame.
         glFlush();
+        MarkPass(&Renderer::PassTimes::opaque);
 
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -855,6 +876,7 @@ struct Renderer::Impl {
             glBindVertexArray(0);
             glFlush();
         }
+        MarkPass(&Renderer::PassTimes::water);
 
         // Shadows, lines, particles, world canvases: blended, depth-tested, not writing depth.
         glDisable(GL_CULL_FACE);
@@ -868,12 +890,14 @@ struct Renderer::Impl {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
         glDepthMask(GL_TRUE);
+        MarkPass(&Renderer::PassTimes::worldSprites);
     }
 
     void Draw() {
         ++frame;
         drawCalls = 0;
         instances = 0;
+        triangles = 0;
         UploadFont();
         std::vector<Camera*> cams = Camera::Enabled();
         std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
@@ -889,11 +913,15 @@ struct Renderer::Impl {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         UiMesh ui;
+        // The on-screen joystick lies over the 3D scene and under every screen canvas, so
+        // panels and modal screens cover it.
+        JoystickDrawing::BuildAll(ui);
         for (Canvas* c : Canvas::Roots(true)) c->BuildMesh(ui);
         // Glyphs baked while building the meshes must reach the GPU before the draw.
         UploadFont();
         Matrix4 ortho = Matrix4::Ortho(0, static_cast<float>(Screen::Width()), 0, static_cast<float>(Screen::Height()), -1000, 1000);
         DrawSprites(ui, ortho, true);
+        MarkPass(&Renderer::PassTimes::screen);
         if (frame % 240 == 0) ReleaseUnusedMeshes();
     }
 
@@ -939,6 +967,8 @@ bool Renderer::Open(std::string& error) { return impl_->Open(error); }
 bool Renderer::IsWindowed() const { return impl_->ready; }
 void Renderer::SetPumpEvents(bool pump) { impl_->options.pumpEvents = pump; }
 void Renderer::SetFinishEachFrame(bool on) { impl_->finishEachFrame = on; }
+void Renderer::SetPassTiming(bool on) { impl_->passTiming = on; }
+Renderer::PassTimes Renderer::PassTimesLastFrame() const { return impl_->passTimes; }
 void Renderer::SetVsync(bool on) {
     impl_->options.vsync = on;
     if (impl_->ready) SDL_GL_SetSwapInterval(on ? 1 : 0);
@@ -948,6 +978,7 @@ void Renderer::CaptureNextFrame() { impl_->captureNext = true; }
 bool Renderer::HasCapture() const { return !impl_->capture.empty(); }
 int Renderer::DrawCallsLastFrame() const { return impl_->drawCalls; }
 int Renderer::InstancesLastFrame() const { return impl_->instances; }
+int Renderer::MeshTrianglesLastFrame() const { return impl_->triangles; }
 int Renderer::VisibleRenderersLastFrame() const { return impl_->visible; }
 
 uint32_t Renderer::CapturedPixel(int x, int y) const {
@@ -996,6 +1027,7 @@ void Renderer::BeginFrame() {
 }
 
 void Renderer::EndFrame() {
+    impl_->StartPasses();
     UiSystem::UpdateAllLayouts();
     impl_->Cull();
     if (!impl_->ready) return;
@@ -1011,6 +1043,7 @@ void Renderer::EndFrame() {
     }
     if (impl_->finishEachFrame) glFinish();
     SDL_GL_SwapWindow(impl_->window);
+    impl_->MarkPass(&Renderer::PassTimes::present, impl_->finishEachFrame);
 }
 
 }  // namespace Platform
