@@ -6,11 +6,14 @@
 //              frames_per_second = 1 / that time.
 //              BENCH_PASSES=1 adds the milliseconds of each drawing pass (a glFinish after each
 //              pass, so the frame is slower than without).
-// Counters: draw_calls and visible renderers per frame.
+// Counters: draw_calls and visible renderers per frame; ms_all_threads, the CPU time of every
+// thread of the process per frame (the software rasteriser's threads included), which depends
+// much less on how busy the machine is than the frame time does.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "flow/GameTypes.h"
@@ -193,6 +196,12 @@ void Frames(benchmark::State& state, bool windowed, int msaa) {
     const bool passes = std::getenv("BENCH_PASSES") && windowed;
     run.renderer->SetPassTiming(passes);
     Renderer::PassTimes sum;
+    auto processMs = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+    };
+    const double processStart = processMs();
     for (auto _ : state) {
         run.engine->RunFrame();
         if (passes) {
@@ -201,6 +210,7 @@ void Frames(benchmark::State& state, bool windowed, int msaa) {
             sum.worldSprites += t.worldSprites, sum.screen += t.screen, sum.present += t.present;
         }
     }
+    state.counters["ms_all_threads"] = (processMs() - processStart) / static_cast<double>(state.iterations());
     if (passes) {
         double n = static_cast<double>(state.iterations());
         state.counters["ms_prepare"] = sum.prepare / n;

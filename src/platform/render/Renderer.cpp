@@ -121,6 +121,10 @@ void main() {
 }
 )";
 
+// The sea. Everything that varies slowly over a grid cell is done per vertex (colour, fresnel,
+// fog, opacity, the ripple phases, which are linear in the position and so interpolate exactly);
+// the pixel shader only shapes the ripple bands and the sun's glint. On a software rasteriser
+// the sea covers most of the screen, so each pixel operation saved counts.
 const char* kWaterVertex = R"(#version 330 core
 layout(location = 0) in vec2 aGrid;
 uniform mat4 uViewProj;
@@ -128,9 +132,18 @@ uniform vec3 uCenter;
 uniform float uSize;
 uniform float uTime;
 uniform vec3 uWave;  // height, wave number k, speed
-out vec3 vWorld;
+uniform vec3 uDeep;
+uniform vec3 uShallow;
+uniform vec3 uSky;
+uniform vec3 uLightDir;
+uniform vec3 uCamPos;
+uniform vec2 uFog;
+uniform float uOpacity;
+out vec3 vBase;
 out vec3 vNormal;
-out float vCrest;
+out vec3 vHalf;
+out vec4 vPhase;
+out vec2 vFogAlpha;
 void main() {
     vec2 p = uCenter.xz + aGrid * uSize;
     float k = uWave.y;
@@ -141,53 +154,51 @@ void main() {
     float h = sin(a1) * 0.5 + sin(a2) * 0.3 + sin(a3) * 0.2;
     vec2 g = cos(a1) * 0.5 * vec2(0.8, 0.6) * k + cos(a2) * 0.3 * vec2(-0.45, 1.1) * k + cos(a3) * 0.2 * vec2(1.9, -0.4) * k;
     g *= uWave.x;
-    vWorld = vec3(p.x, uCenter.y + h * uWave.x, p.y);
-    vNormal = normalize(vec3(-g.x, 1.0, -g.y));
-    vCrest = h * 0.5 + 0.5;
-    gl_Position = uViewProj * vec4(vWorld, 1.0);
+    vec3 world = vec3(p.x, uCenter.y + h * uWave.x, p.y);
+    vec3 n = normalize(vec3(-g.x, 1.0, -g.y));
+    vec3 toCam = uCamPos - world;
+    float dist = length(toCam);
+    vec3 V = toCam / max(dist, 1e-4);
+    float f = 1.0 - max(dot(n, V), 0.0);
+    float fres = f * f * f;
+    vBase = mix(mix(uDeep, uShallow, 0.25 + 0.45 * (h * 0.5 + 0.5)), uSky, fres * 0.45);
+    vNormal = n;
+    vHalf = normalize(V - uLightDir);
+    // Three crossing wave trains drifting with time, and a slow wobble of the third.
+    vPhase = vec4(dot(p, vec2(0.93, 0.37)) * 0.366 + uTime * 0.143, dot(p, vec2(-0.52, 0.85)) * 0.318 - uTime * 0.111,
+                  dot(p, vec2(0.21, -0.98)) * 0.46 + uTime * 0.175, p.x * 0.111);
+    vFogAlpha = vec2(uFog.y > uFog.x ? clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0,
+                     uOpacity + fres * (1.0 - uOpacity));
+    gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
 
 const char* kWaterFragment = R"(#version 330 core
-in vec3 vWorld;
+in vec3 vBase;
 in vec3 vNormal;
-in float vCrest;
-uniform vec3 uDeep;
-uniform vec3 uShallow;
+in vec3 vHalf;
+in vec4 vPhase;
+in vec2 vFogAlpha;
 uniform vec3 uFoam;
-uniform vec3 uSky;
-uniform vec3 uLightDir;
-uniform vec3 uCamPos;
 uniform vec3 uFogColor;
-uniform vec2 uFog;
-uniform float uOpacity;
-uniform float uTime;
 out vec4 oColor;
-// A triangle wave of period 1 between -1 and 1, shaped like a sine.
+// A triangle wave of period 1 between -1 and 1, shaped like a sine (no transcendentals).
 float tw(float x) {
     float t = abs(fract(x) - 0.5) * 4.0 - 1.0;
     return t * (1.5 - 0.5 * t * t);
 }
 void main() {
-    vec3 n = normalize(vNormal);
-    vec3 V = normalize(uCamPos - vWorld);
-    float fres = pow(1.0 - max(dot(n, V), 0.0), 3.0);
-    vec3 c = mix(uDeep, uShallow, 0.25 + 0.45 * vCrest);
-    // Stylised ripples: thin bright bands drifting over the surface.
-    vec2 q = vWorld.xz;
-    // Three crossing wave trains; their sum is an irregular pattern whose thin bands near one
-    // level read as glints on a choppy sea. Triangle waves instead of sines: the software
-    // rasteriser pays dearly for transcendentals on every pixel of the sea.
-    float p = (tw(dot(q, vec2(0.93, 0.37)) * 0.366 + uTime * 0.143) + tw(dot(q, vec2(-0.52, 0.85)) * 0.318 - uTime * 0.111) +
-               tw(dot(q, vec2(0.21, -0.98)) * 0.46 + uTime * 0.175 + tw(q.x * 0.111) * 0.24)) / 3.0;
-    float ripple = smoothstep(0.52, 0.6, p) * (1.0 - smoothstep(0.66, 0.8, p));
-    c = mix(c, uFoam, ripple * 0.28);
-    c = mix(c, uSky, fres * 0.45);
-    float glint = pow(max(dot(reflect(uLightDir, n), V), 0.0), 60.0);
-    c += vec3(glint * 0.55);
-    float d = length(uCamPos - vWorld);
-    if (uFog.y > uFog.x) c = mix(c, uFogColor, clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0));
-    oColor = vec4(c, clamp(uOpacity + fres * (1.0 - uOpacity) + ripple * 0.25, 0.0, 1.0));
+    // The sum of the wave trains is an irregular pattern; the thin bands near one level read as
+    // glints on a choppy sea.
+    float p = (tw(vPhase.x) + tw(vPhase.y) + tw(vPhase.z + tw(vPhase.w) * 0.24)) * (1.0 / 3.0);
+    float ripple = clamp(min((p - 0.52) * 12.5, (0.8 - p) * 7.0), 0.0, 1.0);
+    vec3 c = mix(vBase, uFoam, ripple * 0.28);
+    // The sun's glint: (n . h)^256 by repeated squaring.
+    float s = max(dot(vNormal, vHalf), 0.0);
+    s *= s; s *= s; s *= s; s *= s; s *= s; s *= s; s *= s; s *= s;
+    c += vec3(s * 0.55);
+    c = mix(c, uFogColor, vFogAlpha.x);
+    oColor = vec4(c, min(vFogAlpha.y + ripple * 0.25, 1.0));
 }
 )";
 
