@@ -47,7 +47,10 @@ Renderer* gInstance = nullptr;
 
 // ---------------------------------------------------------------- shaders
 
-const char* kMeshVertex = R"(#version 330 core
+// The mesh shaders are compiled once per variant (FLAT: face normals from screen derivatives;
+// TEXTURED; SHADING 0 toon, 1 soft, 2 unlit) rather than branching on uniforms: a software
+// rasteriser runs both sides of a branch for every pixel, so a branch costs what its two sides do.
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -58,27 +61,40 @@ layout(location = 6) in vec4 iM2;
 layout(location = 7) in vec4 iM3;
 layout(location = 8) in vec4 iColor;
 uniform mat4 uViewProj;
+#if !FLAT
 out vec3 vNormal;
+#endif
 out vec4 vColor;
+#if TEXTURED
 out vec2 vUv;
+#endif
 out vec3 vWorld;
 void main() {
     mat4 M = mat4(iM0, iM1, iM2, iM3);
     vec4 w = M * vec4(aPos, 1.0);
     vWorld = w.xyz;
+#if !FLAT
     // Inverse-transpose of a TRS matrix: divide by the squared axis scales.
     vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
     vNormal = mat3(M) * (aNormal / max(s2, vec3(1e-8)));
+#endif
     vColor = vec4(aColor.rgb * mix(vec3(1.0), iColor.rgb, aColor.a), iColor.a);
+#if TEXTURED
     vUv = aUv;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
-const char* kMeshFragment = R"(#version 330 core
+const char* kMeshFragment = R"(
+#if !FLAT
 in vec3 vNormal;
+#endif
 in vec4 vColor;
+#if TEXTURED
 in vec2 vUv;
+uniform sampler2D uTex;
+#endif
 in vec3 vWorld;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -87,35 +103,35 @@ uniform vec3 uGround;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
-uniform int uShading;
-uniform int uHasTex;
-uniform int uFlat;
-uniform sampler2D uTex;
 out vec4 oColor;
 void main() {
-    vec3 V = normalize(uCamPos - vWorld);
-    vec3 n;
-    if (uFlat == 1) {
-        // The face's own normal, turned toward the viewer (back faces are culled).
-        n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-        if (dot(n, V) < 0.0) n = -n;
-    } else {
-        n = normalize(vNormal);
-    }
-    vec3 base = vColor.rgb;
-    if (uHasTex == 1) base *= texture(uTex, vUv).rgb;
-    vec3 c = base;
-    if (uShading != 2) {
-        vec3 L = -uLightDir;
-        float ndl = dot(n, L);
-        float lit = uShading == 0 ? mix(0.0, 1.0, smoothstep(-0.02, 0.1, ndl)) * 0.8 + smoothstep(0.55, 0.7, ndl) * 0.2
-                                  : clamp(ndl * 0.6 + 0.4, 0.0, 1.0);
-        vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-        c = base * (ambient * 0.62 + uLightColor * lit * 0.58);
-        float rim = pow(1.0 - max(dot(n, V), 0.0), 4.0);
-        c += rim * 0.18 * uSky;
-    }
-    float d = length(uCamPos - vWorld);
+    vec3 toCam = uCamPos - vWorld;
+    float d = length(toCam);
+    vec3 c = vColor.rgb;
+#if TEXTURED
+    c *= texture(uTex, vUv).rgb;
+#endif
+#if SHADING != 2
+    vec3 V = toCam / max(d, 1e-4);
+#if FLAT
+    // The face's own normal, turned toward the viewer (back faces are culled).
+    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    if (dot(n, V) < 0.0) n = -n;
+#else
+    vec3 n = normalize(vNormal);
+#endif
+    float ndl = -dot(n, uLightDir);
+#if SHADING == 0
+    float lit = smoothstep(-0.02, 0.1, ndl) * 0.8 + smoothstep(0.55, 0.7, ndl) * 0.2;
+#else
+    float lit = clamp(ndl * 0.6 + 0.4, 0.0, 1.0);
+#endif
+    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    c *= ambient * 0.62 + uLightColor * lit * 0.58;
+    float r = 1.0 - max(dot(n, V), 0.0);
+    r *= r;
+    c += r * r * 0.18 * uSky;
+#endif
     if (uFog.y > uFog.x) c = mix(c, uFogColor, clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0));
     oColor = vec4(c, vColor.a);
 }
@@ -342,7 +358,10 @@ struct Renderer::Impl {
     Renderer::PassTimes passTimes;
     std::chrono::steady_clock::time_point passMark;
 
-    GLuint meshProgram = 0, waterProgram = 0, spriteProgram = 0;
+    GLuint waterProgram = 0, spriteProgram = 0;
+    // Mesh shader variants by [flat][textured][shading]; compiled when first drawn, 0 until then.
+    GLuint meshPrograms[2][2][3] = {};
+    bool meshProgramFailed = false;
     GLuint instanceVbo = 0;
     GLuint spriteVao = 0, spriteVbo = 0;
     GLuint waterVao = 0, waterVbo = 0, waterIbo = 0;
@@ -393,7 +412,9 @@ struct Renderer::Impl {
             glDeleteVertexArrays(2, vaos);
             GLuint texs[] = {atlasTexture, fontTexture};
             glDeleteTextures(2, texs);
-            glDeleteProgram(meshProgram);
+            for (auto& byTex : meshPrograms)
+                for (auto& byShading : byTex)
+                    for (GLuint& prog : byShading) glDeleteProgram(prog);
             glDeleteProgram(waterProgram);
             glDeleteProgram(spriteProgram);
             SDL_GL_DeleteContext(context);
@@ -408,6 +429,17 @@ struct Renderer::Impl {
             sdlVideo = false;
         }
         ready = false;
+    }
+
+    GLuint MeshProgram(bool flat, bool textured, int shading, std::string& error) {
+        shading = std::clamp(shading, 0, 2);
+        GLuint& prog = meshPrograms[flat][textured][shading];
+        if (prog) return prog;
+        std::string head = "#version 330 core\n#define FLAT " + std::to_string(flat ? 1 : 0) + "\n#define TEXTURED " +
+                           std::to_string(textured ? 1 : 0) + "\n#define SHADING " + std::to_string(shading) + "\n";
+        std::string vs = head + kMeshVertex, fs = head + kMeshFragment;
+        prog = Program(vs.c_str(), fs.c_str(), error);
+        return prog;
     }
 
     GLint U(GLuint program, const char* name) {
@@ -465,8 +497,8 @@ struct Renderer::Impl {
             Close();
             return false;
         }
-        meshProgram = Program(kMeshVertex, kMeshFragment, error);
-        if (meshProgram) waterProgram = Program(kWaterVertex, kWaterFragment, error);
+        // The common variant now, so a broken shader stops the start.
+        if (MeshProgram(true, false, 0, error)) waterProgram = Program(kWaterVertex, kWaterFragment, error);
         if (waterProgram) spriteProgram = Program(kSpriteVertex, kSpriteFragment, error);
         if (!spriteProgram) {
             error = "shader error: " + error;
@@ -830,15 +862,34 @@ struct Renderer::Impl {
             b.instances.push_back(inst);
         }
         MarkPass(&Renderer::PassTimes::prepare, false);
-        glUseProgram(meshProgram);
-        glUniformMatrix4fv(U(meshProgram, "uViewProj"), 1, GL_FALSE, vp.m);
-        SetLightUniforms(meshProgram, cam);
-        glUniform1i(U(meshProgram, "uTex"), 0);
-        for (auto& [key, batch] : batches) {
+        // Grouped by shader variant, so each program is bound and set up once.
+        std::vector<std::pair<int, const std::pair<const BatchKey, Batch>*>> order;
+        for (const auto& entry : batches) {
+            int variant = (entry.second.mesh->flatShaded ? 6 : 0) + (entry.first.texture ? 3 : 0) + std::clamp(entry.first.shading, 0, 2);
+            order.emplace_back(variant, &entry);
+        }
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        int boundVariant = -1;
+        GLuint program = 0;
+        for (const auto& [variant, entry] : order) {
+            const BatchKey& key = entry->first;
+            const Batch& batch = entry->second;
+            if (variant != boundVariant) {
+                boundVariant = variant;
+                std::string error;
+                program = MeshProgram(batch.mesh->flatShaded, key.texture != nullptr, key.shading, error);
+                if (!program) {
+                    if (!meshProgramFailed) Log::Error("mesh shader error: " + error);
+                    meshProgramFailed = true;
+                    continue;
+                }
+                glUseProgram(program);
+                glUniformMatrix4fv(U(program, "uViewProj"), 1, GL_FALSE, vp.m);
+                SetLightUniforms(program, cam);
+                glUniform1i(U(program, "uTex"), 0);
+            }
+            if (!program) continue;
             GpuMesh& g = Upload(batch.mesh);
-            glUniform1i(U(meshProgram, "uShading"), key.shading);
-            glUniform1i(U(meshProgram, "uFlat"), batch.mesh->flatShaded ? 1 : 0);
-            glUniform1i(U(meshProgram, "uHasTex"), key.texture ? 1 : 0);
             if (key.texture) {
                 glActiveTexture(GL_TEXTURE0);
                 glBindTexture(GL_TEXTURE_2D, Texture(key.texture));
