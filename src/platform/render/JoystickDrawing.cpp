@@ -41,8 +41,10 @@ void JoystickDrawing::Build(const OnScreenJoystick& j, UiMesh& out) {
     Square(out, *atlas.Find("Ring"), centre, base / (2 * kRingReach), j.rimColor);
     if (knob <= 0.0f) return;
     // The shadow sits a little below the knob, as if it floated over the base.
-    Square(out, *atlas.Find("SoftCircle"), knobCentre - Vector2(0, knob * 0.12f), knob * 1.25f, j.knobShadowColor);
-    Square(out, *atlas.Find("Circle"), knobCentre, knob / (2 * kCircleReach), j.IsPressed() ? j.pressedKnobColor : j.knobColor);
+    Square(out, *atlas.Find("SoftCircle"), knobCentre - Vector2(0, knob * 0.12f), knob * 1.25f,
+           j.knobShadowColor);
+    Square(out, *atlas.Find("Circle"), knobCentre, knob / (2 * kCircleReach),
+           j.IsPressed() ? j.pressedKnobColor : j.knobColor);
 }
 
 }  // namespace Platform

@@ -69,7 +69,8 @@ TEST_F(JoystickDrawingTest, BaseAtItsAuthoredPlaceAndTheKnobOnTopFollowsTheDrag)
     auto idle = Drawn();
     ASSERT_FALSE(idle.empty());
     // The base disc: centred on the anchor, its drawn circle as wide as the base radius.
-    auto disc = std::find_if(idle.begin(), idle.end(), [](const DrawnSquare& s) { return IsSprite(s, "Circle"); });
+    auto disc =
+        std::find_if(idle.begin(), idle.end(), [](const DrawnSquare& s) { return IsSprite(s, "Circle"); });
     ASSERT_NE(disc, idle.end());
     EXPECT_NEAR(disc->centre.x, 500, 0.01f);
     EXPECT_NEAR(disc->centre.y, 200, 0.01f);
@@ -100,7 +101,8 @@ TEST_F(JoystickDrawingTest, BaseAtItsAuthoredPlaceAndTheKnobOnTopFollowsTheDrag)
         ASSERT_EQ(now.size(), idle.size()) << c.what;
         EXPECT_NEAR(now.back().centre.x, c.knob.x, 0.01f) << c.what;
         EXPECT_NEAR(now.back().centre.y, c.knob.y, 0.01f) << c.what;
-        EXPECT_EQ(now.back().color, UiMesh::Pack(c.held ? stick->pressedKnobColor : stick->knobColor)) << c.what;
+        EXPECT_EQ(now.back().color, UiMesh::Pack(c.held ? stick->pressedKnobColor : stick->knobColor))
+            << c.what;
         EXPECT_NEAR(now.front().centre.x, 500, 0.01f) << c.what << ": the base stays where it is authored";
     }
 }

@@ -24,7 +24,9 @@ class UiWorldPointer : public Testing::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        TypeRegistry::Get().AddComponent<TestWorldClickCounter>("TestWorldClickCounter").Operation("Add", &TestWorldClickCounter::Add);
+        TypeRegistry::Get()
+            .AddComponent<TestWorldClickCounter>("TestWorldClickCounter")
+            .Operation("Add", &TestWorldClickCounter::Add);
         engine->AddSystem(&ui);
         ASSERT_TRUE(engine->LoadSceneImmediately("RenderUiWorldPointer"));
         Frames(1);
@@ -38,7 +40,8 @@ protected:
     }
     // The pixel where a point given in a canvas element's own units appears.
     Vector2 PixelOf(const char* element, Vector2 local) const {
-        return PixelOfWorld(engine->FindObject(element)->GetTransform()->TransformPoint({local.x, local.y, 0}));
+        return PixelOfWorld(
+            engine->FindObject(element)->GetTransform()->TransformPoint({local.x, local.y, 0}));
     }
     Vector2 PixelOfWorld(Vector3 world) const {
         Vector3 p = camera->WorldToScreenPoint(world);
@@ -69,7 +72,8 @@ TEST_F(UiWorldPointer, ButtonsOnWorldCanvasesTakeClicksWhereTheyAreSeen) {
         {"just outside it: the far canvas behind", PixelOf("Near", {103, 0}), 100},
         {"the tilted button, near its far edge", PixelOf("Tilted", {90, 0}), 10},
         // The tilted canvas spans world x -6..-4 at z 10 only if it faced the camera.
-        {"beside the tilted button, where it would be if it faced the camera", PixelOfWorld({-4.05f, 0, 10}), 100},
+        {"beside the tilted button, where it would be if it faced the camera", PixelOfWorld({-4.05f, 0, 10}),
+         100},
         {"the screen button covers the world", {50, 50}, 1000},
     };
     for (const Case& c : cases) EXPECT_EQ(Click(c.pixel), c.added) << c.what;
