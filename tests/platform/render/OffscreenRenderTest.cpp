@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "platform/Time.h"
-
 #include "platform/input/OnScreenJoystick.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -156,8 +155,8 @@ TEST_F(OffscreenRender, EveryMeshShaderVariantDraws) {
         const char* texture;
     };
     const Case cases[] = {
-        {"Box", Shading::Toon, ""},     {"Box", Shading::Soft, ""},     {"Box", Shading::Unlit, ""},
-        {"Box", Shading::Toon, "Sand"}, {"Sphere", Shading::Toon, ""},  {"Sphere", Shading::Soft, "Sand"},
+        {"Box", Shading::Toon, ""},         {"Box", Shading::Soft, ""},    {"Box", Shading::Unlit, ""},
+        {"Box", Shading::Toon, "Sand"},     {"Sphere", Shading::Toon, ""}, {"Sphere", Shading::Soft, "Sand"},
         {"Sphere", Shading::Unlit, "Sand"},
     };
     const int n = static_cast<int>(std::size(cases));
@@ -181,8 +180,8 @@ TEST_F(OffscreenRender, EveryMeshShaderVariantDraws) {
         uint32_t c = renderer->CapturedPixel(static_cast<int>(p.x), static_cast<int>(p.y));
         int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
         EXPECT_TRUE(r > 60 && r > g + 30 && r > b + 30)
-            << cases[i].mesh << " shading " << static_cast<int>(cases[i].shading) << " texture '" << cases[i].texture
-            << "': " << Hex(c);
+            << cases[i].mesh << " shading " << static_cast<int>(cases[i].shading) << " texture '"
+            << cases[i].texture << "': " << Hex(c);
     }
 }
 
@@ -215,13 +214,17 @@ TEST_F(OffscreenRender, TheJoystickIsDrawnWithItsKnobOverTheSceneAndUnderTheCanv
     renderer->CaptureNextFrame();
     Frames(1);
     ASSERT_TRUE(renderer->HasCapture());
-    EXPECT_TRUE(Near(renderer->CapturedPixel(152, 45), 255, 255, 255)) << "the knob: " << Hex(renderer->CapturedPixel(152, 45));
-    EXPECT_TRUE(Near(renderer->CapturedPixel(170, 45), 0, 255, 0)) << "the panel over it: " << Hex(renderer->CapturedPixel(170, 45));
-    EXPECT_TRUE(Near(renderer->CapturedPixel(160, 45 + 43), 255, 255, 255, 80)) << "the rim: " << Hex(renderer->CapturedPixel(160, 88));
+    EXPECT_TRUE(Near(renderer->CapturedPixel(152, 45), 255, 255, 255))
+        << "the knob: " << Hex(renderer->CapturedPixel(152, 45));
+    EXPECT_TRUE(Near(renderer->CapturedPixel(170, 45), 0, 255, 0))
+        << "the panel over it: " << Hex(renderer->CapturedPixel(170, 45));
+    EXPECT_TRUE(Near(renderer->CapturedPixel(160, 45 + 43), 255, 255, 255, 80))
+        << "the rim: " << Hex(renderer->CapturedPixel(160, 88));
     EXPECT_TRUE(Near(renderer->CapturedPixel(20, 150), 0, 0, 0)) << "nothing elsewhere";
 
     stick->Hide();
     renderer->CaptureNextFrame();
     Frames(1);
-    EXPECT_TRUE(Near(renderer->CapturedPixel(152, 45), 0, 0, 0, 20)) << "hidden: " << Hex(renderer->CapturedPixel(152, 45));
+    EXPECT_TRUE(Near(renderer->CapturedPixel(152, 45), 0, 0, 0, 20))
+        << "hidden: " << Hex(renderer->CapturedPixel(152, 45));
 }
