@@ -905,9 +905,9 @@ struct Renderer::Impl {
             triangles += g.indexCount / 3 * static_cast<int>(batch.instances.size());
         }
         glBindVertexArray(0);
-        // Hand the opaque pass to the rasteriser now: a software driver then draws it on its
-        // threads while this thread prepares the rest of the frame.
-        glFlush();
+        // No flush between passes: on llvmpipe every flush starts a new binned scene, whose
+        // tiles are loaded and stored again; one scene per frame measured faster than letting
+        // the threads start early.
         MarkPass(&Renderer::PassTimes::opaque);
 
         glEnable(GL_BLEND);
@@ -936,7 +936,6 @@ struct Renderer::Impl {
             glDrawElements(GL_TRIANGLES, waterIndexCount, GL_UNSIGNED_INT, nullptr);
             ++drawCalls;
             glBindVertexArray(0);
-            glFlush();
         }
         MarkPass(&Renderer::PassTimes::water);
 
