@@ -4,11 +4,16 @@
 //   windowed:  1280 x 720 through SDL/OpenGL (run under Xvfb or SDL_VIDEODRIVER=offscreen); each
 //              frame ends with glFinish, so the time per frame is the real frame time and
 //              frames_per_second = 1 / that time.
-// Counters: draw_calls and visible renderers per frame.
+//              BENCH_PASSES=1 adds the milliseconds of each drawing pass (a glFinish after each
+//              pass, so the frame is slower than without).
+// Counters: draw_calls and visible renderers per frame; ms_all_threads, the CPU time of every
+// thread of the process per frame (the software rasteriser's threads included), which depends
+// much less on how busy the machine is than the frame time does.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "flow/GameTypes.h"
@@ -188,7 +193,33 @@ void Frames(benchmark::State& state, bool windowed, int msaa) {
         state.SkipWithError(("no window: " + run.error).c_str());
         return;
     }
-    for (auto _ : state) run.engine->RunFrame();
+    const bool passes = std::getenv("BENCH_PASSES") && windowed;
+    run.renderer->SetPassTiming(passes);
+    Renderer::PassTimes sum;
+    auto processMs = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+    };
+    const double processStart = processMs();
+    for (auto _ : state) {
+        run.engine->RunFrame();
+        if (passes) {
+            Renderer::PassTimes t = run.renderer->PassTimesLastFrame();
+            sum.prepare += t.prepare, sum.opaque += t.opaque, sum.water += t.water;
+            sum.worldSprites += t.worldSprites, sum.screen += t.screen, sum.present += t.present;
+        }
+    }
+    state.counters["ms_all_threads"] = (processMs() - processStart) / static_cast<double>(state.iterations());
+    if (passes) {
+        double n = static_cast<double>(state.iterations());
+        state.counters["ms_prepare"] = sum.prepare / n;
+        state.counters["ms_opaque"] = sum.opaque / n;
+        state.counters["ms_water"] = sum.water / n;
+        state.counters["ms_world_sprites"] = sum.worldSprites / n;
+        state.counters["ms_screen"] = sum.screen / n;
+        state.counters["ms_present"] = sum.present / n;
+    }
     if (const char* shot = std::getenv("BENCH_SCREENSHOT"); shot && windowed) {
         run.renderer->RequestScreenshot(shot);
         run.engine->RunFrame();
@@ -197,6 +228,7 @@ void Frames(benchmark::State& state, bool windowed, int msaa) {
     state.counters["draw_calls"] = run.renderer->DrawCallsLastFrame();
     state.counters["visible_renderers"] = run.renderer->VisibleRenderersLastFrame();
     state.counters["instances"] = run.renderer->InstancesLastFrame();
+    state.counters["mesh_triangles"] = run.renderer->MeshTrianglesLastFrame();
 }
 
 void BM_FrameHeadless(benchmark::State& s) { Frames(s, false, 0); }

@@ -10,6 +10,12 @@
 
 namespace Platform {
 
+namespace {
+std::vector<OnScreenJoystick*> gEnabled;
+}  // namespace
+
+const std::vector<OnScreenJoystick*>& OnScreenJoystick::Enabled() { return gEnabled; }
+
 void OnScreenJoystick::Register(TypeRegistry& r) {
     r.AddComponent<OnScreenJoystick>("OnScreenJoystick")
         .Field("anchor", &OnScreenJoystick::anchor)
@@ -18,15 +24,22 @@ void OnScreenJoystick::Register(TypeRegistry& r) {
         .Field("deadZone", &OnScreenJoystick::deadZone)
         .Field("keyboardSteering", &OnScreenJoystick::keyboardSteering)
         .Field("visible", &OnScreenJoystick::visible)
+        .Field("baseColor", &OnScreenJoystick::baseColor)
+        .Field("rimColor", &OnScreenJoystick::rimColor)
+        .Field("knobColor", &OnScreenJoystick::knobColor)
+        .Field("pressedKnobColor", &OnScreenJoystick::pressedKnobColor)
+        .Field("knobShadowColor", &OnScreenJoystick::knobShadowColor)
         .Operation("Show", &OnScreenJoystick::Show)
         .Operation("Hide", &OnScreenJoystick::Hide);
 }
 
 void OnScreenJoystick::OnEnable() {
+    gEnabled.push_back(this);
     InputSystem::OnInputFrame.Join<&OnScreenJoystick::HandleInputFrame>(this);
 }
 
 void OnScreenJoystick::OnDisable() {
+    std::erase(gEnabled, this);
     InputSystem::OnInputFrame.Leave<&OnScreenJoystick::HandleInputFrame>(this);
     // Listeners are not called back while the control is being destroyed.
     Release(!GetSceneObject()->IsDestroyed());

@@ -1,4 +1,7 @@
 #pragma once
+#include <vector>
+
+#include "platform/Color.h"
 #include "platform/Component.h"
 #include "platform/StaticEvent.h"
 #include "platform/Vector2.h"
@@ -23,9 +26,9 @@ class TypeRegistry;
 // nothing takes it until Show. Hiding or disabling while held raises OnPointerUp, so every
 // OnPointerDown is followed by an OnPointerUp (except when the control is destroyed).
 //
-// Drawing belongs to the renderer: it draws the base circle at CentrePixels() with
-// BaseRadiusPixels() and the knob at CentrePixels() + KnobOffsetPixels() with KnobRadiusPixels(),
-// while IsVisible().
+// Drawing belongs to the renderer (JoystickDrawing): it draws the base circle at CentrePixels()
+// with BaseRadiusPixels() and the knob at CentrePixels() + KnobOffsetPixels() with
+// KnobRadiusPixels(), in the authored colours, while IsVisible(); under the screen canvases.
 class OnScreenJoystick : public Component {
 public:
     // ---- authored; lengths are fractions of the screen's shorter side, so the control keeps its
@@ -36,6 +39,13 @@ public:
     float deadZone = 0.0f;         // pushes shorter than this (0..1 of a full push) read as zero
     bool keyboardSteering = true;  // arrow keys and WASD
     bool visible = true;
+    // The look (alpha included): the base's disc and rim, the knob, the knob while held, and
+    // the knob's soft shadow.
+    Color baseColor{0.08f, 0.16f, 0.28f, 0.28f};
+    Color rimColor{1, 1, 1, 0.55f};
+    Color knobColor{1, 1, 1, 0.85f};
+    Color pressedKnobColor{1, 1, 1, 1};
+    Color knobShadowColor{0.02f, 0.08f, 0.18f, 0.35f};
 
     // Per-control callbacks (one list per control, with the rules of StaticEvent): a press began on
     // the control / the press was released.
@@ -55,6 +65,9 @@ public:
     float BaseRadiusPixels() const;
     float KnobRadiusPixels() const;
     Vector2 KnobOffsetPixels() const { return direction_ * BaseRadiusPixels(); }
+
+    // Enabled controls, in the order they were enabled.
+    static const std::vector<OnScreenJoystick*>& Enabled();
 
     static void Register(TypeRegistry& r);
 

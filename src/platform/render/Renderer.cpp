@@ -21,6 +21,7 @@
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/render/JoystickDrawing.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshLibrary.h"
@@ -46,7 +47,10 @@ Renderer* gInstance = nullptr;
 
 // ---------------------------------------------------------------- shaders
 
-const char* kMeshVertex = R"(#version 330 core
+// The mesh shaders are compiled once per variant (FLAT: face normals from screen derivatives;
+// TEXTURED; SHADING 0 toon, 1 soft, 2 unlit) rather than branching on uniforms: a software
+// rasteriser runs both sides of a branch for every pixel, so a branch costs what its two sides do.
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -57,27 +61,40 @@ layout(location = 6) in vec4 iM2;
 layout(location = 7) in vec4 iM3;
 layout(location = 8) in vec4 iColor;
 uniform mat4 uViewProj;
+#if !FLAT
 out vec3 vNormal;
+#endif
 out vec4 vColor;
+#if TEXTURED
 out vec2 vUv;
+#endif
 out vec3 vWorld;
 void main() {
     mat4 M = mat4(iM0, iM1, iM2, iM3);
     vec4 w = M * vec4(aPos, 1.0);
     vWorld = w.xyz;
+#if !FLAT
     // Inverse-transpose of a TRS matrix: divide by the squared axis scales.
     vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
     vNormal = mat3(M) * (aNormal / max(s2, vec3(1e-8)));
+#endif
     vColor = vec4(aColor.rgb * mix(vec3(1.0), iColor.rgb, aColor.a), iColor.a);
+#if TEXTURED
     vUv = aUv;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
-const char* kMeshFragment = R"(#version 330 core
+const char* kMeshFragment = R"(
+#if !FLAT
 in vec3 vNormal;
+#endif
 in vec4 vColor;
+#if TEXTURED
 in vec2 vUv;
+uniform sampler2D uTex;
+#endif
 in vec3 vWorld;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -86,40 +103,44 @@ uniform vec3 uGround;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
-uniform int uShading;
-uniform int uHasTex;
-uniform int uFlat;
-uniform sampler2D uTex;
 out vec4 oColor;
 void main() {
-    vec3 V = normalize(uCamPos - vWorld);
-    vec3 n;
-    if (uFlat == 1) {
-        // The face's own normal, turned toward the viewer (back faces are culled).
-        n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-        if (dot(n, V) < 0.0) n = -n;
-    } else {
-        n = normalize(vNormal);
-    }
-    vec3 base = vColor.rgb;
-    if (uHasTex == 1) base *= texture(uTex, vUv).rgb;
-    vec3 c = base;
-    if (uShading != 2) {
-        vec3 L = -uLightDir;
-        float ndl = dot(n, L);
-        float lit = uShading == 0 ? mix(0.0, 1.0, smoothstep(-0.02, 0.1, ndl)) * 0.8 + smoothstep(0.55, 0.7, ndl) * 0.2
-                                  : clamp(ndl * 0.6 + 0.4, 0.0, 1.0);
-        vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-        c = base * (ambient * 0.62 + uLightColor * lit * 0.58);
-        float rim = pow(1.0 - max(dot(n, V), 0.0), 4.0);
-        c += rim * 0.18 * uSky;
-    }
-    float d = length(uCamPos - vWorld);
+    vec3 toCam = uCamPos - vWorld;
+    float d = length(toCam);
+    vec3 c = vColor.rgb;
+#if TEXTURED
+    c *= texture(uTex, vUv).rgb;
+#endif
+#if SHADING != 2
+    vec3 V = toCam / max(d, 1e-4);
+#if FLAT
+    // The face's own normal, turned toward the viewer (back faces are culled).
+    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    if (dot(n, V) < 0.0) n = -n;
+#else
+    vec3 n = normalize(vNormal);
+#endif
+    float ndl = -dot(n, uLightDir);
+#if SHADING == 0
+    float lit = smoothstep(-0.02, 0.1, ndl) * 0.8 + smoothstep(0.55, 0.7, ndl) * 0.2;
+#else
+    float lit = clamp(ndl * 0.6 + 0.4, 0.0, 1.0);
+#endif
+    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    c *= ambient * 0.62 + uLightColor * lit * 0.58;
+    float r = 1.0 - max(dot(n, V), 0.0);
+    r *= r;
+    c += r * r * 0.18 * uSky;
+#endif
     if (uFog.y > uFog.x) c = mix(c, uFogColor, clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0));
     oColor = vec4(c, vColor.a);
 }
 )";
 
+// The sea. Everything that varies slowly over a grid cell is done per vertex (colour, fresnel,
+// fog, opacity, the ripple phases, which are linear in the position and so interpolate exactly);
+// the pixel shader only shapes the ripple bands and the sun's glint. On a software rasteriser
+// the sea covers most of the screen, so each pixel operation saved counts.
 const char* kWaterVertex = R"(#version 330 core
 layout(location = 0) in vec2 aGrid;
 uniform mat4 uViewProj;
@@ -127,9 +148,18 @@ uniform vec3 uCenter;
 uniform float uSize;
 uniform float uTime;
 uniform vec3 uWave;  // height, wave number k, speed
-out vec3 vWorld;
+uniform vec3 uDeep;
+uniform vec3 uShallow;
+uniform vec3 uSky;
+uniform vec3 uLightDir;
+uniform vec3 uCamPos;
+uniform vec2 uFog;
+uniform float uOpacity;
+out vec3 vBase;
 out vec3 vNormal;
-out float vCrest;
+out vec3 vHalf;
+out vec4 vPhase;
+out vec2 vFogAlpha;
 void main() {
     vec2 p = uCenter.xz + aGrid * uSize;
     float k = uWave.y;
@@ -140,53 +170,51 @@ void main() {
     float h = sin(a1) * 0.5 + sin(a2) * 0.3 + sin(a3) * 0.2;
     vec2 g = cos(a1) * 0.5 * vec2(0.8, 0.6) * k + cos(a2) * 0.3 * vec2(-0.45, 1.1) * k + cos(a3) * 0.2 * vec2(1.9, -0.4) * k;
     g *= uWave.x;
-    vWorld = vec3(p.x, uCenter.y + h * uWave.x, p.y);
-    vNormal = normalize(vec3(-g.x, 1.0, -g.y));
-    vCrest = h * 0.5 + 0.5;
-    gl_Position = uViewProj * vec4(vWorld, 1.0);
+    vec3 world = vec3(p.x, uCenter.y + h * uWave.x, p.y);
+    vec3 n = normalize(vec3(-g.x, 1.0, -g.y));
+    vec3 toCam = uCamPos - world;
+    float dist = length(toCam);
+    vec3 V = toCam / max(dist, 1e-4);
+    float f = 1.0 - max(dot(n, V), 0.0);
+    float fres = f * f * f;
+    vBase = mix(mix(uDeep, uShallow, 0.25 + 0.45 * (h * 0.5 + 0.5)), uSky, fres * 0.45);
+    vNormal = n;
+    vHalf = normalize(V - uLightDir);
+    // Three crossing wave trains drifting with time, and a slow wobble of the third.
+    vPhase = vec4(dot(p, vec2(0.93, 0.37)) * 0.366 + uTime * 0.143, dot(p, vec2(-0.52, 0.85)) * 0.318 - uTime * 0.111,
+                  dot(p, vec2(0.21, -0.98)) * 0.46 + uTime * 0.175, p.x * 0.111);
+    vFogAlpha = vec2(uFog.y > uFog.x ? clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0,
+                     uOpacity + fres * (1.0 - uOpacity));
+    gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
 
 const char* kWaterFragment = R"(#version 330 core
-in vec3 vWorld;
+in vec3 vBase;
 in vec3 vNormal;
-in float vCrest;
-uniform vec3 uDeep;
-uniform vec3 uShallow;
+in vec3 vHalf;
+in vec4 vPhase;
+in vec2 vFogAlpha;
 uniform vec3 uFoam;
-uniform vec3 uSky;
-uniform vec3 uLightDir;
-uniform vec3 uCamPos;
 uniform vec3 uFogColor;
-uniform vec2 uFog;
-uniform float uOpacity;
-uniform float uTime;
 out vec4 oColor;
-// A triangle wave of period 1 between -1 and 1, shaped like a sine.
+// A triangle wave of period 1 between -1 and 1, shaped like a sine (no transcendentals).
 float tw(float x) {
     float t = abs(fract(x) - 0.5) * 4.0 - 1.0;
     return t * (1.5 - 0.5 * t * t);
 }
 void main() {
-    vec3 n = normalize(vNormal);
-    vec3 V = normalize(uCamPos - vWorld);
-    float fres = pow(1.0 - max(dot(n, V), 0.0), 3.0);
-    vec3 c = mix(uDeep, uShallow, 0.25 + 0.45 * vCrest);
-    // Stylised ripples: thin bright bands drifting over the surface.
-    vec2 q = vWorld.xz;
-    // Three crossing wave trains; their sum is an irregular pattern whose thin bands near one
-    // level read as glints on a choppy sea. Triangle waves instead of sines: the software
-    // rasteriser pays dearly for transcendentals on every pixel of the sea.
-    float p = (tw(dot(q, vec2(0.93, 0.37)) * 0.366 + uTime * 0.143) + tw(dot(q, vec2(-0.52, 0.85)) * 0.318 - uTime * 0.111) +
-               tw(dot(q, vec2(0.21, -0.98)) * 0.46 + uTime * 0.175 + tw(q.x * 0.111) * 0.24)) / 3.0;
-    float ripple = smoothstep(0.52, 0.6, p) * (1.0 - smoothstep(0.66, 0.8, p));
-    c = mix(c, uFoam, ripple * 0.28);
-    c = mix(c, uSky, fres * 0.45);
-    float glint = pow(max(dot(reflect(uLightDir, n), V), 0.0), 60.0);
-    c += vec3(glint * 0.55);
-    float d = length(uCamPos - vWorld);
-    if (uFog.y > uFog.x) c = mix(c, uFogColor, clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0));
-    oColor = vec4(c, clamp(uOpacity + fres * (1.0 - uOpacity) + ripple * 0.25, 0.0, 1.0));
+    // The sum of the wave trains is an irregular pattern; the thin bands near one level read as
+    // glints on a choppy sea.
+    float p = (tw(vPhase.x) + tw(vPhase.y) + tw(vPhase.z + tw(vPhase.w) * 0.24)) * (1.0 / 3.0);
+    float ripple = clamp(min((p - 0.52) * 12.5, (0.8 - p) * 7.0), 0.0, 1.0);
+    vec3 c = mix(vBase, uFoam, ripple * 0.28);
+    // The sun's glint: (n . h)^256 by repeated squaring.
+    float s = max(dot(vNormal, vHalf), 0.0);
+    s *= s; s *= s; s *= s; s *= s; s *= s; s *= s; s *= s; s *= s;
+    c += vec3(s * 0.55);
+    c = mix(c, uFogColor, vFogAlpha.x);
+    oColor = vec4(c, min(vFogAlpha.y + ripple * 0.25, 1.0));
 }
 )";
 
@@ -326,8 +354,14 @@ struct Renderer::Impl {
     bool sdlVideo = false;
     bool ready = false;
     bool finishEachFrame = false;
+    bool passTiming = false;
+    Renderer::PassTimes passTimes;
+    std::chrono::steady_clock::time_point passMark;
 
-    GLuint meshProgram = 0, waterProgram = 0, spriteProgram = 0;
+    GLuint waterProgram = 0, spriteProgram = 0;
+    // Mesh shader variants by [flat][textured][shading]; compiled when first drawn, 0 until then.
+    GLuint meshPrograms[2][2][3] = {};
+    bool meshProgramFailed = false;
     GLuint instanceVbo = 0;
     GLuint spriteVao = 0, spriteVbo = 0;
     GLuint waterVao = 0, waterVbo = 0, waterIbo = 0;
@@ -340,13 +374,27 @@ struct Renderer::Impl {
     std::map<std::string, GLint> uniformCache;
 
     uint64_t frame = 0;
-    int drawCalls = 0, instances = 0, visible = 0;
+    int drawCalls = 0, instances = 0, visible = 0, triangles = 0;
     std::string screenshotPath;
     bool captureNext = false;
     std::vector<uint8_t> capture;
     int captureW = 0, captureH = 0;
 
     ~Impl() { Close(); }
+
+    // Pass timing: the time since the last mark goes to `slot` once the GL work is done.
+    void StartPasses() {
+        if (!passTiming) return;
+        passTimes = {};
+        passMark = std::chrono::steady_clock::now();
+    }
+    void MarkPass(double Renderer::PassTimes::*slot, bool finish = true) {
+        if (!passTiming) return;
+        if (finish) glFinish();
+        auto now = std::chrono::steady_clock::now();
+        passTimes.*slot += std::chrono::duration<double, std::milli>(now - passMark).count();
+        passMark = now;
+    }
 
     void Close() {
         if (context) {
@@ -364,7 +412,9 @@ struct Renderer::Impl {
             glDeleteVertexArrays(2, vaos);
             GLuint texs[] = {atlasTexture, fontTexture};
             glDeleteTextures(2, texs);
-            glDeleteProgram(meshProgram);
+            for (auto& byTex : meshPrograms)
+                for (auto& byShading : byTex)
+                    for (GLuint& prog : byShading) glDeleteProgram(prog);
             glDeleteProgram(waterProgram);
             glDeleteProgram(spriteProgram);
             SDL_GL_DeleteContext(context);
@@ -379,6 +429,17 @@ struct Renderer::Impl {
             sdlVideo = false;
         }
         ready = false;
+    }
+
+    GLuint MeshProgram(bool flat, bool textured, int shading, std::string& error) {
+        shading = std::clamp(shading, 0, 2);
+        GLuint& prog = meshPrograms[flat][textured][shading];
+        if (prog) return prog;
+        std::string head = "#version 330 core\n#define FLAT " + std::to_string(flat ? 1 : 0) + "\n#define TEXTURED " +
+                           std::to_string(textured ? 1 : 0) + "\n#define SHADING " + std::to_string(shading) + "\n";
+        std::string vs = head + kMeshVertex, fs = head + kMeshFragment;
+        prog = Program(vs.c_str(), fs.c_str(), error);
+        return prog;
     }
 
     GLint U(GLuint program, const char* name) {
@@ -436,8 +497,8 @@ struct Renderer::Impl {
             Close();
             return false;
         }
-        meshProgram = Program(kMeshVertex, kMeshFragment, error);
-        if (meshProgram) waterProgram = Program(kWaterVertex, kWaterFragment, error);
+        // The common variant now, so a broken shader stops the start.
+        if (MeshProgram(true, false, 0, error)) waterProgram = Program(kWaterVertex, kWaterFragment, error);
         if (waterProgram) spriteProgram = Program(kSpriteVertex, kSpriteFragment, error);
         if (!spriteProgram) {
             error = "shader error: " + error;
@@ -800,15 +861,35 @@ struct Renderer::Impl {
             inst.color[0] = r->color.r, inst.color[1] = r->color.g, inst.color[2] = r->color.b, inst.color[3] = 1.0f;
             b.instances.push_back(inst);
         }
-        glUseProgram(meshProgram);
-        glUniformMatrix4fv(U(meshProgram, "uViewProj"), 1, GL_FALSE, vp.m);
-        SetLightUniforms(meshProgram, cam);
-        glUniform1i(U(meshProgram, "uTex"), 0);
-        for (auto& [key, batch] : batches) {
+        MarkPass(&Renderer::PassTimes::prepare, false);
+        // Grouped by shader variant, so each program is bound and set up once.
+        std::vector<std::pair<int, const std::pair<const BatchKey, Batch>*>> order;
+        for (const auto& entry : batches) {
+            int variant = (entry.second.mesh->flatShaded ? 6 : 0) + (entry.first.texture ? 3 : 0) + std::clamp(entry.first.shading, 0, 2);
+            order.emplace_back(variant, &entry);
+        }
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        int boundVariant = -1;
+        GLuint program = 0;
+        for (const auto& [variant, entry] : order) {
+            const BatchKey& key = entry->first;
+            const Batch& batch = entry->second;
+            if (variant != boundVariant) {
+                boundVariant = variant;
+                std::string error;
+                program = MeshProgram(batch.mesh->flatShaded, key.texture != nullptr, key.shading, error);
+                if (!program) {
+                    if (!meshProgramFailed) Log::Error("mesh shader error: " + error);
+                    meshProgramFailed = true;
+                    continue;
+                }
+                glUseProgram(program);
+                glUniformMatrix4fv(U(program, "uViewProj"), 1, GL_FALSE, vp.m);
+                SetLightUniforms(program, cam);
+                glUniform1i(U(program, "uTex"), 0);
+            }
+            if (!program) continue;
             GpuMesh& g = Upload(batch.mesh);
-            glUniform1i(U(meshProgram, "uShading"), key.shading);
-            glUniform1i(U(meshProgram, "uFlat"), batch.mesh->flatShaded ? 1 : 0);
-            glUniform1i(U(meshProgram, "uHasTex"), key.texture ? 1 : 0);
             if (key.texture) {
                 glActiveTexture(GL_TEXTURE0);
                 glBindTexture(GL_TEXTURE_2D, Texture(key.texture));
@@ -821,11 +902,13 @@ struct Renderer::Impl {
             glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.instances.size()));
             ++drawCalls;
             instances += static_cast<int>(batch.instances.size());
+            triangles += g.indexCount / 3 * static_cast<int>(batch.instances.size());
         }
         glBindVertexArray(0);
-        // Hand the opaque pass to the rasteriser now: a software driver then draws it on its
-        // threads while this thread prepares the rest of the frame.
-        glFlush();
+        // No flush between passes: on llvmpipe every flush starts a new binned scene, whose
+        // tiles are loaded and stored again; one scene per frame measured faster than letting
+        // the threads start early.
+        MarkPass(&Renderer::PassTimes::opaque);
 
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -853,8 +936,8 @@ struct Renderer::Impl {
             glDrawElements(GL_TRIANGLES, waterIndexCount, GL_UNSIGNED_INT, nullptr);
             ++drawCalls;
             glBindVertexArray(0);
-            glFlush();
         }
+        MarkPass(&Renderer::PassTimes::water);
 
         // Shadows, lines, particles, world canvases: blended, depth-tested, not writing depth.
         glDisable(GL_CULL_FACE);
@@ -868,12 +951,14 @@ struct Renderer::Impl {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
         glDepthMask(GL_TRUE);
+        MarkPass(&Renderer::PassTimes::worldSprites);
     }
 
     void Draw() {
         ++frame;
         drawCalls = 0;
         instances = 0;
+        triangles = 0;
         UploadFont();
         std::vector<Camera*> cams = Camera::Enabled();
         std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
@@ -889,11 +974,15 @@ struct Renderer::Impl {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         UiMesh ui;
+        // The on-screen joystick lies over the 3D scene and under every screen canvas, so
+        // panels and modal screens cover it.
+        JoystickDrawing::BuildAll(ui);
         for (Canvas* c : Canvas::Roots(true)) c->BuildMesh(ui);
         // Glyphs baked while building the meshes must reach the GPU before the draw.
         UploadFont();
         Matrix4 ortho = Matrix4::Ortho(0, static_cast<float>(Screen::Width()), 0, static_cast<float>(Screen::Height()), -1000, 1000);
         DrawSprites(ui, ortho, true);
+        MarkPass(&Renderer::PassTimes::screen);
         if (frame % 240 == 0) ReleaseUnusedMeshes();
     }
 
@@ -939,6 +1028,8 @@ bool Renderer::Open(std::string& error) { return impl_->Open(error); }
 bool Renderer::IsWindowed() const { return impl_->ready; }
 void Renderer::SetPumpEvents(bool pump) { impl_->options.pumpEvents = pump; }
 void Renderer::SetFinishEachFrame(bool on) { impl_->finishEachFrame = on; }
+void Renderer::SetPassTiming(bool on) { impl_->passTiming = on; }
+Renderer::PassTimes Renderer::PassTimesLastFrame() const { return impl_->passTimes; }
 void Renderer::SetVsync(bool on) {
     impl_->options.vsync = on;
     if (impl_->ready) SDL_GL_SetSwapInterval(on ? 1 : 0);
@@ -948,6 +1039,7 @@ void Renderer::CaptureNextFrame() { impl_->captureNext = true; }
 bool Renderer::HasCapture() const { return !impl_->capture.empty(); }
 int Renderer::DrawCallsLastFrame() const { return impl_->drawCalls; }
 int Renderer::InstancesLastFrame() const { return impl_->instances; }
+int Renderer::MeshTrianglesLastFrame() const { return impl_->triangles; }
 int Renderer::VisibleRenderersLastFrame() const { return impl_->visible; }
 
 uint32_t Renderer::CapturedPixel(int x, int y) const {
@@ -996,6 +1088,7 @@ void Renderer::BeginFrame() {
 }
 
 void Renderer::EndFrame() {
+    impl_->StartPasses();
     UiSystem::UpdateAllLayouts();
     impl_->Cull();
     if (!impl_->ready) return;
@@ -1011,6 +1104,7 @@ void Renderer::EndFrame() {
     }
     if (impl_->finishEachFrame) glFinish();
     SDL_GL_SwapWindow(impl_->window);
+    impl_->MarkPass(&Renderer::PassTimes::present, impl_->finishEachFrame);
 }
 
 }  // namespace Platform

@@ -64,8 +64,23 @@ public:
     // RGBA of a captured pixel (origin bottom-left); 0 when out of range or nothing captured.
     uint32_t CapturedPixel(int x, int y) const;
 
+    // Milliseconds of each part of the last drawn frame, measured with glFinish after each part
+    // while SetPassTiming is on (benchmarks only: the waits slow the frame down).
+    struct PassTimes {
+        double prepare = 0;       // culling, layout, batching before the first draw
+        double opaque = 0;        // clear and opaque meshes
+        double water = 0;
+        double worldSprites = 0;  // shadows, lines, particles, world canvases and labels
+        double screen = 0;        // joystick and screen canvases
+        double present = 0;       // screenshot read-back and the buffer swap
+    };
+    void SetPassTiming(bool on);
+    PassTimes PassTimesLastFrame() const;
+
     int DrawCallsLastFrame() const;
     int InstancesLastFrame() const;
+    // Triangles of the opaque meshes submitted (instances included), before back-face culling.
+    int MeshTrianglesLastFrame() const;
     int VisibleRenderersLastFrame() const;
 
     struct Impl;

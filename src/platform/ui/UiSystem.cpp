@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/SceneObject.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerHandler.h"
@@ -65,7 +66,57 @@ std::vector<Graphic*> UiSystem::Raycast(Vector2 px) const {
         // Later in the walk is drawn on top.
         hits.insert(hits.end(), inCanvas.rbegin(), inCanvas.rend());
     }
+    RaycastWorldCanvases(px, hits);
     return hits;
+}
+
+void UiSystem::RaycastWorldCanvases(Vector2 px, std::vector<Graphic*>& hits) const {
+    const Camera* cam = Camera::Main();
+    if (!cam) return;
+    auto roots = Canvas::Roots(false);
+    if (roots.empty()) return;
+    Vector3 origin, dir;
+    cam->ScreenPointToRay(px, origin, dir);
+    const Transform* ct = cam->GetTransform();
+    const Vector3 camPos = ct->Position(), fwd = ct->Forward();
+    // Nearest canvas first: the renderer draws world canvases far to near by this same depth,
+    // so a nearer canvas is the one seen on top. Canvases the renderer skips are not hit.
+    struct Entry {
+        float depth;
+        Canvas* canvas;
+    };
+    std::vector<Entry> order;
+    for (Canvas* c : roots) {
+        float depth = Vector3::Dot(c->GetTransform()->Position() - camPos, fwd);
+        if (depth >= cam->nearClip) order.push_back({depth, c});
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) { return a.depth < b.depth; });
+    for (const Entry& e : order) {
+        std::vector<Graphic*> inCanvas;
+        e.canvas->Walk([&](const UiNode& n) {
+            if (!n.blocksRaycasts) return;
+            const Transform* t = n.object->GetTransform();
+            bool planeFound = false;
+            Vector2 local;
+            for (Graphic* g : n.object->GetComponents<Graphic>()) {
+                if (!g->IsActiveAndEnabled() || !g->raycastTarget) continue;
+                if (!planeFound) {
+                    // The pointer's ray cut with the element's own plane (its local z = 0), in
+                    // front of the camera only.
+                    Vector3 normal = t->Forward();
+                    float along = Vector3::Dot(dir, normal);
+                    if (std::fabs(along) < 1e-6f) return;
+                    float d = Vector3::Dot(t->Position() - origin, normal) / along;
+                    if (d < 0) return;
+                    Vector3 p = t->InverseTransformPoint(origin + dir * d);
+                    local = {p.x, p.y};
+                    planeFound = true;
+                }
+                if (g->LocalRect().Contains(local)) inCanvas.push_back(g);
+            }
+        }, cam);
+        hits.insert(hits.end(), inCanvas.rbegin(), inCanvas.rend());
+    }
 }
 
 PointerHandler* UiSystem::HandlerFor(Graphic* top, bool forDrag, Component** owner) const {

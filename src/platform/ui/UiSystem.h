@@ -31,7 +31,8 @@ public:
 
     // Graphics under a pixel that catch the pointer, topmost first: active, raycastTarget, inside
     // their rectangle and any scroll view clip, below canvas groups that block rays. Screen
-    // canvases only, highest sortOrder first.
+    // canvases first, highest sortOrder first; then world canvases seen by the main camera,
+    // nearest first, where the pixel's ray is cut with each element's plane.
     std::vector<Graphic*> Raycast(Vector2 pixel) const;
     bool IsPointerOverUi(Vector2 pixel) const { return !Raycast(pixel).empty(); }
     bool IsPressed() const { return held_; }
@@ -44,6 +45,7 @@ public:
     void EndFrame() override;
 
 private:
+    void RaycastWorldCanvases(Vector2 pixel, std::vector<Graphic*>& hits) const;
     PointerHandler* HandlerFor(Graphic* top, bool forDrag, Component** owner) const;
     bool held_ = false;
     bool dragging_ = false;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "platform/Time.h"
-
+#include "platform/input/OnScreenJoystick.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -137,4 +137,94 @@ TEST_F(OffscreenRender, DrawsTheSceneThenTheInterfaceWithRichText) {
         }
     EXPECT_GT(yellow, 300) << "the <color> and <size> glyph";
     EXPECT_GT(red, 30) << "the <sprite> flag";
+}
+
+TEST_F(OffscreenRender, EveryMeshShaderVariantDraws) {
+    Testing::LogCapture log;
+    SceneObject* cam = Create("Camera");
+    cam->SetTag("MainCamera");
+    auto* camera = cam->AddComponent<Camera>();
+    camera->backgroundColor = Color(0, 0, 1);
+    camera->fogEnd = 0;
+    Create("Sun")->AddComponent<Light>();
+    // A row of red meshes across the view: faceted (Box) and smooth (Sphere), each shading, with
+    // and without a texture; every one must come out red, not the blue of the sky.
+    struct Case {
+        const char* mesh;
+        Shading shading;
+        const char* texture;
+    };
+    const Case cases[] = {
+        {"Box", Shading::Toon, ""},         {"Box", Shading::Soft, ""},    {"Box", Shading::Unlit, ""},
+        {"Box", Shading::Toon, "Sand"},     {"Sphere", Shading::Toon, ""}, {"Sphere", Shading::Soft, "Sand"},
+        {"Sphere", Shading::Unlit, "Sand"},
+    };
+    const int n = static_cast<int>(std::size(cases));
+    std::vector<MeshRenderer*> renderers;
+    for (int i = 0; i < n; ++i) {
+        SceneObject* o = Create(cases[i].mesh);
+        o->GetTransform()->SetPosition({(static_cast<float>(i) - (n - 1) * 0.5f) * 1.25f, 0, 8});
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->SetMeshName(cases[i].mesh);
+        r->color = Color(1, 0, 0);
+        r->shading = cases[i].shading;
+        r->texture = cases[i].texture;
+        renderers.push_back(r);
+    }
+    renderer->CaptureNextFrame();
+    Frames(1);
+    ASSERT_TRUE(renderer->HasCapture());
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.All();
+    for (int i = 0; i < n; ++i) {
+        Vector3 p = camera->WorldToScreenPoint(renderers[i]->GetTransform()->Position());
+        uint32_t c = renderer->CapturedPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+        int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+        EXPECT_TRUE(r > 60 && r > g + 30 && r > b + 30)
+            << cases[i].mesh << " shading " << static_cast<int>(cases[i].shading) << " texture '"
+            << cases[i].texture << "': " << Hex(c);
+    }
+}
+
+TEST_F(OffscreenRender, TheJoystickIsDrawnWithItsKnobOverTheSceneAndUnderTheCanvases) {
+    SceneObject* cam = Create("Camera");
+    cam->SetTag("MainCamera");
+    auto* camera = cam->AddComponent<Camera>();
+    camera->backgroundColor = Color(0, 0, 0);
+    camera->fogEnd = 0;
+    // Base centred at (160, 45), radius 45 px; knob radius 18 px, white.
+    auto* stick = Create("Joystick")->AddComponent<OnScreenJoystick>();
+    stick->anchor = {0.5f, 0.25f};
+    stick->baseRadius = 0.25f;
+    stick->knobRadius = 0.1f;
+    stick->knobColor = Color(1, 1, 1, 1);
+    stick->rimColor = Color(1, 1, 1, 1);
+    // A screen panel over the knob's right half.
+    SceneObject* canvas = Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<CanvasScaler>()->uiScaleMode = UiScaleMode::ConstantPixelSize;
+    SceneObject* panel = Create("Panel");
+    panel->GetTransform()->SetParent(canvas->GetTransform(), false);
+    auto* rt = panel->AddComponent<RectTransform>();
+    rt->SetAnchors({0, 0}, {0, 0});
+    rt->SetPivot({0, 0});
+    rt->SetSizeDelta({40, 20});
+    rt->SetAnchoredPosition({165, 35});
+    panel->AddComponent<Image>()->color = Color(0, 1, 0);
+
+    renderer->CaptureNextFrame();
+    Frames(1);
+    ASSERT_TRUE(renderer->HasCapture());
+    EXPECT_TRUE(Near(renderer->CapturedPixel(152, 45), 255, 255, 255))
+        << "the knob: " << Hex(renderer->CapturedPixel(152, 45));
+    EXPECT_TRUE(Near(renderer->CapturedPixel(170, 45), 0, 255, 0))
+        << "the panel over it: " << Hex(renderer->CapturedPixel(170, 45));
+    EXPECT_TRUE(Near(renderer->CapturedPixel(160, 45 + 43), 255, 255, 255, 80))
+        << "the rim: " << Hex(renderer->CapturedPixel(160, 88));
+    EXPECT_TRUE(Near(renderer->CapturedPixel(20, 150), 0, 0, 0)) << "nothing elsewhere";
+
+    stick->Hide();
+    renderer->CaptureNextFrame();
+    Frames(1);
+    EXPECT_TRUE(Near(renderer->CapturedPixel(152, 45), 0, 0, 0, 20))
+        << "hidden: " << Hex(renderer->CapturedPixel(152, 45));
 }

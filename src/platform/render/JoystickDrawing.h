@@ -1,0 +1,19 @@
+#pragma once
+
+namespace Platform {
+
+class OnScreenJoystick;
+struct UiMesh;
+
+// The on-screen joysticks' look, built in pixels for the screen interface pass: a translucent
+// base disc with a rim at the control's authored place and a knob (with a soft shadow) at the
+// current push, for every enabled joystick while it is visible. Built headless too, so what is
+// drawn can be checked without a window.
+class JoystickDrawing {
+public:
+    // Every enabled, visible joystick, in the order they were enabled.
+    static void BuildAll(UiMesh& out);
+    static void Build(const OnScreenJoystick& joystick, UiMesh& out);
+};
+
+}  // namespace Platform
