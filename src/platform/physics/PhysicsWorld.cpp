@@ -71,6 +71,7 @@ struct TriggerRecord {
     float radius = 0;
     uint32_t generation = 0;
     int bodySerial = 0;  // the body it belongs to, 0: none
+    uint8_t layer = 32;  // its object's layer; 32: outside 0..31
     uint8_t shape = kShapeOther;
     uint8_t flags = 0;
     bool active = false;
@@ -85,6 +86,7 @@ struct ColliderEntry {
     bool alive = false;
     bool trigger = false;      // as last built
     bool upright = false;      // character controllers: never tilted
+    uint8_t layer = 32;        // its object's layer as last seen (see RefreshLayers)
     PhysObject* home = nullptr;
     std::unique_ptr<PhysObject> own;  // the home when the collider stands alone
     int child = -1;            // index in the home's compound; -1 when the shape is the home's own
@@ -244,26 +246,49 @@ struct PhysicsWorld::Impl {
     std::vector<TriggerRecord> records;  // by collider index
     bool touchingEdited = false;         // pairs were removed since the last diff
 
-    // The trigger pass's grid over x and z (levels are flat; y is left to the box test): cells of
-    // kCell units hashed into kBuckets buckets, filled by a counting sort every step. Objects
-    // covering more than kMaxCells cells are tested against everything instead.
-    static constexpr float kCell = 4.0f;
-    static constexpr uint32_t kBuckets = 1u << 14;
+    // The trigger pass works on pair classes: a record's layer with its two flags. Two classes
+    // pair only when one side is a trigger, one side reports and the layers do not ignore each
+    // other, so whole classes (fish against fish on a self-ignoring layer, say) are passed over
+    // without looking at a single box. Pairs between two classes are found by testing every box
+    // against every box when that is cheap, otherwise on a grid over x and z of one of them
+    // (levels are flat; y is left to the box test). Each class has its own cell size (about the
+    // typical size of its members); a member covering more than kMaxCells of its cells is tested
+    // against everything that may pair with it instead.
+    static constexpr uint8_t kLayerNone = 32;  // a layer outside 0..31: ignores nothing
+    static constexpr int kClasses = (kLayerNone + 1) * 4;
     static constexpr long kMaxCells = 1024;
+    static constexpr long kBrutePairs = 1024;  // below this many box tests no grid is built
     struct Span {
-        uint32_t record;
         int x0, x1, z0, z1;
+        long Cells() const { return (long(x1) - x0 + 1) * (long(z1) - z0 + 1); }
     };
     struct Item {
         uint32_t record;
         int x, z;
+        int cls;
     };
-    std::vector<Span> spans;
+    struct PairClass {
+        std::vector<uint32_t> members;  // records that are not large, in index order
+        double extent = 0;              // sum of the members' larger box sides, then the cell size
+        float inv = 1;                  // 1 / cell size
+        long cells = 0;                 // grid items its members would make
+        bool grid = false;
+        int slot = 0;                   // index in usedClasses
+    };
+    PairClass classes[kClasses];
+    std::vector<int> usedClasses;
+    std::vector<Span> spanOf;  // by record, in its class's cells (this step's members only)
+    std::vector<uint32_t> large;
     std::vector<Item> items;
     std::vector<uint32_t> bucketStart, bucketFill;
-    std::vector<uint32_t> large;
-    std::vector<uint8_t> isLarge;
-    bool anyIgnoredLayers = false;
+    uint32_t bucketMask = 0;
+    struct Task {
+        int from, target;  // target == from: within one class
+        bool brute;        // every box against every box, else `from` queries the grid of `target`
+    };
+    std::vector<Task> taskScratch;
+    std::vector<uint8_t> onGridPairs;  // used x used: the two classes pair through GridPairs
+    uint64_t layerEditsSeen = 0;
 
     explicit Impl(Engine& e) : engine(e) {
         world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -544,6 +569,7 @@ struct PhysicsWorld::Impl {
         o->reports = o->attached != nullptr || o->character;
         o->dynamic = false;
         o->sceneObject = c->GetSceneObject();
+        e->layer = LayerIndex(o->sceneObject->Layer());
         btCollisionObject* co = o->co.get();
         co->setCollisionShape(e->shape.get());
         int collisionFlags =
@@ -586,6 +612,7 @@ struct PhysicsWorld::Impl {
         r.generation = e->generation;
         r.flags = static_cast<uint8_t>((e->trigger ? kRecordTrigger : 0) | (home->reports ? kRecordReports : 0));
         r.bodySerial = home->attached ? home->attached->serial : 0;
+        r.layer = e->layer;
         r.shape = e->kind;
         r.active = true;
         switch (e->kind) {
@@ -641,6 +668,7 @@ struct PhysicsWorld::Impl {
                 BuildShape(e, scale, dynamicBody);
                 e->trigger = false;
             }
+        for (ColliderEntry* e : o.parts) e->layer = LayerIndex(body->GetSceneObject()->Layer());
         // The shape: a single centred part is used as it is; anything else goes in a compound.
         btCollisionShape* shape = &emptyShape;
         o.compound.reset();
@@ -1046,19 +1074,15 @@ struct PhysicsWorld::Impl {
         return Touching(colliders[ia].get(), colliders[ib].get());
     }
 
-    // A candidate pair of the grid: the trigger rule, then the shapes.
+    // A candidate pair whose classes pair (see ClassesPair): the body rule, the boxes, then the
+    // shapes.
     void Consider(uint32_t ia, uint32_t ib) {
         const TriggerRecord& a = records[ia];
         const TriggerRecord& b = records[ib];
-        uint8_t flags = a.flags | b.flags;
-        if (!(flags & kRecordTrigger) || !(flags & kRecordReports)) return;
-        if (a.bodySerial != 0 && a.bodySerial == b.bodySerial) return;
-        if (a.min.x > b.max.x || b.min.x > a.max.x || a.min.y > b.max.y || b.min.y > a.max.y || a.min.z > b.max.z ||
-            b.min.z > a.max.z)
+        if (a.min.x > b.max.x || b.min.x > a.max.x || a.min.z > b.max.z || b.min.z > a.max.z || a.min.y > b.max.y ||
+            b.min.y > a.max.y)
             return;
-        const ColliderEntry* ea = colliders[ia].get();
-        const ColliderEntry* eb = colliders[ib].get();
-        if (anyIgnoredLayers && LayersIgnore(ea->collider->GetSceneObject(), eb->collider->GetSceneObject())) return;
+        if (a.bodySerial != 0 && a.bodySerial == b.bodySerial) return;
         if (!RecordsTouch(ia, ib)) return;
         uint32_t lo = std::min(ia, ib), hi = std::max(ia, ib);
         const TriggerRecord& rl = records[lo];
@@ -1067,59 +1091,238 @@ struct PhysicsWorld::Impl {
         scratch.push_back({Key(lo, hi), rl.generation, rh.generation, sides, false});
     }
 
-    static uint32_t Bucket(int x, int z) {
-        return (static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u) & (kBuckets - 1);
+    static uint8_t LayerIndex(int layer) { return layer >= 0 && layer <= 31 ? uint8_t(layer) : kLayerNone; }
+    static int ClassOf(const TriggerRecord& r) { return r.layer * 4 + (r.flags & (kRecordTrigger | kRecordReports)); }
+    // The trigger rule on classes: a trigger on one side, one that reports on one side, and
+    // layers that do not ignore each other.
+    bool ClassesPair(int a, int b) const {
+        if (((a | b) & (kRecordTrigger | kRecordReports)) != (kRecordTrigger | kRecordReports)) return false;
+        int la = a >> 2, lb = b >> 2;
+        return la == kLayerNone || lb == kLayerNone || !((ignoreLayers[la] >> lb) & 1u);
     }
 
-    void FindTouchingPairs() {
-        scratch.clear();
-        spans.clear();
-        large.clear();
-        isLarge.assign(records.size(), 0);
-        bucketStart.assign(kBuckets + 1, 0);
-        const float inv = 1.0f / kCell;
-        for (uint32_t i = 0; i < records.size(); ++i) {
-            const TriggerRecord& r = records[i];
-            if (!r.active) continue;
-            Span sp{i, int(std::floor(r.min.x * inv)), int(std::floor(r.max.x * inv)), int(std::floor(r.min.z * inv)),
-                    int(std::floor(r.max.z * inv))};
-            long cells = long(sp.x1 - sp.x0 + 1) * long(sp.z1 - sp.z0 + 1);
-            if (cells > kMaxCells || cells <= 0) {
-                large.push_back(i);
-                isLarge[i] = 1;
-                continue;
-            }
-            spans.push_back(sp);
-            for (int x = sp.x0; x <= sp.x1; ++x)
-                for (int z = sp.z0; z <= sp.z1; ++z) ++bucketStart[Bucket(x, z) + 1];
+    // Layers are copied into the records (so the pass never reads a scene object); any layer
+    // change anywhere copies them again.
+    void RefreshLayers() {
+        uint64_t edits = SceneObject::LayerEdits();
+        if (edits == layerEditsSeen) return;
+        layerEditsSeen = edits;
+        for (auto& slot : colliders) {
+            ColliderEntry* e = slot.get();
+            if (!e || !e->alive) continue;
+            e->layer = LayerIndex(e->collider->GetSceneObject()->Layer());
+            records[e->index].layer = e->layer;
         }
-        for (uint32_t b = 0; b < kBuckets; ++b) bucketStart[b + 1] += bucketStart[b];
-        items.resize(bucketStart[kBuckets]);
-        bucketFill.assign(bucketStart.begin(), bucketStart.end() - 1);
-        for (const Span& sp : spans)
-            for (int x = sp.x0; x <= sp.x1; ++x)
-                for (int z = sp.z0; z <= sp.z1; ++z) items[bucketFill[Bucket(x, z)]++] = {sp.record, x, z};
-        for (uint32_t b = 0; b < kBuckets; ++b) {
+    }
+
+    // The cell holding `v` (floor without a library call; far-off and non-finite values are held
+    // to a range whose spans count as large).
+    static int CellOf(float v, float inv) {
+        float s = v * inv;
+        if (!(s > -1e9f)) s = -1e9f;
+        else if (s > 1e9f) s = 1e9f;
+        int i = static_cast<int>(s);
+        return i - (static_cast<float>(i) > s ? 1 : 0);
+    }
+    static Span SpanIn(const TriggerRecord& r, float inv) {
+        return {CellOf(r.min.x, inv), CellOf(r.max.x, inv), CellOf(r.min.z, inv), CellOf(r.max.z, inv)};
+    }
+    static uint32_t Hash(int x, int z, int cls) {
+        return static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u ^
+               static_cast<uint32_t>(cls) * 83492791u;
+    }
+
+    void BruteSelf(const PairClass& c) {
+        const auto& m = c.members;
+        for (size_t i = 0; i + 1 < m.size(); ++i)
+            for (size_t j = i + 1; j < m.size(); ++j) Consider(m[i], m[j]);
+    }
+    void BruteCross(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        for (uint32_t i : a)
+            for (uint32_t j : b) Consider(i, j);
+    }
+
+    // Pairs of record `p` (span `sp` in the cells of class `target`) with the members of `target`
+    // on the grid. A pair sharing several cells is taken in the one holding the lower corner of
+    // the overlap of their spans.
+    void Query(uint32_t p, const Span& sp, int target) {
+        for (int x = sp.x0; x <= sp.x1; ++x)
+            for (int z = sp.z0; z <= sp.z1; ++z) {
+                uint32_t bucket = Hash(x, z, target) & bucketMask;
+                for (uint32_t k = bucketStart[bucket], end = bucketStart[bucket + 1]; k < end; ++k) {
+                    const Item& q = items[k];
+                    if (q.x != x || q.z != z || q.cls != target) continue;
+                    const Span& sq = spanOf[q.record];
+                    if (std::max(sp.x0, sq.x0) != x || std::max(sp.z0, sq.z0) != z) continue;
+                    Consider(p, q.record);
+                }
+            }
+    }
+    // Pairs of grid items in one cell whose classes are marked in onGridPairs, in one pass over
+    // the buckets (each pair in the cell of the lower corner of the overlap of their spans).
+    void GridPairs() {
+        const size_t used = usedClasses.size();
+        for (uint32_t b = 0; b <= bucketMask; ++b) {
             uint32_t begin = bucketStart[b], end = bucketStart[b + 1];
             for (uint32_t i = begin; i + 1 < end; ++i) {
                 const Item& p = items[i];
+                const uint8_t* marks = &onGridPairs[size_t(classes[p.cls].slot) * used];
                 for (uint32_t j = i + 1; j < end; ++j) {
                     const Item& q = items[j];
-                    if (p.x != q.x || p.z != q.z) continue;  // another cell in the same bucket
-                    const TriggerRecord& a = records[p.record];
-                    const TriggerRecord& c = records[q.record];
-                    if (!((a.flags | c.flags) & kRecordTrigger)) continue;
-                    // A pair sharing several cells is taken in the one holding its overlap's lower corner.
-                    if (int(std::floor(std::max(a.min.x, c.min.x) * inv)) != p.x ||
-                        int(std::floor(std::max(a.min.z, c.min.z) * inv)) != p.z)
-                        continue;
+                    if (p.x != q.x || p.z != q.z || !marks[classes[q.cls].slot]) continue;
+                    const Span& sp = spanOf[p.record];
+                    const Span& sq = spanOf[q.record];
+                    if (std::max(sp.x0, sq.x0) != p.x || std::max(sp.z0, sq.z0) != p.z) continue;
                     Consider(p.record, q.record);
                 }
             }
         }
-        for (uint32_t l : large)
-            for (uint32_t i = 0; i < records.size(); ++i)
-                if (i != l && records[i].active && (!isLarge[i] || i > l)) Consider(l, i);
+    }
+
+    // Every member of `from` against the grid of `target` (another class).
+    void QueryClass(int from, int target) {
+        const PairClass& t = classes[target];
+        for (uint32_t p : classes[from].members) {
+            Span sp = SpanIn(records[p], t.inv);
+            long cells = sp.Cells();
+            if (cells > kMaxCells || cells <= 0) {
+                for (uint32_t q : t.members) Consider(p, q);
+                continue;
+            }
+            Query(p, sp, target);
+        }
+    }
+
+    void BuildGrid() {
+        long total = 0;
+        for (int c : usedClasses)
+            if (classes[c].grid) total += classes[c].cells;
+        uint32_t buckets = 256;
+        while (buckets < 2 * uint64_t(total) && buckets < (1u << 24)) buckets <<= 1;
+        bucketMask = buckets - 1;
+        bucketStart.assign(buckets + 1, 0);
+        for (int c : usedClasses) {
+            if (!classes[c].grid) continue;
+            for (uint32_t r : classes[c].members) {
+                const Span& sp = spanOf[r];
+                for (int x = sp.x0; x <= sp.x1; ++x)
+                    for (int z = sp.z0; z <= sp.z1; ++z) ++bucketStart[(Hash(x, z, c) & bucketMask) + 1];
+            }
+        }
+        for (uint32_t b = 0; b < buckets; ++b) bucketStart[b + 1] += bucketStart[b];
+        items.resize(bucketStart[buckets]);
+        bucketFill.assign(bucketStart.begin(), bucketStart.end() - 1);
+        for (int c : usedClasses) {
+            if (!classes[c].grid) continue;
+            for (uint32_t r : classes[c].members) {
+                const Span& sp = spanOf[r];
+                for (int x = sp.x0; x <= sp.x1; ++x)
+                    for (int z = sp.z0; z <= sp.z1; ++z) items[bucketFill[Hash(x, z, c) & bucketMask]++] = {r, x, z, c};
+            }
+        }
+    }
+
+    void FindTouchingPairs() {
+        scratch.clear();
+        large.clear();
+        for (int c : usedClasses) {
+            classes[c].members.clear();
+            classes[c].extent = 0;
+            classes[c].cells = 0;
+            classes[c].grid = false;
+        }
+        usedClasses.clear();
+        // Members by class, and each class's cell size: twice the mean of its members' larger
+        // box sides, rounded up to a power of two (a member then covers one to four cells).
+        for (uint32_t i = 0; i < records.size(); ++i) {
+            const TriggerRecord& r = records[i];
+            if (!r.active) continue;
+            PairClass& c = classes[ClassOf(r)];
+            if (c.members.empty()) usedClasses.push_back(ClassOf(r));
+            c.members.push_back(i);
+            float side = std::max(r.max.x - r.min.x, r.max.z - r.min.z);
+            c.extent += std::isfinite(side) ? std::min(side, 1e6f) : 0.0f;
+        }
+        std::sort(usedClasses.begin(), usedClasses.end());
+        if (spanOf.size() < records.size()) spanOf.resize(records.size());
+        for (int ci : usedClasses) {
+            PairClass& c = classes[ci];
+            float mean = float(c.extent / double(c.members.size()));
+            float cell = 0.5f;
+            while (cell < 2 * mean && cell < 1024.0f) cell *= 2;
+            c.inv = 1.0f / cell;
+            size_t kept = 0;
+            for (uint32_t r : c.members) {
+                Span sp = SpanIn(records[r], c.inv);
+                long cells = sp.Cells();
+                if (cells > kMaxCells || cells <= 0) {
+                    large.push_back(r);
+                    continue;
+                }
+                spanOf[r] = sp;
+                c.cells += cells;
+                c.members[kept++] = r;
+            }
+            c.members.resize(kept);
+        }
+        // Which class pairs need a grid: pairs within a class that are too many to test each,
+        // then pairs across classes that cost more to test each than a grid of the larger. Pairs
+        // of two classes on the grid with the same cells are found in one pass over its buckets;
+        // otherwise one class queries the grid of the other.
+        std::vector<Task>& tasks = taskScratch;
+        tasks.clear();
+        const size_t used = usedClasses.size();
+        onGridPairs.assign(used * used, 0);
+        for (size_t i = 0; i < used; ++i) {
+            PairClass& c = classes[usedClasses[i]];
+            c.slot = int(i);
+            if (!ClassesPair(usedClasses[i], usedClasses[i]) || c.members.size() < 2) continue;
+            long n = long(c.members.size());
+            if (n * (n - 1) / 2 <= kBrutePairs) {
+                tasks.push_back({usedClasses[i], usedClasses[i], true});
+            } else {
+                c.grid = true;
+                onGridPairs[i * used + i] = 1;
+            }
+        }
+        for (size_t i = 0; i < used; ++i)
+            for (size_t j = i + 1; j < used; ++j) {
+                int a = usedClasses[i], b = usedClasses[j];
+                if (!ClassesPair(a, b) || classes[a].members.empty() || classes[b].members.empty()) continue;
+                long na = long(classes[a].members.size()), nb = long(classes[b].members.size());
+                // Items of two classes share cells only when the classes have one cell size.
+                if (classes[a].grid && classes[b].grid && classes[a].inv == classes[b].inv) {
+                    onGridPairs[i * used + j] = onGridPairs[j * used + i] = 1;
+                    continue;
+                }
+                int target = na > nb ? a : b, from = target == a ? b : a;
+                if (!classes[target].grid && classes[from].grid) std::swap(target, from);
+                if (!classes[target].grid) {
+                    if (na * nb <= std::max(kBrutePairs, 4 * classes[target].cells)) {
+                        tasks.push_back({from, target, true});
+                        continue;
+                    }
+                    classes[target].grid = true;
+                }
+                tasks.push_back({from, target, false});
+            }
+        BuildGrid();
+        GridPairs();
+        for (const Task& t : tasks) {
+            if (t.brute && t.from == t.target) BruteSelf(classes[t.from]);
+            else if (t.brute) BruteCross(classes[t.from].members, classes[t.target].members);
+            else QueryClass(t.from, t.target);
+        }
+        // Large records against every record whose class pairs with theirs.
+        for (size_t i = 0; i < large.size(); ++i) {
+            uint32_t l = large[i];
+            int cl = ClassOf(records[l]);
+            for (int c : usedClasses)
+                if (ClassesPair(cl, c))
+                    for (uint32_t r : classes[c].members) Consider(l, r);
+            for (size_t j = i + 1; j < large.size(); ++j)
+                if (ClassesPair(cl, ClassOf(records[large[j]]))) Consider(l, large[j]);
+        }
         std::sort(scratch.begin(), scratch.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
     }
 
@@ -1218,6 +1421,7 @@ struct PhysicsWorld::Impl {
 
     void TriggerPass() {
         if (triggerObjects == 0 && touching.empty()) return;
+        RefreshLayers();
         FindTouchingPairs();
         DiffPairs();
         touchingEdited = false;
@@ -1418,8 +1622,6 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     };
     set(a, b);
     set(b, a);
-    impl_->anyIgnoredLayers = false;
-    for (uint32_t bits : impl_->ignoreLayers) impl_->anyIgnoredLayers |= bits != 0;
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
