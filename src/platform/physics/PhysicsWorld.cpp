@@ -100,7 +100,9 @@ struct ColliderEntry {
     Vector3 half;
     bool shapeDirty = true;
     bool builtForDynamic = false;
-    // Pose of the collider's transform when last placed (own homes only).
+    // Pose of the collider's transform when last placed, and its shape's world transform (own
+    // homes only; trigger volumes, which are not in the Bullet world, keep it only here).
+    btTransform pose = btTransform::getIdentity();
     Vector3 pos;
     Quaternion rot;
     Vector3 scale{1, 1, 1};
@@ -130,6 +132,10 @@ struct BodyEntry {
     bool turnedThisStep = false;  // the step's move included a rotation
     btTransform target;
     btVector3 linearFactor{1, 1, 1}, angularFactor{1, 1, 1};
+    // Kinematic bodies: the box last given to the broadphase, larger than the shapes so that a
+    // body moving a little each step is given a new one only every few steps (see PlaceBodyBox).
+    btVector3 fatMin, fatMax;
+    bool fatValid = false;
 };
 
 struct JointEntry {
@@ -331,8 +337,9 @@ struct PhysicsWorld::Impl {
 
     // World transform of a collider's shape.
     btTransform ShapeTransform(const ColliderEntry* e) const {
+        if (e->home->single) return e->pose;
         const btTransform& t = e->home->co->getWorldTransform();
-        if (e->home->single || e->child < 0) return t;
+        if (e->child < 0) return t;
         return t * e->home->compound->getChildTransform(e->child);
     }
 
@@ -597,10 +604,13 @@ struct PhysicsWorld::Impl {
         e->rot = rot;
         btTransform tr = e->upright ? Pose(pos + e->centerScaled, Quaternion::Identity())
                                     : Pose(pos + rot * e->centerScaled, rot);
-        btCollisionObject* co = e->own->co.get();
-        co->setWorldTransform(tr);
-        co->setInterpolationWorldTransform(tr);
-        if (refresh && e->own->inWorld) world.updateSingleAabb(co);
+        e->pose = tr;
+        if (e->own->inWorld || !e->own->built) {
+            btCollisionObject* co = e->own->co.get();
+            co->setWorldTransform(tr);
+            co->setInterpolationWorldTransform(tr);
+            if (refresh && e->own->inWorld) world.updateSingleAabb(co);
+        }
         if (e->own->built) UpdateRecord(e);
     }
 
@@ -718,7 +728,17 @@ struct PhysicsWorld::Impl {
         o.reports = true;
         o.attached = b;
         o.sceneObject = body->GetSceneObject();
-        world.addRigidBody(rb, dynamicBody ? kProxyDynamic : 0, b->serial);
+        if (dynamicBody) {
+            world.addRigidBody(rb, kProxyDynamic, b->serial);
+        } else {
+            // Added as a static body and made kinematic after: the world then keeps it out of its
+            // list of moving bodies, whose passes (gravity, integration, activation, motion states)
+            // have nothing to do for a body this class moves. The solver still takes its velocity.
+            int flags = rb->getCollisionFlags();
+            rb->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+            world.addRigidBody(rb, 0, b->serial);
+            rb->setCollisionFlags(flags);
+        }
         // addRigidBody gives every body the world's gravity.
         rb->setGravity(body->UseGravity() ? Bt(gravity) : btVector3(0, 0, 0));
         // Dynamic bodies never sleep. Kinematic ones are moved by this class (pose, velocity and
@@ -727,12 +747,38 @@ struct PhysicsWorld::Impl {
         if (!dynamicBody) rb->setLinearVelocity(btVector3(0, 0, 0)), rb->setAngularVelocity(btVector3(0, 0, 0));
         o.inWorld = true;
         o.built = true;
+        b->fatValid = false;  // addRigidBody gave it the exact box
         UpdatePartRecords(b);
         jointsDirty = true;
     }
 
     void UpdatePartRecords(BodyEntry* b) {
         for (ColliderEntry* e : b->obj.parts) UpdateRecord(e);
+    }
+
+    // The broadphase box of a kinematic body after its parts' records were updated: a new one
+    // (the shapes' box with slack) only once the shapes leave the last. The broadphase then finds
+    // a few more candidate pairs, which the narrowphase drops at the exact poses.
+    static constexpr float kBoxSlack = 1.0f;
+    void PlaceBodyBox(BodyEntry* b) {
+        if (b->obj.parts.empty()) return;  // an empty shape meets nothing wherever its box is
+        Vector3 mn = records[b->obj.parts[0]->index].min, mx = records[b->obj.parts[0]->index].max;
+        for (size_t i = 1; i < b->obj.parts.size(); ++i) {
+            const TriggerRecord& r = records[b->obj.parts[i]->index];
+            mn = Vector3::Min(mn, r.min);
+            mx = Vector3::Max(mx, r.max);
+        }
+        // Bullet keeps contacts this far apart (its box refresh adds it too).
+        const float keep = gContactBreakingThreshold;
+        btVector3 lo = Bt(mn) - btVector3(keep, keep, keep), hi = Bt(mx) + btVector3(keep, keep, keep);
+        if (b->fatValid && lo.x() >= b->fatMin.x() && lo.y() >= b->fatMin.y() && lo.z() >= b->fatMin.z() &&
+            hi.x() <= b->fatMax.x() && hi.y() <= b->fatMax.y() && hi.z() <= b->fatMax.z())
+            return;
+        const btVector3 slack(kBoxSlack, kBoxSlack, kBoxSlack);
+        b->fatMin = lo - slack;
+        b->fatMax = hi + slack;
+        b->fatValid = true;
+        broadphase.setAabb(b->rb->getBroadphaseHandle(), b->fatMin, b->fatMax, &dispatcher);
     }
 
     void RemoveConstraint(JointEntry* j) {
@@ -836,22 +882,22 @@ struct PhysicsWorld::Impl {
                 b->rb->setInterpolationWorldTransform(pose);
                 b->syncedPos = p;
                 b->syncedRot = q;
-                if (!b->obj.dynamic) world.updateSingleAabb(b->rb);
                 UpdatePartRecords(b);
+                if (!b->obj.dynamic) PlaceBodyBox(b);
             }
         }
         Flush();
         for (auto& bp : bodies) {
             BodyEntry* b = bp.get();
             if (!b->obj.inWorld) continue;
+            if (!b->obj.dynamic && !b->hasMovePos && !b->hasMoveRot && !b->kinematicMoving) continue;
             btRigidBody* rb = b->rb;
             RigidBody* body = b->body;
             const btTransform now = rb->getWorldTransform();
-            if (body->IsKinematic()) {
+            if (!b->obj.dynamic) {
                 // The solver sees the pose the step starts from, with the velocity of this step's
                 // move (so jointed and pushed bodies end where the move ends); the body jumps to
                 // the move's end after the step.
-                if (!b->hasMovePos && !b->hasMoveRot && !b->kinematicMoving) continue;
                 b->kinematicMoving = b->hasMovePos || b->hasMoveRot;
                 btVector3 linear(0, 0, 0), angular(0, 0, 0);
                 if (b->hasMovePos || b->hasMoveRot) {
@@ -919,12 +965,12 @@ struct PhysicsWorld::Impl {
                     bool turned = b->turnedThisStep;
                     rb->setWorldTransform(b->target);
                     rb->setInterpolationWorldTransform(b->target);
-                    world.updateSingleAabb(rb);  // not active: the world leaves its box alone
                     if (turned) t->SetPositionAndRotation(V(b->target.getOrigin()), Q(b->target.getRotation()));
                     else t->SetPosition(V(b->target.getOrigin()));
                     b->syncedPos = t->Position();
                     b->syncedRot = t->Rotation();
                     UpdatePartRecords(b);
+                    PlaceBodyBox(b);  // not active: the world leaves its box alone
                 }
                 b->hasTarget = false;
                 b->turnedThisStep = false;
@@ -1001,6 +1047,9 @@ struct PhysicsWorld::Impl {
             return r.distance - ca->getMargin() - cb->getMargin() <= btScalar(1e-4);
         }
         if (IsConcave(sa) && IsConcave(sb)) return false;
+        // Trigger volumes keep their poses themselves; the algorithms may read the objects'.
+        const_cast<btCollisionObject*>(coA)->setWorldTransform(ta);
+        const_cast<btCollisionObject*>(coB)->setWorldTransform(tb);
         btCollisionObjectWrapper wa(nullptr, sa, coA, ta, -1, -1);
         btCollisionObjectWrapper wb(nullptr, sb, coB, tb, -1, -1);
         btCollisionAlgorithm* algo = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
@@ -1836,8 +1885,9 @@ void PhysicsWorld::Teleport(RigidBody* b) {
     be->syncedPos = t->Position();
     be->syncedRot = t->Rotation();
     if (be->obj.inWorld) {
-        impl_->world.updateSingleAabb(be->rb);
         impl_->UpdatePartRecords(be);
+        if (be->obj.dynamic) impl_->world.updateSingleAabb(be->rb);
+        else impl_->PlaceBodyBox(be);
     }
 }
 
@@ -1952,7 +2002,7 @@ CollisionFlags PhysicsWorld::MoveCharacter(CharacterController* cc, Vector3 moti
         const float cosSlope = std::cos(MathUtil::Clamp(cc->SlopeLimit(), 0.0f, 90.0f) * MathUtil::Deg2Rad);
         // The capsule's centre as its transform stands now (code may have moved it since the step).
         if (!(t->Position() == e->pos) || !(t->Rotation() == e->rot)) w.PlaceOwn(e, t->Position(), t->Rotation(), true);
-        Vector3 start = V(e->own->co->getWorldTransform().getOrigin());
+        Vector3 start = V(e->pose.getOrigin());
         Vector3 pos = start;
         Vector3 horizontal(motion.x, 0, motion.z);
         float rise = std::max(0.0f, motion.y);
