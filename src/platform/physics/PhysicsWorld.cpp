@@ -8,6 +8,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
@@ -275,7 +276,6 @@ struct PhysicsWorld::Impl {
     };
     struct PairClass {
         std::vector<uint32_t> members;  // records that are not large, in index order
-        double extent = 0;              // sum of the members' larger box sides, then the cell size
         float inv = 1;                  // 1 / cell size
         long cells = 0;                 // grid items its members would make
         bool grid = false;
@@ -1173,12 +1173,22 @@ struct PhysicsWorld::Impl {
         int i = static_cast<int>(s);
         return i - (static_cast<float>(i) > s ? 1 : 0);
     }
+    // Bins of box sides by binary exponent, from 2^-kSizeBias (and below) to 2^10 (and above).
+    static constexpr int kSizeBias = 2;
+    static constexpr int kSizeBins = 13;
+    static int SizeBin(float side) {
+        if (!(side > 0.25f)) return 0;
+        if (!(side < 1024.0f)) return kSizeBins - 1;
+        uint32_t bits;
+        std::memcpy(&bits, &side, sizeof bits);
+        return int((bits >> 23) & 0xFFu) - 127 + kSizeBias;
+    }
     static Span SpanIn(const TriggerRecord& r, float inv) {
         return {CellOf(r.min.x, inv), CellOf(r.max.x, inv), CellOf(r.min.z, inv), CellOf(r.max.z, inv)};
     }
-    static uint32_t Hash(int x, int z, int cls) {
-        return static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u ^
-               static_cast<uint32_t>(cls) * 83492791u;
+    // Buckets by cell only: items of all classes in one cell meet in one bucket (GridPairs).
+    static uint32_t Hash(int x, int z) {
+        return static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u;
     }
 
     void BruteSelf(const PairClass& c) {
@@ -1197,7 +1207,7 @@ struct PhysicsWorld::Impl {
     void Query(uint32_t p, const Span& sp, int target) {
         for (int x = sp.x0; x <= sp.x1; ++x)
             for (int z = sp.z0; z <= sp.z1; ++z) {
-                uint32_t bucket = Hash(x, z, target) & bucketMask;
+                uint32_t bucket = Hash(x, z) & bucketMask;
                 for (uint32_t k = bucketStart[bucket], end = bucketStart[bucket + 1]; k < end; ++k) {
                     const Item& q = items[k];
                     if (q.x != x || q.z != z || q.cls != target) continue;
@@ -1255,7 +1265,7 @@ struct PhysicsWorld::Impl {
             for (uint32_t r : classes[c].members) {
                 const Span& sp = spanOf[r];
                 for (int x = sp.x0; x <= sp.x1; ++x)
-                    for (int z = sp.z0; z <= sp.z1; ++z) ++bucketStart[(Hash(x, z, c) & bucketMask) + 1];
+                    for (int z = sp.z0; z <= sp.z1; ++z) ++bucketStart[(Hash(x, z) & bucketMask) + 1];
             }
         }
         for (uint32_t b = 0; b < buckets; ++b) bucketStart[b + 1] += bucketStart[b];
@@ -1266,7 +1276,7 @@ struct PhysicsWorld::Impl {
             for (uint32_t r : classes[c].members) {
                 const Span& sp = spanOf[r];
                 for (int x = sp.x0; x <= sp.x1; ++x)
-                    for (int z = sp.z0; z <= sp.z1; ++z) items[bucketFill[Hash(x, z, c) & bucketMask]++] = {r, x, z, c};
+                    for (int z = sp.z0; z <= sp.z1; ++z) items[bucketFill[Hash(x, z) & bucketMask]++] = {r, x, z, c};
             }
         }
     }
@@ -1276,30 +1286,36 @@ struct PhysicsWorld::Impl {
         large.clear();
         for (int c : usedClasses) {
             classes[c].members.clear();
-            classes[c].extent = 0;
             classes[c].cells = 0;
             classes[c].grid = false;
         }
         usedClasses.clear();
-        // Members by class, and each class's cell size: twice the mean of its members' larger
-        // box sides, rounded up to a power of two (a member then covers one to four cells).
+        // Members by class, and one cell size for all: about twice the median of the records'
+        // larger box sides, a power of two (a typical record then covers one to four cells; a few
+        // huge ones do not move it). Sides are binned by their binary exponent.
+        uint32_t bins[kSizeBins] = {};
+        uint32_t active = 0;
         for (uint32_t i = 0; i < records.size(); ++i) {
             const TriggerRecord& r = records[i];
             if (!r.active) continue;
             PairClass& c = classes[ClassOf(r)];
             if (c.members.empty()) usedClasses.push_back(ClassOf(r));
             c.members.push_back(i);
-            float side = std::max(r.max.x - r.min.x, r.max.z - r.min.z);
-            c.extent += std::isfinite(side) ? std::min(side, 1e6f) : 0.0f;
+            ++bins[SizeBin(std::max(r.max.x - r.min.x, r.max.z - r.min.z))];
+            ++active;
         }
+        int median = 0;
+        for (uint32_t seen = 0; median < kSizeBins - 1; ++median) {
+            seen += bins[median];
+            if (2 * seen >= active) break;
+        }
+        // Bin b holds sides in [2^(b - kSizeBias), 2^(b - kSizeBias + 1)): cells of twice the top.
+        const float cellSize = std::ldexp(1.0f, median - kSizeBias + 2);
         std::sort(usedClasses.begin(), usedClasses.end());
         if (spanOf.size() < records.size()) spanOf.resize(records.size());
         for (int ci : usedClasses) {
             PairClass& c = classes[ci];
-            float mean = float(c.extent / double(c.members.size()));
-            float cell = 0.5f;
-            while (cell < 2 * mean && cell < 1024.0f) cell *= 2;
-            c.inv = 1.0f / cell;
+            c.inv = 1.0f / cellSize;
             size_t kept = 0;
             for (uint32_t r : c.members) {
                 Span sp = SpanIn(records[r], c.inv);
