@@ -81,6 +81,7 @@ struct TriggerRecord {
 struct ColliderEntry {
     Collider* collider = nullptr;
     Transform* transform = nullptr;  // the collider's (fixed for a component's life)
+    SceneObject* object = nullptr;   // the collider's (likewise)
     int ownSlot = -1;                // place in the world's list of colliders standing alone
     uint32_t index = 0;
     uint32_t generation = 0;
@@ -1433,8 +1434,7 @@ struct PhysicsWorld::Impl {
     }
 
     void RefreshListeners(ColliderEntry* e) {
-        SceneObject* o = e->collider->GetSceneObject();
-        const auto& comps = o->Components();
+        const auto& comps = e->object->Components();
         if (comps.size() == e->listenerComponentCount) return;
         e->listenerComponentCount = comps.size();
         e->listeners.clear();
@@ -1444,8 +1444,8 @@ struct PhysicsWorld::Impl {
     }
 
     void Notify(ColliderEntry* e, EventKind kind, Collider* other) {
-        SceneObject* o = e->collider->GetSceneObject();
-        if (!o->IsAlive() || !o->ActiveInHierarchy()) return;
+        SceneObject* o = e->object;
+        if (!o->ActiveInHierarchy() || !o->IsAlive()) return;
         RefreshListeners(e);
         // Index access: a handler may add components (and refresh this list) while it runs.
         for (size_t i = 0; i < e->listeners.size(); ++i) {
@@ -1462,12 +1462,21 @@ struct PhysicsWorld::Impl {
     void Deliver(EventKind kind, ColliderEntry* low, ColliderEntry* high, uint8_t sides) {
         Collider* lowCollider = low->collider;
         Collider* highCollider = high->collider;
+        uint32_t highGeneration = high->generation;
         if (sides & 1) Notify(low, kind, highCollider);
-        if (sides & 2) Notify(high, kind, lowCollider);
+        // The low side's listeners may have removed the high collider (and its slot may hold
+        // another one by now).
+        if ((sides & 2) && high->alive && high->generation == highGeneration) Notify(high, kind, lowCollider);
     }
 
     void DeliverEvents() {
+        constexpr size_t kAhead = 4;  // delivery waits mostly on memory: fetch a few events ahead
         for (size_t i = 0; i < events.size(); ++i) {
+            if (i + kAhead < events.size()) {
+                const Event& next = events[i + kAhead];
+                if (next.low < colliders.size()) __builtin_prefetch(colliders[next.low].get());
+                if (next.high < colliders.size()) __builtin_prefetch(colliders[next.high].get());
+            }
             Event ev = events[i];
             ColliderEntry* low = Lookup(ev.low, ev.genLow);
             ColliderEntry* high = Lookup(ev.high, ev.genHigh);
@@ -1719,6 +1728,7 @@ void PhysicsWorld::Add(Collider* c) {
     e->generation = generation;
     e->collider = c;
     e->transform = c->GetTransform();
+    e->object = c->GetSceneObject();
     e->alive = true;
     c->entry_ = e;
     ++w.liveColliders;
