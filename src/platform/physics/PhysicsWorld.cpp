@@ -294,6 +294,7 @@ struct PhysicsWorld::Impl {
         bool brute;        // every box against every box, else `from` queries the grid of `target`
     };
     std::vector<Task> taskScratch;
+    std::vector<BodyEntry*> deferredBodies;  // SyncBodiesFromScene's bodies rebuilt before their move
     std::vector<uint8_t> onGridPairs;  // used x used: the two classes pair through GridPairs
     uint64_t layerEditsSeen = 0;
 
@@ -864,15 +865,23 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Scene edits of the bodies' transforms, then the moves of this step, in one pass; bodies that
+    // are rebuilt first get their move after the rebuild.
     void SyncBodiesFromScene(float dt) {
+        std::vector<BodyEntry*>& later = deferredBodies;
+        later.clear();
         for (auto& bp : bodies) {
             BodyEntry* b = bp.get();
-            if (!b->obj.inWorld || b->obj.dirty) continue;
+            if (!b->obj.inWorld || b->obj.dirty) {
+                later.push_back(b);
+                continue;
+            }
             Transform* t = b->transform;
             Vector3 s = t->LossyScale();
             if (!(s == b->syncedScale)) {
                 for (ColliderEntry* e : b->obj.parts) e->shapeDirty = true;
                 MarkDirty(&b->obj);  // rebuilt at the transform's pose
+                later.push_back(b);
                 continue;
             }
             Vector3 p = t->Position();
@@ -886,61 +895,64 @@ struct PhysicsWorld::Impl {
                 UpdatePartRecords(b);
                 if (!b->obj.dynamic) PlaceBodyBox(b);
             }
+            PrepareMove(b, dt);
         }
         Flush();
-        for (auto& bp : bodies) {
-            BodyEntry* b = bp.get();
-            if (!b->obj.inWorld) continue;
-            if (!b->obj.dynamic && !b->hasMovePos && !b->hasMoveRot && !b->kinematicMoving) continue;
-            btRigidBody* rb = b->rb;
-            RigidBody* body = b->body;
-            const btTransform now = rb->getWorldTransform();
-            if (!b->obj.dynamic) {
-                // The solver sees the pose the step starts from, with the velocity of this step's
-                // move (so jointed and pushed bodies end where the move ends); the body jumps to
-                // the move's end after the step.
-                b->kinematicMoving = b->hasMovePos || b->hasMoveRot;
-                btVector3 linear(0, 0, 0), angular(0, 0, 0);
-                if (b->hasMovePos || b->hasMoveRot) {
-                    b->target = now;
-                    if (b->hasMovePos) b->target.setOrigin(Bt(b->movePos));
-                    if (b->hasMoveRot) b->target.setRotation(Bt(b->moveRot));
-                    b->hasTarget = true;
-                    if (b->hasMoveRot) btTransformUtil::calculateVelocity(now, b->target, dt, linear, angular);
-                    else linear = (b->target.getOrigin() - now.getOrigin()) / dt;
-                }
-                rb->setLinearVelocity(linear);
-                rb->setAngularVelocity(angular);
-                continue;
-            }
-            btVector3 v = rb->getLinearVelocity();
-            btVector3 w = rb->getAngularVelocity();
-            v *= btScalar(std::clamp(1.0f - body->Drag() * dt, 0.0f, 1.0f));
-            w *= btScalar(std::clamp(1.0f - body->AngularDrag() * dt, 0.0f, 1.0f));
-            if (b->hasMoveRot) {
-                // Turned by an angular velocity for one step (so joints carry what hangs on the
-                // body along), then set exactly and given its own angular velocity back.
+        for (BodyEntry* b : later)
+            if (b->obj.inWorld) PrepareMove(b, dt);
+    }
+
+    // The velocities the solver sees in this step: moves of this step, drag.
+    void PrepareMove(BodyEntry* b, float dt) {
+        if (!b->obj.dynamic && !b->hasMovePos && !b->hasMoveRot && !b->kinematicMoving) return;
+        btRigidBody* rb = b->rb;
+        RigidBody* body = b->body;
+        const btTransform now = rb->getWorldTransform();
+        if (!b->obj.dynamic) {
+            // The solver sees the pose the step starts from, with the velocity of this step's
+            // move (so jointed and pushed bodies end where the move ends); the body jumps to
+            // the move's end after the step.
+            b->kinematicMoving = b->hasMovePos || b->hasMoveRot;
+            btVector3 linear(0, 0, 0), angular(0, 0, 0);
+            if (b->hasMovePos || b->hasMoveRot) {
                 b->target = now;
-                b->target.setRotation(Bt(b->moveRot));
+                if (b->hasMovePos) b->target.setOrigin(Bt(b->movePos));
+                if (b->hasMoveRot) b->target.setRotation(Bt(b->moveRot));
                 b->hasTarget = true;
-                btVector3 ignored, turn;
-                btTransformUtil::calculateVelocity(now, b->target, dt, ignored, turn);
-                b->restoreAngular = true;
-                b->savedAngular = w;
-                rb->setAngularVelocity(turn * b->angularFactor);
-            } else {
-                rb->setAngularVelocity(w * b->angularFactor);
+                if (b->hasMoveRot) btTransformUtil::calculateVelocity(now, b->target, dt, linear, angular);
+                else linear = (b->target.getOrigin() - now.getOrigin()) / dt;
             }
-            if (b->hasMovePos && dt > 0) {
-                b->restoreVelocity = true;
-                b->savedVelocity = v;
-                btVector3 need = (Bt(b->movePos) - rb->getWorldTransform().getOrigin()) / dt;
-                // Gravity is added to the velocity before the position moves in the step.
-                need -= rb->getGravity() * dt;
-                rb->setLinearVelocity(need * b->linearFactor);
-            } else {
-                rb->setLinearVelocity(v * b->linearFactor);
-            }
+            rb->setLinearVelocity(linear);
+            rb->setAngularVelocity(angular);
+            return;
+        }
+        btVector3 v = rb->getLinearVelocity();
+        btVector3 w = rb->getAngularVelocity();
+        v *= btScalar(std::clamp(1.0f - body->Drag() * dt, 0.0f, 1.0f));
+        w *= btScalar(std::clamp(1.0f - body->AngularDrag() * dt, 0.0f, 1.0f));
+        if (b->hasMoveRot) {
+            // Turned by an angular velocity for one step (so joints carry what hangs on the
+            // body along), then set exactly and given its own angular velocity back.
+            b->target = now;
+            b->target.setRotation(Bt(b->moveRot));
+            b->hasTarget = true;
+            btVector3 ignored, turn;
+            btTransformUtil::calculateVelocity(now, b->target, dt, ignored, turn);
+            b->restoreAngular = true;
+            b->savedAngular = w;
+            rb->setAngularVelocity(turn * b->angularFactor);
+        } else {
+            rb->setAngularVelocity(w * b->angularFactor);
+        }
+        if (b->hasMovePos && dt > 0) {
+            b->restoreVelocity = true;
+            b->savedVelocity = v;
+            btVector3 need = (Bt(b->movePos) - rb->getWorldTransform().getOrigin()) / dt;
+            // Gravity is added to the velocity before the position moves in the step.
+            need -= rb->getGravity() * dt;
+            rb->setLinearVelocity(need * b->linearFactor);
+        } else {
+            rb->setLinearVelocity(v * b->linearFactor);
         }
     }
 
