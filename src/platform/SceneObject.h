@@ -25,7 +25,14 @@ public:
     bool CompareTag(const std::string& tag) const { return tag_ == tag; }
     // 0..31; ray casts and physics filter by layer masks.
     int Layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    void SetLayer(int layer) {
+        if (layer == layer_) return;
+        layer_ = layer;
+        ++layerEdits_;
+    }
+    // Layer changes of all objects so far: lets caches of layers (the physics world's) see that
+    // they are out of date without reading every object.
+    static uint64_t LayerEdits() { return layerEdits_; }
 
     Transform* GetTransform() { return transform_; }
     const Transform* GetTransform() const { return transform_; }
@@ -101,6 +108,7 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
+    inline static uint64_t layerEdits_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // false until the engine places the object in a scene
     bool destroyed_ = false;

@@ -8,6 +8,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
@@ -71,6 +72,7 @@ struct TriggerRecord {
     float radius = 0;
     uint32_t generation = 0;
     int bodySerial = 0;  // the body it belongs to, 0: none
+    uint8_t layer = 32;  // its object's layer; 32: outside 0..31
     uint8_t shape = kShapeOther;
     uint8_t flags = 0;
     bool active = false;
@@ -79,12 +81,14 @@ struct TriggerRecord {
 struct ColliderEntry {
     Collider* collider = nullptr;
     Transform* transform = nullptr;  // the collider's (fixed for a component's life)
+    SceneObject* object = nullptr;   // the collider's (likewise)
     int ownSlot = -1;                // place in the world's list of colliders standing alone
     uint32_t index = 0;
     uint32_t generation = 0;
     bool alive = false;
     bool trigger = false;      // as last built
     bool upright = false;      // character controllers: never tilted
+    uint8_t layer = 32;        // its object's layer as last seen (see RefreshLayers)
     PhysObject* home = nullptr;
     std::unique_ptr<PhysObject> own;  // the home when the collider stands alone
     int child = -1;            // index in the home's compound; -1 when the shape is the home's own
@@ -98,7 +102,9 @@ struct ColliderEntry {
     Vector3 half;
     bool shapeDirty = true;
     bool builtForDynamic = false;
-    // Pose of the collider's transform when last placed (own homes only).
+    // Pose of the collider's transform when last placed, and its shape's world transform (own
+    // homes only; trigger volumes, which are not in the Bullet world, keep it only here).
+    btTransform pose = btTransform::getIdentity();
     Vector3 pos;
     Quaternion rot;
     Vector3 scale{1, 1, 1};
@@ -128,6 +134,10 @@ struct BodyEntry {
     bool turnedThisStep = false;  // the step's move included a rotation
     btTransform target;
     btVector3 linearFactor{1, 1, 1}, angularFactor{1, 1, 1};
+    // Kinematic bodies: the box last given to the broadphase, larger than the shapes so that a
+    // body moving a little each step is given a new one only every few steps (see PlaceBodyBox).
+    btVector3 fatMin, fatMax;
+    bool fatValid = false;
 };
 
 struct JointEntry {
@@ -244,26 +254,49 @@ struct PhysicsWorld::Impl {
     std::vector<TriggerRecord> records;  // by collider index
     bool touchingEdited = false;         // pairs were removed since the last diff
 
-    // The trigger pass's grid over x and z (levels are flat; y is left to the box test): cells of
-    // kCell units hashed into kBuckets buckets, filled by a counting sort every step. Objects
-    // covering more than kMaxCells cells are tested against everything instead.
-    static constexpr float kCell = 4.0f;
-    static constexpr uint32_t kBuckets = 1u << 14;
+    // The trigger pass works on pair classes: a record's layer with its two flags. Two classes
+    // pair only when one side is a trigger, one side reports and the layers do not ignore each
+    // other, so whole classes (fish against fish on a self-ignoring layer, say) are passed over
+    // without looking at a single box. Pairs between two classes are found by testing every box
+    // against every box when that is cheap, otherwise on a grid over x and z of one of them
+    // (levels are flat; y is left to the box test). Each class has its own cell size (about the
+    // typical size of its members); a member covering more than kMaxCells of its cells is tested
+    // against everything that may pair with it instead.
+    static constexpr uint8_t kLayerNone = 32;  // a layer outside 0..31: ignores nothing
+    static constexpr int kClasses = (kLayerNone + 1) * 4;
     static constexpr long kMaxCells = 1024;
+    static constexpr long kBrutePairs = 1024;  // below this many box tests no grid is built
     struct Span {
-        uint32_t record;
         int x0, x1, z0, z1;
+        long Cells() const { return (long(x1) - x0 + 1) * (long(z1) - z0 + 1); }
     };
     struct Item {
         uint32_t record;
         int x, z;
+        int cls;
     };
-    std::vector<Span> spans;
+    struct PairClass {
+        std::vector<uint32_t> members;  // records that are not large, in index order
+        float inv = 1;                  // 1 / cell size
+        long cells = 0;                 // grid items its members would make
+        bool grid = false;
+        int slot = 0;                   // index in usedClasses
+    };
+    PairClass classes[kClasses];
+    std::vector<int> usedClasses;
+    std::vector<Span> spanOf;  // by record, in its class's cells (this step's members only)
+    std::vector<uint32_t> large;
     std::vector<Item> items;
     std::vector<uint32_t> bucketStart, bucketFill;
-    std::vector<uint32_t> large;
-    std::vector<uint8_t> isLarge;
-    bool anyIgnoredLayers = false;
+    uint32_t bucketMask = 0;
+    struct Task {
+        int from, target;  // target == from: within one class
+        bool brute;        // every box against every box, else `from` queries the grid of `target`
+    };
+    std::vector<Task> taskScratch;
+    std::vector<BodyEntry*> deferredBodies;  // SyncBodiesFromScene's bodies rebuilt before their move
+    std::vector<uint8_t> onGridPairs;  // used x used: the two classes pair through GridPairs
+    uint64_t layerEditsSeen = 0;
 
     explicit Impl(Engine& e) : engine(e) {
         world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -306,8 +339,9 @@ struct PhysicsWorld::Impl {
 
     // World transform of a collider's shape.
     btTransform ShapeTransform(const ColliderEntry* e) const {
+        if (e->home->single) return e->pose;
         const btTransform& t = e->home->co->getWorldTransform();
-        if (e->home->single || e->child < 0) return t;
+        if (e->child < 0) return t;
         return t * e->home->compound->getChildTransform(e->child);
     }
 
@@ -544,6 +578,7 @@ struct PhysicsWorld::Impl {
         o->reports = o->attached != nullptr || o->character;
         o->dynamic = false;
         o->sceneObject = c->GetSceneObject();
+        e->layer = LayerIndex(o->sceneObject->Layer());
         btCollisionObject* co = o->co.get();
         co->setCollisionShape(e->shape.get());
         int collisionFlags =
@@ -571,10 +606,13 @@ struct PhysicsWorld::Impl {
         e->rot = rot;
         btTransform tr = e->upright ? Pose(pos + e->centerScaled, Quaternion::Identity())
                                     : Pose(pos + rot * e->centerScaled, rot);
-        btCollisionObject* co = e->own->co.get();
-        co->setWorldTransform(tr);
-        co->setInterpolationWorldTransform(tr);
-        if (refresh && e->own->inWorld) world.updateSingleAabb(co);
+        e->pose = tr;
+        if (e->own->inWorld || !e->own->built) {
+            btCollisionObject* co = e->own->co.get();
+            co->setWorldTransform(tr);
+            co->setInterpolationWorldTransform(tr);
+            if (refresh && e->own->inWorld) world.updateSingleAabb(co);
+        }
         if (e->own->built) UpdateRecord(e);
     }
 
@@ -586,6 +624,7 @@ struct PhysicsWorld::Impl {
         r.generation = e->generation;
         r.flags = static_cast<uint8_t>((e->trigger ? kRecordTrigger : 0) | (home->reports ? kRecordReports : 0));
         r.bodySerial = home->attached ? home->attached->serial : 0;
+        r.layer = e->layer;
         r.shape = e->kind;
         r.active = true;
         switch (e->kind) {
@@ -641,6 +680,7 @@ struct PhysicsWorld::Impl {
                 BuildShape(e, scale, dynamicBody);
                 e->trigger = false;
             }
+        for (ColliderEntry* e : o.parts) e->layer = LayerIndex(body->GetSceneObject()->Layer());
         // The shape: a single centred part is used as it is; anything else goes in a compound.
         btCollisionShape* shape = &emptyShape;
         o.compound.reset();
@@ -690,7 +730,17 @@ struct PhysicsWorld::Impl {
         o.reports = true;
         o.attached = b;
         o.sceneObject = body->GetSceneObject();
-        world.addRigidBody(rb, dynamicBody ? kProxyDynamic : 0, b->serial);
+        if (dynamicBody) {
+            world.addRigidBody(rb, kProxyDynamic, b->serial);
+        } else {
+            // Added as a static body and made kinematic after: the world then keeps it out of its
+            // list of moving bodies, whose passes (gravity, integration, activation, motion states)
+            // have nothing to do for a body this class moves. The solver still takes its velocity.
+            int flags = rb->getCollisionFlags();
+            rb->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+            world.addRigidBody(rb, 0, b->serial);
+            rb->setCollisionFlags(flags);
+        }
         // addRigidBody gives every body the world's gravity.
         rb->setGravity(body->UseGravity() ? Bt(gravity) : btVector3(0, 0, 0));
         // Dynamic bodies never sleep. Kinematic ones are moved by this class (pose, velocity and
@@ -699,12 +749,38 @@ struct PhysicsWorld::Impl {
         if (!dynamicBody) rb->setLinearVelocity(btVector3(0, 0, 0)), rb->setAngularVelocity(btVector3(0, 0, 0));
         o.inWorld = true;
         o.built = true;
+        b->fatValid = false;  // addRigidBody gave it the exact box
         UpdatePartRecords(b);
         jointsDirty = true;
     }
 
     void UpdatePartRecords(BodyEntry* b) {
         for (ColliderEntry* e : b->obj.parts) UpdateRecord(e);
+    }
+
+    // The broadphase box of a kinematic body after its parts' records were updated: a new one
+    // (the shapes' box with slack) only once the shapes leave the last. The broadphase then finds
+    // a few more candidate pairs, which the narrowphase drops at the exact poses.
+    static constexpr float kBoxSlack = 1.0f;
+    void PlaceBodyBox(BodyEntry* b) {
+        if (b->obj.parts.empty()) return;  // an empty shape meets nothing wherever its box is
+        Vector3 mn = records[b->obj.parts[0]->index].min, mx = records[b->obj.parts[0]->index].max;
+        for (size_t i = 1; i < b->obj.parts.size(); ++i) {
+            const TriggerRecord& r = records[b->obj.parts[i]->index];
+            mn = Vector3::Min(mn, r.min);
+            mx = Vector3::Max(mx, r.max);
+        }
+        // Bullet keeps contacts this far apart (its box refresh adds it too).
+        const float keep = gContactBreakingThreshold;
+        btVector3 lo = Bt(mn) - btVector3(keep, keep, keep), hi = Bt(mx) + btVector3(keep, keep, keep);
+        if (b->fatValid && lo.x() >= b->fatMin.x() && lo.y() >= b->fatMin.y() && lo.z() >= b->fatMin.z() &&
+            hi.x() <= b->fatMax.x() && hi.y() <= b->fatMax.y() && hi.z() <= b->fatMax.z())
+            return;
+        const btVector3 slack(kBoxSlack, kBoxSlack, kBoxSlack);
+        b->fatMin = lo - slack;
+        b->fatMax = hi + slack;
+        b->fatValid = true;
+        broadphase.setAabb(b->rb->getBroadphaseHandle(), b->fatMin, b->fatMax, &dispatcher);
     }
 
     void RemoveConstraint(JointEntry* j) {
@@ -789,15 +865,23 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Scene edits of the bodies' transforms, then the moves of this step, in one pass; bodies that
+    // are rebuilt first get their move after the rebuild.
     void SyncBodiesFromScene(float dt) {
+        std::vector<BodyEntry*>& later = deferredBodies;
+        later.clear();
         for (auto& bp : bodies) {
             BodyEntry* b = bp.get();
-            if (!b->obj.inWorld || b->obj.dirty) continue;
+            if (!b->obj.inWorld || b->obj.dirty) {
+                later.push_back(b);
+                continue;
+            }
             Transform* t = b->transform;
             Vector3 s = t->LossyScale();
             if (!(s == b->syncedScale)) {
                 for (ColliderEntry* e : b->obj.parts) e->shapeDirty = true;
                 MarkDirty(&b->obj);  // rebuilt at the transform's pose
+                later.push_back(b);
                 continue;
             }
             Vector3 p = t->Position();
@@ -808,64 +892,67 @@ struct PhysicsWorld::Impl {
                 b->rb->setInterpolationWorldTransform(pose);
                 b->syncedPos = p;
                 b->syncedRot = q;
-                if (!b->obj.dynamic) world.updateSingleAabb(b->rb);
                 UpdatePartRecords(b);
+                if (!b->obj.dynamic) PlaceBodyBox(b);
             }
+            PrepareMove(b, dt);
         }
         Flush();
-        for (auto& bp : bodies) {
-            BodyEntry* b = bp.get();
-            if (!b->obj.inWorld) continue;
-            btRigidBody* rb = b->rb;
-            RigidBody* body = b->body;
-            const btTransform now = rb->getWorldTransform();
-            if (body->IsKinematic()) {
-                // The solver sees the pose the step starts from, with the velocity of this step's
-                // move (so jointed and pushed bodies end where the move ends); the body jumps to
-                // the move's end after the step.
-                if (!b->hasMovePos && !b->hasMoveRot && !b->kinematicMoving) continue;
-                b->kinematicMoving = b->hasMovePos || b->hasMoveRot;
-                btVector3 linear(0, 0, 0), angular(0, 0, 0);
-                if (b->hasMovePos || b->hasMoveRot) {
-                    b->target = now;
-                    if (b->hasMovePos) b->target.setOrigin(Bt(b->movePos));
-                    if (b->hasMoveRot) b->target.setRotation(Bt(b->moveRot));
-                    b->hasTarget = true;
-                    if (b->hasMoveRot) btTransformUtil::calculateVelocity(now, b->target, dt, linear, angular);
-                    else linear = (b->target.getOrigin() - now.getOrigin()) / dt;
-                }
-                rb->setLinearVelocity(linear);
-                rb->setAngularVelocity(angular);
-                continue;
-            }
-            btVector3 v = rb->getLinearVelocity();
-            btVector3 w = rb->getAngularVelocity();
-            v *= btScalar(std::clamp(1.0f - body->Drag() * dt, 0.0f, 1.0f));
-            w *= btScalar(std::clamp(1.0f - body->AngularDrag() * dt, 0.0f, 1.0f));
-            if (b->hasMoveRot) {
-                // Turned by an angular velocity for one step (so joints carry what hangs on the
-                // body along), then set exactly and given its own angular velocity back.
+        for (BodyEntry* b : later)
+            if (b->obj.inWorld) PrepareMove(b, dt);
+    }
+
+    // The velocities the solver sees in this step: moves of this step, drag.
+    void PrepareMove(BodyEntry* b, float dt) {
+        if (!b->obj.dynamic && !b->hasMovePos && !b->hasMoveRot && !b->kinematicMoving) return;
+        btRigidBody* rb = b->rb;
+        RigidBody* body = b->body;
+        const btTransform now = rb->getWorldTransform();
+        if (!b->obj.dynamic) {
+            // The solver sees the pose the step starts from, with the velocity of this step's
+            // move (so jointed and pushed bodies end where the move ends); the body jumps to
+            // the move's end after the step.
+            b->kinematicMoving = b->hasMovePos || b->hasMoveRot;
+            btVector3 linear(0, 0, 0), angular(0, 0, 0);
+            if (b->hasMovePos || b->hasMoveRot) {
                 b->target = now;
-                b->target.setRotation(Bt(b->moveRot));
+                if (b->hasMovePos) b->target.setOrigin(Bt(b->movePos));
+                if (b->hasMoveRot) b->target.setRotation(Bt(b->moveRot));
                 b->hasTarget = true;
-                btVector3 ignored, turn;
-                btTransformUtil::calculateVelocity(now, b->target, dt, ignored, turn);
-                b->restoreAngular = true;
-                b->savedAngular = w;
-                rb->setAngularVelocity(turn * b->angularFactor);
-            } else {
-                rb->setAngularVelocity(w * b->angularFactor);
+                if (b->hasMoveRot) btTransformUtil::calculateVelocity(now, b->target, dt, linear, angular);
+                else linear = (b->target.getOrigin() - now.getOrigin()) / dt;
             }
-            if (b->hasMovePos && dt > 0) {
-                b->restoreVelocity = true;
-                b->savedVelocity = v;
-                btVector3 need = (Bt(b->movePos) - rb->getWorldTransform().getOrigin()) / dt;
-                // Gravity is added to the velocity before the position moves in the step.
-                need -= rb->getGravity() * dt;
-                rb->setLinearVelocity(need * b->linearFactor);
-            } else {
-                rb->setLinearVelocity(v * b->linearFactor);
-            }
+            rb->setLinearVelocity(linear);
+            rb->setAngularVelocity(angular);
+            return;
+        }
+        btVector3 v = rb->getLinearVelocity();
+        btVector3 w = rb->getAngularVelocity();
+        v *= btScalar(std::clamp(1.0f - body->Drag() * dt, 0.0f, 1.0f));
+        w *= btScalar(std::clamp(1.0f - body->AngularDrag() * dt, 0.0f, 1.0f));
+        if (b->hasMoveRot) {
+            // Turned by an angular velocity for one step (so joints carry what hangs on the
+            // body along), then set exactly and given its own angular velocity back.
+            b->target = now;
+            b->target.setRotation(Bt(b->moveRot));
+            b->hasTarget = true;
+            btVector3 ignored, turn;
+            btTransformUtil::calculateVelocity(now, b->target, dt, ignored, turn);
+            b->restoreAngular = true;
+            b->savedAngular = w;
+            rb->setAngularVelocity(turn * b->angularFactor);
+        } else {
+            rb->setAngularVelocity(w * b->angularFactor);
+        }
+        if (b->hasMovePos && dt > 0) {
+            b->restoreVelocity = true;
+            b->savedVelocity = v;
+            btVector3 need = (Bt(b->movePos) - rb->getWorldTransform().getOrigin()) / dt;
+            // Gravity is added to the velocity before the position moves in the step.
+            need -= rb->getGravity() * dt;
+            rb->setLinearVelocity(need * b->linearFactor);
+        } else {
+            rb->setLinearVelocity(v * b->linearFactor);
         }
     }
 
@@ -891,12 +978,12 @@ struct PhysicsWorld::Impl {
                     bool turned = b->turnedThisStep;
                     rb->setWorldTransform(b->target);
                     rb->setInterpolationWorldTransform(b->target);
-                    world.updateSingleAabb(rb);  // not active: the world leaves its box alone
                     if (turned) t->SetPositionAndRotation(V(b->target.getOrigin()), Q(b->target.getRotation()));
                     else t->SetPosition(V(b->target.getOrigin()));
                     b->syncedPos = t->Position();
                     b->syncedRot = t->Rotation();
                     UpdatePartRecords(b);
+                    PlaceBodyBox(b);  // not active: the world leaves its box alone
                 }
                 b->hasTarget = false;
                 b->turnedThisStep = false;
@@ -973,6 +1060,9 @@ struct PhysicsWorld::Impl {
             return r.distance - ca->getMargin() - cb->getMargin() <= btScalar(1e-4);
         }
         if (IsConcave(sa) && IsConcave(sb)) return false;
+        // Trigger volumes keep their poses themselves; the algorithms may read the objects'.
+        const_cast<btCollisionObject*>(coA)->setWorldTransform(ta);
+        const_cast<btCollisionObject*>(coB)->setWorldTransform(tb);
         btCollisionObjectWrapper wa(nullptr, sa, coA, ta, -1, -1);
         btCollisionObjectWrapper wb(nullptr, sb, coB, tb, -1, -1);
         btCollisionAlgorithm* algo = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
@@ -1046,19 +1136,15 @@ struct PhysicsWorld::Impl {
         return Touching(colliders[ia].get(), colliders[ib].get());
     }
 
-    // A candidate pair of the grid: the trigger rule, then the shapes.
+    // A candidate pair whose classes pair (see ClassesPair): the body rule, the boxes, then the
+    // shapes.
     void Consider(uint32_t ia, uint32_t ib) {
         const TriggerRecord& a = records[ia];
         const TriggerRecord& b = records[ib];
-        uint8_t flags = a.flags | b.flags;
-        if (!(flags & kRecordTrigger) || !(flags & kRecordReports)) return;
-        if (a.bodySerial != 0 && a.bodySerial == b.bodySerial) return;
-        if (a.min.x > b.max.x || b.min.x > a.max.x || a.min.y > b.max.y || b.min.y > a.max.y || a.min.z > b.max.z ||
-            b.min.z > a.max.z)
+        if (a.min.x > b.max.x || b.min.x > a.max.x || a.min.z > b.max.z || b.min.z > a.max.z || a.min.y > b.max.y ||
+            b.min.y > a.max.y)
             return;
-        const ColliderEntry* ea = colliders[ia].get();
-        const ColliderEntry* eb = colliders[ib].get();
-        if (anyIgnoredLayers && LayersIgnore(ea->collider->GetSceneObject(), eb->collider->GetSceneObject())) return;
+        if (a.bodySerial != 0 && a.bodySerial == b.bodySerial) return;
         if (!RecordsTouch(ia, ib)) return;
         uint32_t lo = std::min(ia, ib), hi = std::max(ia, ib);
         const TriggerRecord& rl = records[lo];
@@ -1067,59 +1153,254 @@ struct PhysicsWorld::Impl {
         scratch.push_back({Key(lo, hi), rl.generation, rh.generation, sides, false});
     }
 
-    static uint32_t Bucket(int x, int z) {
-        return (static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u) & (kBuckets - 1);
+    static uint8_t LayerIndex(int layer) { return layer >= 0 && layer <= 31 ? uint8_t(layer) : kLayerNone; }
+    static int ClassOf(const TriggerRecord& r) { return r.layer * 4 + (r.flags & (kRecordTrigger | kRecordReports)); }
+    // The trigger rule on classes: a trigger on one side, one that reports on one side, and
+    // layers that do not ignore each other.
+    bool ClassesPair(int a, int b) const {
+        if (((a | b) & (kRecordTrigger | kRecordReports)) != (kRecordTrigger | kRecordReports)) return false;
+        int la = a >> 2, lb = b >> 2;
+        return la == kLayerNone || lb == kLayerNone || !((ignoreLayers[la] >> lb) & 1u);
     }
 
-    void FindTouchingPairs() {
-        scratch.clear();
-        spans.clear();
-        large.clear();
-        isLarge.assign(records.size(), 0);
-        bucketStart.assign(kBuckets + 1, 0);
-        const float inv = 1.0f / kCell;
-        for (uint32_t i = 0; i < records.size(); ++i) {
-            const TriggerRecord& r = records[i];
-            if (!r.active) continue;
-            Span sp{i, int(std::floor(r.min.x * inv)), int(std::floor(r.max.x * inv)), int(std::floor(r.min.z * inv)),
-                    int(std::floor(r.max.z * inv))};
-            long cells = long(sp.x1 - sp.x0 + 1) * long(sp.z1 - sp.z0 + 1);
-            if (cells > kMaxCells || cells <= 0) {
-                large.push_back(i);
-                isLarge[i] = 1;
-                continue;
-            }
-            spans.push_back(sp);
-            for (int x = sp.x0; x <= sp.x1; ++x)
-                for (int z = sp.z0; z <= sp.z1; ++z) ++bucketStart[Bucket(x, z) + 1];
+    // Layers are copied into the records (so the pass never reads a scene object); any layer
+    // change anywhere copies them again.
+    void RefreshLayers() {
+        uint64_t edits = SceneObject::LayerEdits();
+        if (edits == layerEditsSeen) return;
+        layerEditsSeen = edits;
+        for (auto& slot : colliders) {
+            ColliderEntry* e = slot.get();
+            if (!e || !e->alive) continue;
+            e->layer = LayerIndex(e->collider->GetSceneObject()->Layer());
+            records[e->index].layer = e->layer;
         }
-        for (uint32_t b = 0; b < kBuckets; ++b) bucketStart[b + 1] += bucketStart[b];
-        items.resize(bucketStart[kBuckets]);
-        bucketFill.assign(bucketStart.begin(), bucketStart.end() - 1);
-        for (const Span& sp : spans)
-            for (int x = sp.x0; x <= sp.x1; ++x)
-                for (int z = sp.z0; z <= sp.z1; ++z) items[bucketFill[Bucket(x, z)]++] = {sp.record, x, z};
-        for (uint32_t b = 0; b < kBuckets; ++b) {
+    }
+
+    // The cell holding `v` (floor without a library call; far-off and non-finite values are held
+    // to a range whose spans count as large).
+    static int CellOf(float v, float inv) {
+        float s = v * inv;
+        if (!(s > -1e9f)) s = -1e9f;
+        else if (s > 1e9f) s = 1e9f;
+        int i = static_cast<int>(s);
+        return i - (static_cast<float>(i) > s ? 1 : 0);
+    }
+    // Bins of box sides by binary exponent, from 2^-kSizeBias (and below) to 2^10 (and above).
+    static constexpr int kSizeBias = 2;
+    static constexpr int kSizeBins = 13;
+    static int SizeBin(float side) {
+        if (!(side > 0.25f)) return 0;
+        if (!(side < 1024.0f)) return kSizeBins - 1;
+        uint32_t bits;
+        std::memcpy(&bits, &side, sizeof bits);
+        return int((bits >> 23) & 0xFFu) - 127 + kSizeBias;
+    }
+    static Span SpanIn(const TriggerRecord& r, float inv) {
+        return {CellOf(r.min.x, inv), CellOf(r.max.x, inv), CellOf(r.min.z, inv), CellOf(r.max.z, inv)};
+    }
+    // Buckets by cell only: items of all classes in one cell meet in one bucket (GridPairs).
+    static uint32_t Hash(int x, int z) {
+        return static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u;
+    }
+
+    void BruteSelf(const PairClass& c) {
+        const auto& m = c.members;
+        for (size_t i = 0; i + 1 < m.size(); ++i)
+            for (size_t j = i + 1; j < m.size(); ++j) Consider(m[i], m[j]);
+    }
+    void BruteCross(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        for (uint32_t i : a)
+            for (uint32_t j : b) Consider(i, j);
+    }
+
+    // Pairs of record `p` (span `sp` in the cells of class `target`) with the members of `target`
+    // on the grid. A pair sharing several cells is taken in the one holding the lower corner of
+    // the overlap of their spans.
+    void Query(uint32_t p, const Span& sp, int target) {
+        for (int x = sp.x0; x <= sp.x1; ++x)
+            for (int z = sp.z0; z <= sp.z1; ++z) {
+                uint32_t bucket = Hash(x, z) & bucketMask;
+                for (uint32_t k = bucketStart[bucket], end = bucketStart[bucket + 1]; k < end; ++k) {
+                    const Item& q = items[k];
+                    if (q.x != x || q.z != z || q.cls != target) continue;
+                    const Span& sq = spanOf[q.record];
+                    if (std::max(sp.x0, sq.x0) != x || std::max(sp.z0, sq.z0) != z) continue;
+                    Consider(p, q.record);
+                }
+            }
+    }
+    // Pairs of grid items in one cell whose classes are marked in onGridPairs, in one pass over
+    // the buckets (each pair in the cell of the lower corner of the overlap of their spans).
+    void GridPairs() {
+        const size_t used = usedClasses.size();
+        for (uint32_t b = 0; b <= bucketMask; ++b) {
             uint32_t begin = bucketStart[b], end = bucketStart[b + 1];
             for (uint32_t i = begin; i + 1 < end; ++i) {
                 const Item& p = items[i];
+                const uint8_t* marks = &onGridPairs[size_t(classes[p.cls].slot) * used];
                 for (uint32_t j = i + 1; j < end; ++j) {
                     const Item& q = items[j];
-                    if (p.x != q.x || p.z != q.z) continue;  // another cell in the same bucket
-                    const TriggerRecord& a = records[p.record];
-                    const TriggerRecord& c = records[q.record];
-                    if (!((a.flags | c.flags) & kRecordTrigger)) continue;
-                    // A pair sharing several cells is taken in the one holding its overlap's lower corner.
-                    if (int(std::floor(std::max(a.min.x, c.min.x) * inv)) != p.x ||
-                        int(std::floor(std::max(a.min.z, c.min.z) * inv)) != p.z)
-                        continue;
+                    if (p.x != q.x || p.z != q.z || !marks[classes[q.cls].slot]) continue;
+                    const Span& sp = spanOf[p.record];
+                    const Span& sq = spanOf[q.record];
+                    if (std::max(sp.x0, sq.x0) != p.x || std::max(sp.z0, sq.z0) != p.z) continue;
                     Consider(p.record, q.record);
                 }
             }
         }
-        for (uint32_t l : large)
-            for (uint32_t i = 0; i < records.size(); ++i)
-                if (i != l && records[i].active && (!isLarge[i] || i > l)) Consider(l, i);
+    }
+
+    // Every member of `from` against the grid of `target` (another class).
+    void QueryClass(int from, int target) {
+        const PairClass& t = classes[target];
+        for (uint32_t p : classes[from].members) {
+            Span sp = SpanIn(records[p], t.inv);
+            long cells = sp.Cells();
+            if (cells > kMaxCells || cells <= 0) {
+                for (uint32_t q : t.members) Consider(p, q);
+                continue;
+            }
+            Query(p, sp, target);
+        }
+    }
+
+    void BuildGrid() {
+        long total = 0;
+        for (int c : usedClasses)
+            if (classes[c].grid) total += classes[c].cells;
+        uint32_t buckets = 256;
+        while (buckets < 2 * uint64_t(total) && buckets < (1u << 24)) buckets <<= 1;
+        bucketMask = buckets - 1;
+        bucketStart.assign(buckets + 1, 0);
+        for (int c : usedClasses) {
+            if (!classes[c].grid) continue;
+            for (uint32_t r : classes[c].members) {
+                const Span& sp = spanOf[r];
+                for (int x = sp.x0; x <= sp.x1; ++x)
+                    for (int z = sp.z0; z <= sp.z1; ++z) ++bucketStart[(Hash(x, z) & bucketMask) + 1];
+            }
+        }
+        for (uint32_t b = 0; b < buckets; ++b) bucketStart[b + 1] += bucketStart[b];
+        items.resize(bucketStart[buckets]);
+        bucketFill.assign(bucketStart.begin(), bucketStart.end() - 1);
+        for (int c : usedClasses) {
+            if (!classes[c].grid) continue;
+            for (uint32_t r : classes[c].members) {
+                const Span& sp = spanOf[r];
+                for (int x = sp.x0; x <= sp.x1; ++x)
+                    for (int z = sp.z0; z <= sp.z1; ++z) items[bucketFill[Hash(x, z) & bucketMask]++] = {r, x, z, c};
+            }
+        }
+    }
+
+    void FindTouchingPairs() {
+        scratch.clear();
+        large.clear();
+        for (int c : usedClasses) {
+            classes[c].members.clear();
+            classes[c].cells = 0;
+            classes[c].grid = false;
+        }
+        usedClasses.clear();
+        // Members by class, and one cell size for all: about twice the median of the records'
+        // larger box sides, a power of two (a typical record then covers one to four cells; a few
+        // huge ones do not move it). Sides are binned by their binary exponent.
+        uint32_t bins[kSizeBins] = {};
+        uint32_t active = 0;
+        for (uint32_t i = 0; i < records.size(); ++i) {
+            const TriggerRecord& r = records[i];
+            if (!r.active) continue;
+            PairClass& c = classes[ClassOf(r)];
+            if (c.members.empty()) usedClasses.push_back(ClassOf(r));
+            c.members.push_back(i);
+            ++bins[SizeBin(std::max(r.max.x - r.min.x, r.max.z - r.min.z))];
+            ++active;
+        }
+        int median = 0;
+        for (uint32_t seen = 0; median < kSizeBins - 1; ++median) {
+            seen += bins[median];
+            if (2 * seen >= active) break;
+        }
+        // Bin b holds sides in [2^(b - kSizeBias), 2^(b - kSizeBias + 1)): cells of twice the top.
+        const float cellSize = std::ldexp(1.0f, median - kSizeBias + 2);
+        std::sort(usedClasses.begin(), usedClasses.end());
+        if (spanOf.size() < records.size()) spanOf.resize(records.size());
+        for (int ci : usedClasses) {
+            PairClass& c = classes[ci];
+            c.inv = 1.0f / cellSize;
+            size_t kept = 0;
+            for (uint32_t r : c.members) {
+                Span sp = SpanIn(records[r], c.inv);
+                long cells = sp.Cells();
+                if (cells > kMaxCells || cells <= 0) {
+                    large.push_back(r);
+                    continue;
+                }
+                spanOf[r] = sp;
+                c.cells += cells;
+                c.members[kept++] = r;
+            }
+            c.members.resize(kept);
+        }
+        // Which class pairs need a grid: pairs within a class that are too many to test each,
+        // then pairs across classes that cost more to test each than a grid of the larger. Pairs
+        // of two classes on the grid with the same cells are found in one pass over its buckets;
+        // otherwise one class queries the grid of the other.
+        std::vector<Task>& tasks = taskScratch;
+        tasks.clear();
+        const size_t used = usedClasses.size();
+        onGridPairs.assign(used * used, 0);
+        for (size_t i = 0; i < used; ++i) {
+            PairClass& c = classes[usedClasses[i]];
+            c.slot = int(i);
+            if (!ClassesPair(usedClasses[i], usedClasses[i]) || c.members.size() < 2) continue;
+            long n = long(c.members.size());
+            if (n * (n - 1) / 2 <= kBrutePairs) {
+                tasks.push_back({usedClasses[i], usedClasses[i], true});
+            } else {
+                c.grid = true;
+                onGridPairs[i * used + i] = 1;
+            }
+        }
+        for (size_t i = 0; i < used; ++i)
+            for (size_t j = i + 1; j < used; ++j) {
+                int a = usedClasses[i], b = usedClasses[j];
+                if (!ClassesPair(a, b) || classes[a].members.empty() || classes[b].members.empty()) continue;
+                long na = long(classes[a].members.size()), nb = long(classes[b].members.size());
+                // Items of two classes share cells only when the classes have one cell size.
+                if (classes[a].grid && classes[b].grid && classes[a].inv == classes[b].inv) {
+                    onGridPairs[i * used + j] = onGridPairs[j * used + i] = 1;
+                    continue;
+                }
+                int target = na > nb ? a : b, from = target == a ? b : a;
+                if (!classes[target].grid && classes[from].grid) std::swap(target, from);
+                if (!classes[target].grid) {
+                    if (na * nb <= std::max(kBrutePairs, 4 * classes[target].cells)) {
+                        tasks.push_back({from, target, true});
+                        continue;
+                    }
+                    classes[target].grid = true;
+                }
+                tasks.push_back({from, target, false});
+            }
+        BuildGrid();
+        GridPairs();
+        for (const Task& t : tasks) {
+            if (t.brute && t.from == t.target) BruteSelf(classes[t.from]);
+            else if (t.brute) BruteCross(classes[t.from].members, classes[t.target].members);
+            else QueryClass(t.from, t.target);
+        }
+        // Large records against every record whose class pairs with theirs.
+        for (size_t i = 0; i < large.size(); ++i) {
+            uint32_t l = large[i];
+            int cl = ClassOf(records[l]);
+            for (int c : usedClasses)
+                if (ClassesPair(cl, c))
+                    for (uint32_t r : classes[c].members) Consider(l, r);
+            for (size_t j = i + 1; j < large.size(); ++j)
+                if (ClassesPair(cl, ClassOf(records[large[j]]))) Consider(l, large[j]);
+        }
         std::sort(scratch.begin(), scratch.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
     }
 
@@ -1165,8 +1446,7 @@ struct PhysicsWorld::Impl {
     }
 
     void RefreshListeners(ColliderEntry* e) {
-        SceneObject* o = e->collider->GetSceneObject();
-        const auto& comps = o->Components();
+        const auto& comps = e->object->Components();
         if (comps.size() == e->listenerComponentCount) return;
         e->listenerComponentCount = comps.size();
         e->listeners.clear();
@@ -1176,8 +1456,8 @@ struct PhysicsWorld::Impl {
     }
 
     void Notify(ColliderEntry* e, EventKind kind, Collider* other) {
-        SceneObject* o = e->collider->GetSceneObject();
-        if (!o->IsAlive() || !o->ActiveInHierarchy()) return;
+        SceneObject* o = e->object;
+        if (!o->ActiveInHierarchy() || !o->IsAlive()) return;
         RefreshListeners(e);
         // Index access: a handler may add components (and refresh this list) while it runs.
         for (size_t i = 0; i < e->listeners.size(); ++i) {
@@ -1194,12 +1474,21 @@ struct PhysicsWorld::Impl {
     void Deliver(EventKind kind, ColliderEntry* low, ColliderEntry* high, uint8_t sides) {
         Collider* lowCollider = low->collider;
         Collider* highCollider = high->collider;
+        uint32_t highGeneration = high->generation;
         if (sides & 1) Notify(low, kind, highCollider);
-        if (sides & 2) Notify(high, kind, lowCollider);
+        // The low side's listeners may have removed the high collider (and its slot may hold
+        // another one by now).
+        if ((sides & 2) && high->alive && high->generation == highGeneration) Notify(high, kind, lowCollider);
     }
 
     void DeliverEvents() {
+        constexpr size_t kAhead = 4;  // delivery waits mostly on memory: fetch a few events ahead
         for (size_t i = 0; i < events.size(); ++i) {
+            if (i + kAhead < events.size()) {
+                const Event& next = events[i + kAhead];
+                if (next.low < colliders.size()) __builtin_prefetch(colliders[next.low].get());
+                if (next.high < colliders.size()) __builtin_prefetch(colliders[next.high].get());
+            }
             Event ev = events[i];
             ColliderEntry* low = Lookup(ev.low, ev.genLow);
             ColliderEntry* high = Lookup(ev.high, ev.genHigh);
@@ -1218,6 +1507,7 @@ struct PhysicsWorld::Impl {
 
     void TriggerPass() {
         if (triggerObjects == 0 && touching.empty()) return;
+        RefreshLayers();
         FindTouchingPairs();
         DiffPairs();
         touchingEdited = false;
@@ -1418,8 +1708,6 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     };
     set(a, b);
     set(b, a);
-    impl_->anyIgnoredLayers = false;
-    for (uint32_t bits : impl_->ignoreLayers) impl_->anyIgnoredLayers |= bits != 0;
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
@@ -1452,6 +1740,7 @@ void PhysicsWorld::Add(Collider* c) {
     e->generation = generation;
     e->collider = c;
     e->transform = c->GetTransform();
+    e->object = c->GetSceneObject();
     e->alive = true;
     c->entry_ = e;
     ++w.liveColliders;
@@ -1634,8 +1923,9 @@ void PhysicsWorld::Teleport(RigidBody* b) {
     be->syncedPos = t->Position();
     be->syncedRot = t->Rotation();
     if (be->obj.inWorld) {
-        impl_->world.updateSingleAabb(be->rb);
         impl_->UpdatePartRecords(be);
+        if (be->obj.dynamic) impl_->world.updateSingleAabb(be->rb);
+        else impl_->PlaceBodyBox(be);
     }
 }
 
@@ -1750,7 +2040,7 @@ CollisionFlags PhysicsWorld::MoveCharacter(CharacterController* cc, Vector3 moti
         const float cosSlope = std::cos(MathUtil::Clamp(cc->SlopeLimit(), 0.0f, 90.0f) * MathUtil::Deg2Rad);
         // The capsule's centre as its transform stands now (code may have moved it since the step).
         if (!(t->Position() == e->pos) || !(t->Rotation() == e->rot)) w.PlaceOwn(e, t->Position(), t->Rotation(), true);
-        Vector3 start = V(e->own->co->getWorldTransform().getOrigin());
+        Vector3 start = V(e->pose.getOrigin());
         Vector3 pos = start;
         Vector3 horizontal(motion.x, 0, motion.z);
         float rise = std::max(0.0f, motion.y);

@@ -204,3 +204,33 @@ TEST_F(Bodies, LayersThatIgnoreEachOtherDoNotCollide) {
     EXPECT_NEAR(stone->GetTransform()->Position().y, 0.5f, 0.05f);
     EXPECT_LT(ghost->GetTransform()->Position().y, -5.0f);
 }
+
+// A kinematic body moved far in one step is where the move put it for rays and contacts at once,
+// and while it creeps by small moves (within its broadphase slack) too.
+TEST_F(Bodies, KinematicBodyMovedFarIsHitByRaysAndPushesDynamicBodies) {
+    SceneObject* wall = Create("Wall");
+    auto* wallBody = wall->AddComponent<RigidBody>();
+    wallBody->SetKinematic(true);
+    wall->AddComponent<BoxCollider>()->SetSize({1, 4, 4});
+    SceneObject* crate = Create("Crate");
+    crate->GetTransform()->SetPosition({30, 0, 0});
+    auto* crateBody = crate->AddComponent<RigidBody>();
+    crateBody->SetUseGravity(false);
+    crate->AddComponent<BoxCollider>();
+    Steps(1);
+    // 25 units in one step: rays find it there, not where it was.
+    wallBody->MovePosition({25, 0, 0});
+    Steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(25, 10, 0), Vector3::Down(), hit, 20));
+    EXPECT_EQ(hit.collider->GetSceneObject(), wall);
+    EXPECT_FALSE(Physics::Raycast(Vector3(0, 10, 0), Vector3::Down(), hit, 20));
+    // Small moves towards the crate: it is pushed ahead, never passed through.
+    for (int k = 1; k <= 100; ++k) {
+        wallBody->MovePosition({25 + 0.1f * k, 0, 0});
+        Steps(1);
+    }
+    EXPECT_GT(crate->GetTransform()->Position().x, 35.8f);
+    ASSERT_TRUE(Physics::Raycast(Vector3(35, 10, 0), Vector3::Down(), hit, 20));
+    EXPECT_EQ(hit.collider->GetSceneObject(), wall);
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -297,4 +298,89 @@ TEST_F(Triggers, EachPartOfABodyReportsAsItself) {
     body->MovePosition({0, 0, 2.5f});  // now the stern is in and the bow out in front
     Steps(1);
     EXPECT_EQ(entered, (std::vector<Collider*>{bow, stern}));
+}
+
+// Many spheres of mixed sizes, kinds and layers: the pairs found must be exactly those the rule
+// gives, whatever way the pass groups and sorts them (small and huge shapes side by side, shapes
+// far bigger than their neighbours, a layer that ignores itself).
+TEST_F(Triggers, EveryTouchingPairIsFoundOnceAmongManyMixedShapes) {
+    Physics::IgnoreLayerCollision(8, 8);
+    struct Ball {
+        Vector3 at;
+        float radius;
+        bool trigger, reports;
+        int layer;
+    };
+    std::vector<Ball> balls;
+    uint32_t seed = 12345;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+    };
+    for (int i = 0; i < 700; ++i) {
+        int kind = i % 4;  // 0: static trigger, 1: body, 2: trigger on a body, 3: static solid
+        float radius = i % 97 == 0 ? next(20, 60) : i % 13 == 0 ? next(3, 8) : next(0.2f, 1.5f);
+        int layer = i % 3 == 0 ? 8 : (i % 5 == 0 ? 40 : 0);  // 40: outside 0..31, ignores nothing
+        balls.push_back({{next(-60, 60), next(-2, 2), next(-60, 60)}, radius, kind == 0 || kind == 2, kind == 1 || kind == 2, layer});
+        SceneObject* o = Create("Ball" + std::to_string(i));
+        o->SetLayer(layer);
+        o->GetTransform()->SetPosition(balls.back().at);
+        if (balls.back().reports) o->AddComponent<RigidBody>()->SetKinematic(true);
+        auto* sphere = o->AddComponent<SphereCollider>();
+        sphere->SetRadius(radius);
+        sphere->SetTrigger(balls.back().trigger);
+    }
+    // One huge trigger among the small ones of its kind.
+    balls.push_back({{5, 0, -3}, 150, true, false, 0});
+    SceneObject* huge = Create("Huge");
+    huge->GetTransform()->SetPosition(balls.back().at);
+    auto* sphere = huge->AddComponent<SphereCollider>();
+    sphere->SetRadius(150);
+    sphere->SetTrigger(true);
+
+    int expected = 0;
+    for (size_t i = 0; i < balls.size(); ++i)
+        for (size_t j = i + 1; j < balls.size(); ++j) {
+            const Ball& a = balls[i];
+            const Ball& b = balls[j];
+            if (!(a.trigger || b.trigger) || !(a.reports || b.reports) || (a.layer == 8 && b.layer == 8)) continue;
+            float reach = a.radius + b.radius;
+            // Clear of the boundary either way, so float rounding cannot decide a case.
+            float d2 = (a.at - b.at).SqrMagnitude();
+            if (std::fabs(d2 - reach * reach) < 1e-3f) continue;
+            expected += d2 < reach * reach;
+        }
+    Steps(1);
+    EXPECT_GT(expected, 700);
+    EXPECT_EQ(physics->TouchingPairCount(), expected);
+}
+
+// The layers of colliders are read when they change: an object that moves to a layer ignoring the
+// volume's leaves it, and enters again when it moves back, without moving at all.
+TEST_F(Triggers, ChangingALayerInsideAVolumeLeavesAndEnters) {
+    SceneObject* volume = Volume("Volume", {0, 0, 0}, {4, 4, 4});
+    auto* log = volume->AddComponent<TriggerLog>();
+    SceneObject* ball = Mover("Ball", {0, 0, 0});
+    SceneObject* part = Create("Part");  // a trigger on a child of the ball's body
+    part->GetTransform()->SetParent(ball->GetTransform(), false);
+    part->AddComponent<SphereCollider>()->SetTrigger(true);
+    Physics::IgnoreLayerCollision(0, 9);
+    Steps(2);
+    EXPECT_EQ(log->Count("enter"), 2);
+    auto heard = [log](const std::string& line) {
+        return std::find(log->lines.begin(), log->lines.end(), line) != log->lines.end();
+    };
+    ball->SetLayer(9);
+    Steps(1);
+    EXPECT_TRUE(heard("exit Ball@3"));
+    EXPECT_TRUE(heard("stay Part@3"));
+    EXPECT_EQ(log->Count("exit"), 1);
+    part->SetLayer(9);
+    Steps(1);
+    EXPECT_TRUE(heard("exit Part@4"));
+    ball->SetLayer(0);
+    part->SetLayer(0);
+    Steps(1);
+    EXPECT_EQ(log->Count("enter"), 4);
+    EXPECT_EQ(physics->TouchingPairCount(), 2);
 }
