@@ -1,8 +1,9 @@
 // The fishing frame at scale, headless at 60 Hz: N fish on their own closed 8-point spline paths in
 // a 400 x 400 area at 7.3 units per second, each with its boat detector; one boat driven round a
 // large circle at 5 units per second with a fishing radius of 10 and a crew of three; caught fish
-// are replaced so N stays steady. Reports mean and p99 milliseconds per frame over 3,600 frames
-// and the peak resident memory.
+// are replaced so N stays steady. Reports mean and p99 milliseconds per frame over 3,600 frames,
+// the mean game side of a frame (all but the physics world's own hooks) and the peak resident
+// memory.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -74,6 +75,27 @@ std::string MakeAssets() {
     return dir.string();
 }
 
+// Two of these bracket the physics world in the engine's system list (one added before it, one
+// after), so every physics hook is timed and the frame's game side is the rest.
+class PhysicsBracket : public Platform::EngineSystem {
+public:
+    PhysicsBracket(std::chrono::steady_clock::time_point& opened, double& physicsMs, bool opens)
+        : opened_(opened), physicsMs_(physicsMs), opens_(opens) {}
+    void BeginFrame() override { Mark(); }
+    void PhysicsStep(float) override { Mark(); }
+    void EndFrame() override { Mark(); }
+
+private:
+    void Mark() {
+        const auto now = std::chrono::steady_clock::now();
+        if (opens_) opened_ = now;
+        else physicsMs_ += std::chrono::duration<double, std::milli>(now - opened_).count();
+    }
+    std::chrono::steady_clock::time_point& opened_;
+    double& physicsMs_;
+    bool opens_;
+};
+
 long PeakRssKb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -106,9 +128,14 @@ void BM_FishingFrame(benchmark::State& state) {
     auto store = Platform::PreferencesStore::Open(":memory:");
     Platform::Preferences::Bind(store.get());
     std::vector<double> ms;
+    double physicsMs = 0;
+    std::chrono::steady_clock::time_point opened;
+    PhysicsBracket before(opened, physicsMs, true), after(opened, physicsMs, false);
     for (auto _ : state) {
         auto engine = std::make_unique<Platform::Engine>(o);
+        engine->AddSystem(&before);
         auto physics = std::make_unique<Platform::PhysicsWorld>(*engine);
+        engine->AddSystem(&after);
         physics->IgnoreLayerCollision(8, 8, true);
         store->DeleteAll();
         engine->LoadSceneImmediately("BenchSea");
@@ -123,6 +150,7 @@ void BM_FishingFrame(benchmark::State& state) {
         int pending = 0;
         Fish::OnCaught.JoinFunction(&pending, [&pending](Platform::SceneObject*, std::string) { ++pending; });
         ms.clear();
+        physicsMs = 0;
         for (int frame = 0; frame < 3600; ++frame) {
             // Steer along the tangent of a circle of radius 100 round the origin.
             const Vector3 p = boat->GetTransform()->Position();
@@ -134,6 +162,8 @@ void BM_FishingFrame(benchmark::State& state) {
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
         Fish::OnCaught.LeaveFunction(&pending);
+        engine->RemoveSystem(&before);
+        engine->RemoveSystem(&after);
         engine->NotifyQuit();
         physics.reset();
         engine.reset();
@@ -145,6 +175,8 @@ void BM_FishingFrame(benchmark::State& state) {
     mean /= static_cast<double>(ms.size());
     state.counters["mean_ms"] = mean;
     state.counters["p99_ms"] = sorted[sorted.size() * 99 / 100];
+    // Everything in the frame but the physics world's hooks: components, phases, spawning.
+    state.counters["game_ms"] = mean - physicsMs / static_cast<double>(ms.size());
     state.counters["peak_rss_MB"] = static_cast<double>(PeakRssKb()) / 1024.0;
     Platform::Preferences::Bind(nullptr);
 }
