@@ -102,7 +102,7 @@ long PeakRssKb() {
     return u.ru_maxrss;
 }
 
-void SpawnFish(Platform::Engine& engine, const Platform::Template* tmpl) {
+Platform::SceneObject* SpawnFish(Platform::Engine& engine, const Platform::Template* tmpl) {
     // A closed path of 8 points on a rough circle of radius 10..30 somewhere in the 400 x 400 sea.
     const Vector3 c{Platform::Random::Range(-180.0f, 180.0f), 0, Platform::Random::Range(-180.0f, 180.0f)};
     const float r = Platform::Random::Range(10.0f, 30.0f);
@@ -114,6 +114,7 @@ void SpawnFish(Platform::Engine& engine, const Platform::Template* tmpl) {
     }
     Platform::SceneObject* fish = engine.Instantiate(tmpl, points[0], Platform::Quaternion::Identity());
     fish->GetComponent<Platform::SplinePath>()->SetPoints(points);
+    return fish;
 }
 
 void BM_FishingFrame(benchmark::State& state) {
@@ -181,7 +182,44 @@ void BM_FishingFrame(benchmark::State& state) {
     Platform::Preferences::Bind(nullptr);
 }
 
+// One damage raise of the crew to N listening fish, of which one is addressed: the cost of the
+// rule that every fish listens and only the addressee reacts. Between raises a 32 MB sweep evicts
+// the fish from the caches, as the rest of a fishing frame does.
+void BM_DamageRaise(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Platform::Log::SetEchoToStderr(false);
+    GameTypes::RegisterAll();
+    Platform::EngineOptions o;
+    o.headless = true;
+    o.seed = 7;
+    o.assetDir = MakeAssets();
+    Platform::Assets::Clear();
+    auto store = Platform::PreferencesStore::Open(":memory:");
+    Platform::Preferences::Bind(store.get());
+    {
+        Platform::Engine engine(o);
+        engine.LoadSceneImmediately("BenchSea");
+        const Platform::Template* tmpl = Platform::Assets::LoadTemplate("BenchFish");
+        std::vector<Platform::SceneObject*> fish;
+        for (int i = 0; i < n; ++i) fish.push_back(SpawnFish(engine, tmpl));
+        engine.RunFrame();
+        std::vector<char> sweep(32u << 20, 1);
+        Platform::SceneObject* target = fish[fish.size() / 2];
+        for (auto _ : state) {
+            long sum = 0;
+            for (size_t i = 0; i < sweep.size(); i += 64) sum += sweep[i];
+            benchmark::DoNotOptimize(sum);
+            const auto start = std::chrono::steady_clock::now();
+            Fishermen::OnDamageFish.Raise(target, 0.0f);
+            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        engine.NotifyQuit();
+    }
+    Platform::Preferences::Bind(nullptr);
+}
+
 }  // namespace
 
+BENCHMARK(BM_DamageRaise)->Arg(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FishingFrame)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

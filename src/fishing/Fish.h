@@ -58,6 +58,17 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The fish's listener on OnDamageFish. Every fish listens and only the addressee reacts, so a
+    // raise visits every fish; these small records sit side by side (fish are kilobytes apart), so
+    // the test for the addressee reads packed memory and only the addressee's Fish is touched.
+    struct DamageListener {
+        Platform::SceneObject* self = nullptr;
+        Fish* fish = nullptr;
+        void HandleTakeDamage(Platform::SceneObject* target, float damage) {
+            if (target == self) fish->HandleTakeDamage(target, damage);
+        }
+    };
+
     void HandleTakeDamage(Platform::SceneObject* fish, float damage);
     void Die();
 
@@ -76,6 +87,7 @@ private:
     Platform::Ref<Platform::RigidBody> rb;
     float sliderValue_ = 1.0f;
     bool joined_ = false;
+    DamageListener* damageListener_ = nullptr;  // from a pool in Fish.cpp, while joined
     bool caught_ = false;  // Die ran: later damage in the same frame is ignored
 };
 
