@@ -19,6 +19,7 @@
 #include "boat/Boat.h"
 #include "fishing/Fish.h"
 #include "fishing/Fishermen.h"
+#include "fishing/SplineControllerRB.h"
 #include "flow/GameTypes.h"
 #include "platform/Assets.h"
 #include "platform/Engine.h"
@@ -218,8 +219,52 @@ void BM_DamageRaise(benchmark::State& state) {
     Platform::Preferences::Bind(nullptr);
 }
 
+// The fish's path following alone: N scene objects, each with its own closed 8-point path and a
+// follower at 7.3 units per second, no physics world (the followers move their transforms). One
+// frame per iteration after a 32 MB sweep that evicts them from the caches, as a fishing frame does.
+void BM_PathFollowers(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Platform::Log::SetEchoToStderr(false);
+    GameTypes::RegisterAll();
+    Platform::EngineOptions o;
+    o.headless = true;
+    o.seed = 7;
+    {
+        Platform::Engine engine(o);
+        for (int i = 0; i < n; ++i) {
+            const Vector3 c{Platform::Random::Range(-180.0f, 180.0f), 0, Platform::Random::Range(-180.0f, 180.0f)};
+            const float r = Platform::Random::Range(10.0f, 30.0f);
+            std::vector<Vector3> points;
+            for (int k = 0; k < 8; ++k) {
+                const float a = static_cast<float>(k) * 0.785398f;
+                points.push_back(c + Vector3(std::cos(a), 0, std::sin(a)) * (r * Platform::Random::Range(0.8f, 1.2f)));
+            }
+            Platform::SceneObject* fish = engine.CreateObject("Fish");
+            fish->GetTransform()->SetPosition(points[0]);
+            auto* path = fish->AddComponent<Platform::SplinePath>();
+            path->SetSpace(Platform::SplinePath::Space::World);
+            path->SetClosed(true);
+            path->SetPoints(points);
+            auto* follower = fish->AddComponent<SplineControllerRB>();
+            follower->Path = path;
+            follower->Speed = 7.3f;
+        }
+        engine.RunFrame();
+        std::vector<char> sweep(32u << 20, 1);
+        for (auto _ : state) {
+            long sum = 0;
+            for (size_t i = 0; i < sweep.size(); i += 64) sum += sweep[i];
+            benchmark::DoNotOptimize(sum);
+            const auto start = std::chrono::steady_clock::now();
+            engine.RunFrame();
+            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_PathFollowers)->Arg(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DamageRaise)->Arg(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FishingFrame)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

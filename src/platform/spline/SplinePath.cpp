@@ -278,11 +278,6 @@ float SplinePath::NormalizeDistance(float distance) const {
     return d < 0.0f ? d + length_ : d;
 }
 
-float SplinePath::Length() const {
-    Refresh();
-    return length_;
-}
-
 SplineSample SplinePath::SampleAtDistance(float distance) const {
     Refresh();
     if (length_ <= 0.0f) return {fallback_, Vector3::Forward(), 0.0f, 0.0f};

@@ -22,7 +22,8 @@ class TypeRegistry;
 // Every query is in world space and measures distance in world units along the curve. Distance is
 // arc length: a table baked on first use (and again after the points, the closed flag or, for a
 // Local path, the object's world pose changed) maps distance to the curve parameter, so a query
-// costs O(1) and allocates nothing; positions at a distance are exact to about 1e-5 of the length.
+// costs O(1) and allocates nothing (Nearest, O(samples), builds tables of its own on its first
+// call after a bake); positions at a distance are exact to about 1e-5 of the length.
 // Percent is distance over length (0 at the start, 1 at the end), not the curve parameter.
 // Out-of-range arguments: a distance on a closed path wraps round the loop, on an open path it is
 // clamped to the ends; a percent is clamped to 0..1 on both. A path of fewer than two points (or of
@@ -50,7 +51,10 @@ public:
     void SetKind(Kind k);
 
     // ---- queries (world space, world units)
-    float Length() const;
+    float Length() const {
+        Refresh();
+        return length_;
+    }
     SplineSample SampleAtDistance(float distance) const;
     Vector3 PositionAtDistance(float distance) const;
     Vector3 DirectionAtDistance(float distance) const;
