@@ -262,8 +262,29 @@ void BM_PathFollowers(benchmark::State& state) {
     }
 }
 
+// The bake of one closed 8-point path of about 125 units: what each new fish costs its path.
+void BM_PathBake(benchmark::State& state) {
+    Platform::EngineOptions o;
+    o.headless = true;
+    o.seed = 7;
+    Platform::Engine engine(o);
+    auto* path = engine.CreateObject("Path")->AddComponent<Platform::SplinePath>();
+    path->SetSpace(Platform::SplinePath::Space::World);
+    path->SetClosed(true);
+    std::vector<Vector3> points;
+    for (int k = 0; k < 8; ++k) {
+        const float a = static_cast<float>(k) * 0.785398f;
+        points.push_back(Vector3(std::cos(a), 0, std::sin(a)) * (k % 2 ? 17.0f : 23.0f));
+    }
+    for (auto _ : state) {
+        path->SetPoints(points);
+        benchmark::DoNotOptimize(path->Length());
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_PathBake)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PathFollowers)->Arg(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DamageRaise)->Arg(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FishingFrame)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);

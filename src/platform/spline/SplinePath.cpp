@@ -148,17 +148,22 @@ void SplinePath::Bake() const {
         float lo = static_cast<float>(i) * step, hi = lo + step;
         float span = sampleDistance[i + 1] - sampleDistance[i];
         float u = span > 0.0f ? lo + step * std::clamp((s - sampleDistance[i]) / span, 0.0f, 1.0f) : lo;
-        for (int iteration = 0; iteration < 4; ++iteration) {
+        bool derivativeAtU = false;  // `derivative` was evaluated at the final u
+        for (int iteration = 0; iteration < 4 && !derivativeAtU; ++iteration) {
             Vector3 unused;
             Evaluate(u, unused, derivative);
             float speed = derivative.Magnitude();
+            derivativeAtU = true;
             if (speed <= kTiny) break;
             float error = sampleDistance[i] + ArcLength(static_cast<int>(i), u) - s;
-            u = std::clamp(u - error / speed, lo, hi);
+            const float next = std::clamp(u - error / speed, lo, hi);
+            // A step that leaves u unchanged would be repeated exactly by every later one.
+            derivativeAtU = next == u;
+            u = next;
         }
         inverse_[static_cast<size_t>(j)].u = u;
         Vector3 unused;
-        Evaluate(u, unused, derivative);
+        if (!derivativeAtU) Evaluate(u, unused, derivative);
         float speed = derivative.Magnitude();
         inverse_[static_cast<size_t>(j)].slope = speed > kTiny ? 1.0f / speed : -1.0f;
     }
