@@ -6,10 +6,12 @@
 // memory.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -45,7 +47,14 @@ void Write(const fs::path& p, const std::string& text) {
 
 // A throwaway asset folder: the boat, its container and the fish template.
 std::string MakeAssets() {
-    fs::path dir = fs::temp_directory_path() / "brinholt_fishing_bench";
+    // One folder per process, removed at exit: runs side by side must not read each other's
+    // half-written files.
+    static const fs::path dir = fs::temp_directory_path() / ("brinholt_fishing_bench_" + std::to_string(getpid()));
+    static const bool cleanup = std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }) == 0;
+    (void)cleanup;
     Write(dir / "data/BenchBoat.json", R"({"type": "BoatData", "fields": {"CargoCapacity": 1, "FishingRadius": 10, "Speed": 5}})");
     Write(dir / "data/BenchFish.json", R"({"type": "FishData", "fields": {"Resistance": 3}})");
     Write(dir / "templates/BenchFish.json", R"({"name": "Fish", "tag": "Fish", "layer": 8,
