@@ -1,14 +1,17 @@
 // The fishing frame at scale, headless at 60 Hz: N fish on their own closed 8-point spline paths in
 // a 400 x 400 area at 7.3 units per second, each with its boat detector; one boat driven round a
 // large circle at 5 units per second with a fishing radius of 10 and a crew of three; caught fish
-// are replaced so N stays steady. Reports mean and p99 milliseconds per frame over 3,600 frames
-// and the peak resident memory.
+// are replaced so N stays steady. Reports mean and p99 milliseconds per frame over 3,600 frames,
+// the mean game side of a frame (all but the physics world's own hooks) and the peak resident
+// memory.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +21,7 @@
 #include "boat/Boat.h"
 #include "fishing/Fish.h"
 #include "fishing/Fishermen.h"
+#include "fishing/SplineControllerRB.h"
 #include "flow/GameTypes.h"
 #include "platform/Assets.h"
 #include "platform/Engine.h"
@@ -43,7 +47,14 @@ void Write(const fs::path& p, const std::string& text) {
 
 // A throwaway asset folder: the boat, its container and the fish template.
 std::string MakeAssets() {
-    fs::path dir = fs::temp_directory_path() / "brinholt_fishing_bench";
+    // One folder per process, removed at exit: runs side by side must not read each other's
+    // half-written files.
+    static const fs::path dir = fs::temp_directory_path() / ("brinholt_fishing_bench_" + std::to_string(getpid()));
+    static const bool cleanup = std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }) == 0;
+    (void)cleanup;
     Write(dir / "data/BenchBoat.json", R"({"type": "BoatData", "fields": {"CargoCapacity": 1, "FishingRadius": 10, "Speed": 5}})");
     Write(dir / "data/BenchFish.json", R"({"type": "FishData", "fields": {"Resistance": 3}})");
     Write(dir / "templates/BenchFish.json", R"({"name": "Fish", "tag": "Fish", "layer": 8,
@@ -74,13 +85,34 @@ std::string MakeAssets() {
     return dir.string();
 }
 
+// Two of these bracket the physics world in the engine's system list (one added before it, one
+// after), so every physics hook is timed and the frame's game side is the rest.
+class PhysicsBracket : public Platform::EngineSystem {
+public:
+    PhysicsBracket(std::chrono::steady_clock::time_point& opened, double& physicsMs, bool opens)
+        : opened_(opened), physicsMs_(physicsMs), opens_(opens) {}
+    void BeginFrame() override { Mark(); }
+    void PhysicsStep(float) override { Mark(); }
+    void EndFrame() override { Mark(); }
+
+private:
+    void Mark() {
+        const auto now = std::chrono::steady_clock::now();
+        if (opens_) opened_ = now;
+        else physicsMs_ += std::chrono::duration<double, std::milli>(now - opened_).count();
+    }
+    std::chrono::steady_clock::time_point& opened_;
+    double& physicsMs_;
+    bool opens_;
+};
+
 long PeakRssKb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
 }
 
-void SpawnFish(Platform::Engine& engine, const Platform::Template* tmpl) {
+Platform::SceneObject* SpawnFish(Platform::Engine& engine, const Platform::Template* tmpl) {
     // A closed path of 8 points on a rough circle of radius 10..30 somewhere in the 400 x 400 sea.
     const Vector3 c{Platform::Random::Range(-180.0f, 180.0f), 0, Platform::Random::Range(-180.0f, 180.0f)};
     const float r = Platform::Random::Range(10.0f, 30.0f);
@@ -92,6 +124,7 @@ void SpawnFish(Platform::Engine& engine, const Platform::Template* tmpl) {
     }
     Platform::SceneObject* fish = engine.Instantiate(tmpl, points[0], Platform::Quaternion::Identity());
     fish->GetComponent<Platform::SplinePath>()->SetPoints(points);
+    return fish;
 }
 
 void BM_FishingFrame(benchmark::State& state) {
@@ -106,9 +139,14 @@ void BM_FishingFrame(benchmark::State& state) {
     auto store = Platform::PreferencesStore::Open(":memory:");
     Platform::Preferences::Bind(store.get());
     std::vector<double> ms;
+    double physicsMs = 0;
+    std::chrono::steady_clock::time_point opened;
+    PhysicsBracket before(opened, physicsMs, true), after(opened, physicsMs, false);
     for (auto _ : state) {
         auto engine = std::make_unique<Platform::Engine>(o);
+        engine->AddSystem(&before);
         auto physics = std::make_unique<Platform::PhysicsWorld>(*engine);
+        engine->AddSystem(&after);
         physics->IgnoreLayerCollision(8, 8, true);
         store->DeleteAll();
         engine->LoadSceneImmediately("BenchSea");
@@ -123,6 +161,7 @@ void BM_FishingFrame(benchmark::State& state) {
         int pending = 0;
         Fish::OnCaught.JoinFunction(&pending, [&pending](Platform::SceneObject*, std::string) { ++pending; });
         ms.clear();
+        physicsMs = 0;
         for (int frame = 0; frame < 3600; ++frame) {
             // Steer along the tangent of a circle of radius 100 round the origin.
             const Vector3 p = boat->GetTransform()->Position();
@@ -134,6 +173,8 @@ void BM_FishingFrame(benchmark::State& state) {
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
         Fish::OnCaught.LeaveFunction(&pending);
+        engine->RemoveSystem(&before);
+        engine->RemoveSystem(&after);
         engine->NotifyQuit();
         physics.reset();
         engine.reset();
@@ -145,11 +186,115 @@ void BM_FishingFrame(benchmark::State& state) {
     mean /= static_cast<double>(ms.size());
     state.counters["mean_ms"] = mean;
     state.counters["p99_ms"] = sorted[sorted.size() * 99 / 100];
+    // Everything in the frame but the physics world's hooks: components, phases, spawning.
+    state.counters["game_ms"] = mean - physicsMs / static_cast<double>(ms.size());
     state.counters["peak_rss_MB"] = static_cast<double>(PeakRssKb()) / 1024.0;
     Platform::Preferences::Bind(nullptr);
 }
 
+// One damage raise of the crew to N listening fish, of which one is addressed: the cost of the
+// rule that every fish listens and only the addressee reacts. Between raises a 32 MB sweep evicts
+// the fish from the caches, as the rest of a fishing frame does.
+void BM_DamageRaise(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Platform::Log::SetEchoToStderr(false);
+    GameTypes::RegisterAll();
+    Platform::EngineOptions o;
+    o.headless = true;
+    o.seed = 7;
+    o.assetDir = MakeAssets();
+    Platform::Assets::Clear();
+    auto store = Platform::PreferencesStore::Open(":memory:");
+    Platform::Preferences::Bind(store.get());
+    {
+        Platform::Engine engine(o);
+        engine.LoadSceneImmediately("BenchSea");
+        const Platform::Template* tmpl = Platform::Assets::LoadTemplate("BenchFish");
+        std::vector<Platform::SceneObject*> fish;
+        for (int i = 0; i < n; ++i) fish.push_back(SpawnFish(engine, tmpl));
+        engine.RunFrame();
+        std::vector<char> sweep(32u << 20, 1);
+        Platform::SceneObject* target = fish[fish.size() / 2];
+        for (auto _ : state) {
+            long sum = 0;
+            for (size_t i = 0; i < sweep.size(); i += 64) sum += sweep[i];
+            benchmark::DoNotOptimize(sum);
+            const auto start = std::chrono::steady_clock::now();
+            Fishermen::OnDamageFish.Raise(target, 0.0f);
+            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        engine.NotifyQuit();
+    }
+    Platform::Preferences::Bind(nullptr);
+}
+
+// The fish's path following alone: N scene objects, each with its own closed 8-point path and a
+// follower at 7.3 units per second, no physics world (the followers move their transforms). One
+// frame per iteration after a 32 MB sweep that evicts them from the caches, as a fishing frame does.
+void BM_PathFollowers(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Platform::Log::SetEchoToStderr(false);
+    GameTypes::RegisterAll();
+    Platform::EngineOptions o;
+    o.headless = true;
+    o.seed = 7;
+    {
+        Platform::Engine engine(o);
+        for (int i = 0; i < n; ++i) {
+            const Vector3 c{Platform::Random::Range(-180.0f, 180.0f), 0, Platform::Random::Range(-180.0f, 180.0f)};
+            const float r = Platform::Random::Range(10.0f, 30.0f);
+            std::vector<Vector3> points;
+            for (int k = 0; k < 8; ++k) {
+                const float a = static_cast<float>(k) * 0.785398f;
+                points.push_back(c + Vector3(std::cos(a), 0, std::sin(a)) * (r * Platform::Random::Range(0.8f, 1.2f)));
+            }
+            Platform::SceneObject* fish = engine.CreateObject("Fish");
+            fish->GetTransform()->SetPosition(points[0]);
+            auto* path = fish->AddComponent<Platform::SplinePath>();
+            path->SetSpace(Platform::SplinePath::Space::World);
+            path->SetClosed(true);
+            path->SetPoints(points);
+            auto* follower = fish->AddComponent<SplineControllerRB>();
+            follower->Path = path;
+            follower->Speed = 7.3f;
+        }
+        engine.RunFrame();
+        std::vector<char> sweep(32u << 20, 1);
+        for (auto _ : state) {
+            long sum = 0;
+            for (size_t i = 0; i < sweep.size(); i += 64) sum += sweep[i];
+            benchmark::DoNotOptimize(sum);
+            const auto start = std::chrono::steady_clock::now();
+            engine.RunFrame();
+            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+}
+
+// The bake of one closed 8-point path of about 125 units: what each new fish costs its path.
+void BM_PathBake(benchmark::State& state) {
+    Platform::EngineOptions o;
+    o.headless = true;
+    o.seed = 7;
+    Platform::Engine engine(o);
+    auto* path = engine.CreateObject("Path")->AddComponent<Platform::SplinePath>();
+    path->SetSpace(Platform::SplinePath::Space::World);
+    path->SetClosed(true);
+    std::vector<Vector3> points;
+    for (int k = 0; k < 8; ++k) {
+        const float a = static_cast<float>(k) * 0.785398f;
+        points.push_back(Vector3(std::cos(a), 0, std::sin(a)) * (k % 2 ? 17.0f : 23.0f));
+    }
+    for (auto _ : state) {
+        path->SetPoints(points);
+        benchmark::DoNotOptimize(path->Length());
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_PathBake)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathFollowers)->Arg(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DamageRaise)->Arg(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FishingFrame)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -71,9 +71,11 @@ void Fishermen::OnDestroy() {
 void Fishermen::OnUpdate() {
     const float damage = Platform::Time::DeltaTime() * static_cast<float>(fishingPower);
     for (size_t i = 0;; ++i) {
+        // All three bounds are read again on every pass (a handler may change them); the list, the
+        // cheapest, first: with no fish in range the crew size and the cargo are not looked up.
+        if (i >= fishInRange.size() || static_cast<int>(i) >= CrewSize()) break;
         Boat* b = boat.Get();
-        const int space = b ? b->SpaceInCargo() : 0;
-        if (static_cast<int>(i) >= CrewSize() || i >= fishInRange.size() || static_cast<int>(i) >= space) break;
+        if (static_cast<int>(i) >= (b ? b->SpaceInCargo() : 0)) break;
         SceneObject* fish = fishInRange[i].Get();
         if (logDamageTicks) Platform::Log::Info("DamageTick:: " + (fish ? fish->Name() : std::string()));
         if (!fish) {

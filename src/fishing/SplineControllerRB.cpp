@@ -1,6 +1,7 @@
 #include "fishing/SplineControllerRB.h"
 
 #include "platform/SceneObject.h"
+#include "platform/Transform.h"
 #include "platform/Time.h"
 #include "platform/TypeRegistry.h"
 #include "platform/physics/RigidBody.h"
@@ -10,13 +11,17 @@ namespace Corvale::Brinholt {
 
 using Platform::Vector3;
 
-float SplineControllerRB::RelativePosition(float distance) const {
-    const Platform::SplinePath* path = Path.Get();
-    if (!path || path->Length() <= 0.0f) return 1.0f;
-    // A closed path would wrap the distance round the loop; the follower wants the end instead.
-    if (distance >= path->Length()) return 1.0f;
+namespace {
+// 0 at the start, 1 at the end; a closed path would wrap the distance round the loop, the follower
+// wants the end instead.
+float RelativePositionOn(const Platform::SplinePath* path, float distance) {
+    const float length = path ? path->Length() : 0.0f;
+    if (length <= 0.0f || distance >= length) return 1.0f;
     return path->PercentAtDistance(distance);
 }
+}  // namespace
+
+float SplineControllerRB::RelativePosition(float distance) const { return RelativePositionOn(Path.Get(), distance); }
 
 Vector3 SplineControllerRB::PointAt(float distance) const {
     const Platform::SplinePath* path = Path.Get();
@@ -32,11 +37,20 @@ void SplineControllerRB::OnPhysicsStep() {
     const Platform::SplinePath* path = Path.Get();
     if (!path) return;
     Distance += Speed * Platform::Time::DeltaTime();
-    if (RelativePosition(Distance) >= 1.0f) Distance = 0.0f;
-    const Vector3 target = PointAt(Distance);
-    if (Platform::RigidBody* body = rb.Get()) body->MovePosition(target);
-    else GetTransform()->SetPosition(target);
-    GetTransform()->SetRotation(path->RotationAtPercent(RelativePosition(Distance)));
+    if (RelativePositionOn(path, Distance) >= 1.0f) Distance = 0.0f;
+    // Distance is now below the length, where the path's point at Distance and its orientation at
+    // the relative position of Distance belong to one sample: one table lookup instead of two. Only
+    // a negative (authored) start differs: its relative position is 0, the path's start.
+    const Platform::SplineSample here = path->SampleAtDistance(Distance, cursor_);
+    const Vector3 target = here.position + Offset;
+    const Platform::Quaternion rotation = Distance >= 0.0f ? path->Orientation(here) : path->RotationAtPercent(0.0f);
+    Platform::Transform* self = GetTransform();
+    if (Platform::RigidBody* body = rb.Get()) {
+        body->MovePosition(target);
+        self->SetRotation(rotation);
+    } else {
+        self->SetPositionAndRotation(target, rotation);
+    }
 }
 
 void SplineControllerRB::Register(Platform::TypeRegistry& r) {

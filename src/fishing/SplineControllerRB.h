@@ -2,10 +2,10 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/Vector3.h"
+#include "platform/spline/SplinePath.h"
 
 namespace Platform {
 class RigidBody;
-class SplinePath;
 class TypeRegistry;
 }  // namespace Platform
 
@@ -34,6 +34,9 @@ protected:
 
 private:
     Platform::Ref<Platform::RigidBody> rb;
+    // The piece of the path the fish swam on last step: a step rarely leaves it, so the path's
+    // tables are seldom read.
+    Platform::SplinePath::Cursor cursor_;
 };
 
 }  // namespace Corvale::Brinholt

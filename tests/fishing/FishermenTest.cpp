@@ -210,6 +210,30 @@ TEST_F(Crew, ADestroyedFishIsDroppedAndEndsThatFramesWork) {
     EXPECT_LT(second->CurrentResistance(), before);
 }
 
+// Every fish listens to the crew's damage and only the addressee reacts, once, also when fish are
+// destroyed and new fish take their place among the listeners.
+TEST_F(Crew, DamageReachesTheAddressedFishOnceThroughDestroysAndNewFish) {
+    Load(1);
+    Fish* first = Wake("Sardine 1")->GetComponent<Fish>();
+    Fish* second = Wake("Sardine 2")->GetComponent<Fish>();
+    const float full = second->CurrentResistance();
+    Fishermen::OnDamageFish.Raise(second->GetSceneObject(), 0.5f);
+    EXPECT_EQ(first->CurrentResistance(), full);
+    EXPECT_EQ(second->CurrentResistance(), full - 0.5f);
+    SceneObject* gone = first->GetSceneObject();
+    engine->Destroy(gone);
+    Fishermen::OnDamageFish.Raise(gone, 0.5f);  // the object is absent: nobody reacts
+    EXPECT_EQ(second->CurrentResistance(), full - 0.5f);
+    Frames(1);
+    Fish* third = Wake("Sardine 3")->GetComponent<Fish>();
+    Fishermen::OnDamageFish.Raise(third->GetSceneObject(), 0.25f);
+    EXPECT_EQ(third->CurrentResistance(), full - 0.25f);
+    EXPECT_EQ(second->CurrentResistance(), full - 0.5f);
+    Fishermen::OnDamageFish.Raise(second->GetSceneObject(), 0.5f);
+    EXPECT_EQ(second->CurrentResistance(), full - 1.0f);
+    EXPECT_EQ(third->CurrentResistance(), full - 0.25f);
+}
+
 TEST_F(Crew, NewFishermansHouseAddsACrewMemberUpToTheMaximum) {
     Load(2);
     EXPECT_EQ(crew->NextVacantSlot(), engine->FindObject("Slot 2")->GetTransform());

@@ -12,6 +12,7 @@ namespace Platform {
 
 namespace {
 constexpr float kTiny = 1e-6f;
+uint64_t gLastBake = 0;  // bake ids are handed out in order, so no two bakes share one
 }
 
 void SplinePath::Register(TypeRegistry& r) {
@@ -52,7 +53,7 @@ Vector3 SplinePath::GetPoint(int index) const {
 
 // ---------------------------------------------------------------- baking
 
-void SplinePath::Refresh() const {
+void SplinePath::RefreshPose() const {
     if (space == Space::Local) {
         const Transform* t = GetTransform();
         // Comparing the pose costs a few loads; it keeps a moved path right without asking callers.
@@ -70,6 +71,7 @@ void SplinePath::Bake() const {
     bakedScale_ = t->LossyScale();
     up_ = space == Space::Local ? t->Up() : Vector3::Up();
     dirty_ = false;
+    bakeId_ = ++gLastBake;
 
     const int n = PointCount();
     auto world = [&](int i) {
@@ -79,6 +81,9 @@ void SplinePath::Bake() const {
     length_ = 0.0f;
     fallback_ = n > 0 ? world(0) : t->Position();
     segments_.clear();
+    nearestBaked_ = false;
+    samples_.clear();
+    sampleDistance_.clear();
     if (n < 2) return;
 
     // Neighbours beyond the ends of an open path are mirrored, so the curve leaves its end points
@@ -116,19 +121,14 @@ void SplinePath::Bake() const {
         c.d = p1;
     }
 
-    // Arc length at every sample, exact (by quadrature) rather than summed chords.
+    // Arc length at every sample, exact (by quadrature) rather than summed chords. Only the
+    // inverse table below is kept; Nearest measures again if it is ever asked.
     const int total = segmentCount * kSamplesPerSegment;
     const float step = 1.0f / kSamplesPerSegment;
-    samples_.resize(static_cast<size_t>(total) + 1);
-    sampleDistance_.resize(static_cast<size_t>(total) + 1);
+    thread_local std::vector<float> sampleDistance;  // scratch, reused by every bake on the thread
+    MeasureSamples(sampleDistance);
     Vector3 derivative;
-    for (int j = 0; j <= total; ++j) {
-        Evaluate(static_cast<float>(j) * step, samples_[static_cast<size_t>(j)], derivative);
-        sampleDistance_[static_cast<size_t>(j)] = j == 0 ? 0.0f
-                                                         : sampleDistance_[static_cast<size_t>(j) - 1] +
-                                                               ArcLength(j - 1, static_cast<float>(j) * step);
-    }
-    length_ = sampleDistance_.back();
+    length_ = sampleDistance.back();
     if (length_ <= kTiny) {
         length_ = 0.0f;
         return;
@@ -144,21 +144,26 @@ void SplinePath::Bake() const {
     size_t i = 0;
     for (int j = 0; j <= total; ++j) {
         float s = spacing * static_cast<float>(j);
-        while (i + 1 < static_cast<size_t>(total) && sampleDistance_[i + 1] < s) ++i;
+        while (i + 1 < static_cast<size_t>(total) && sampleDistance[i + 1] < s) ++i;
         float lo = static_cast<float>(i) * step, hi = lo + step;
-        float span = sampleDistance_[i + 1] - sampleDistance_[i];
-        float u = span > 0.0f ? lo + step * std::clamp((s - sampleDistance_[i]) / span, 0.0f, 1.0f) : lo;
-        for (int iteration = 0; iteration < 4; ++iteration) {
+        float span = sampleDistance[i + 1] - sampleDistance[i];
+        float u = span > 0.0f ? lo + step * std::clamp((s - sampleDistance[i]) / span, 0.0f, 1.0f) : lo;
+        bool derivativeAtU = false;  // `derivative` was evaluated at the final u
+        for (int iteration = 0; iteration < 4 && !derivativeAtU; ++iteration) {
             Vector3 unused;
             Evaluate(u, unused, derivative);
             float speed = derivative.Magnitude();
+            derivativeAtU = true;
             if (speed <= kTiny) break;
-            float error = sampleDistance_[i] + ArcLength(static_cast<int>(i), u) - s;
-            u = std::clamp(u - error / speed, lo, hi);
+            float error = sampleDistance[i] + ArcLength(static_cast<int>(i), u) - s;
+            const float next = std::clamp(u - error / speed, lo, hi);
+            // A step that leaves u unchanged would be repeated exactly by every later one.
+            derivativeAtU = next == u;
+            u = next;
         }
         inverse_[static_cast<size_t>(j)].u = u;
         Vector3 unused;
-        Evaluate(u, unused, derivative);
+        if (!derivativeAtU) Evaluate(u, unused, derivative);
         float speed = derivative.Magnitude();
         inverse_[static_cast<size_t>(j)].slope = speed > kTiny ? 1.0f / speed : -1.0f;
     }
@@ -172,6 +177,25 @@ void SplinePath::Bake() const {
         slope = (inverse_[static_cast<size_t>(b)].u - inverse_[static_cast<size_t>(a)].u) /
                 (spacing * static_cast<float>(b - a));
     }
+}
+
+void SplinePath::MeasureSamples(std::vector<float>& out) const {
+    const int total = static_cast<int>(segments_.size()) * kSamplesPerSegment;
+    const float step = 1.0f / kSamplesPerSegment;
+    out.resize(static_cast<size_t>(total) + 1);
+    out[0] = 0.0f;
+    for (int j = 1; j <= total; ++j)
+        out[static_cast<size_t>(j)] = out[static_cast<size_t>(j) - 1] + ArcLength(j - 1, static_cast<float>(j) * step);
+}
+
+void SplinePath::BakeNearestTables() const {
+    if (nearestBaked_) return;
+    nearestBaked_ = true;
+    MeasureSamples(sampleDistance_);
+    const float step = 1.0f / kSamplesPerSegment;
+    samples_.resize(sampleDistance_.size());
+    Vector3 unused;
+    for (size_t j = 0; j < samples_.size(); ++j) Evaluate(static_cast<float>(j) * step, samples_[j], unused);
 }
 
 float SplinePath::ArcLength(int sample, float u) const {
@@ -198,28 +222,27 @@ float SplinePath::ArcLength(int sample, float u) const {
 void SplinePath::Evaluate(float u, Vector3& position, Vector3& derivative) const {
     const int last = static_cast<int>(segments_.size()) - 1;
     int s = std::clamp(static_cast<int>(u), 0, last);
-    float t = u - static_cast<float>(s);
-    const Cubic& c = segments_[static_cast<size_t>(s)];
-    position = ((c.a * t + c.b) * t + c.c) * t + c.d;
-    derivative = (c.a * (3.0f * t) + c.b * 2.0f) * t + c.c;
+    EvaluateCubic(segments_[static_cast<size_t>(s)], u - static_cast<float>(s), position, derivative);
 }
 
-float SplinePath::ParameterAt(float distance) const {
+float SplinePath::Interpolate(const InverseEntry& a, const InverseEntry& b, float f, float spacing) {
     // Cubic Hermite between two table entries, with the rates stored next to them.
-    const int total = static_cast<int>(inverse_.size()) - 1;
-    const float spacing = spacing_;
-    float x = distance * inverseSpacing_;
-    int j = std::clamp(static_cast<int>(x), 0, total - 1);
-    float f = std::clamp(x - static_cast<float>(j), 0.0f, 1.0f);
-    const InverseEntry& a = inverse_[static_cast<size_t>(j)];
-    const InverseEntry& b = inverse_[static_cast<size_t>(j) + 1];
     float u0 = a.u, u1 = b.u, m0 = a.slope * spacing, m1 = b.slope * spacing;
     float f2 = f * f, f3 = f2 * f;
     float u = (2 * f3 - 3 * f2 + 1) * u0 + (f3 - 2 * f2 + f) * m0 + (-2 * f3 + 3 * f2) * u1 + (f3 - f2) * m1;
     return std::clamp(u, u0, u1);
 }
 
+float SplinePath::ParameterAt(float distance) const {
+    const int total = static_cast<int>(inverse_.size()) - 1;
+    float x = distance * inverseSpacing_;
+    int j = std::clamp(static_cast<int>(x), 0, total - 1);
+    float f = std::clamp(x - static_cast<float>(j), 0.0f, 1.0f);
+    return Interpolate(inverse_[static_cast<size_t>(j)], inverse_[static_cast<size_t>(j) + 1], f, spacing_);
+}
+
 float SplinePath::DistanceAtParameter(float u) const {
+    BakeNearestTables();
     const int total = static_cast<int>(sampleDistance_.size()) - 1;
     u = std::clamp(u, 0.0f, static_cast<float>(segments_.size()));
     int i = std::clamp(static_cast<int>(u * kSamplesPerSegment), 0, total - 1);
@@ -227,9 +250,14 @@ float SplinePath::DistanceAtParameter(float u) const {
 }
 
 SplineSample SplinePath::SampleAtParameter(float u, float distance) const {
+    Vector3 position, derivative;
+    Evaluate(u, position, derivative);
+    return SampleFrom(u, distance, position, derivative);
+}
+
+SplineSample SplinePath::SampleFrom(float u, float distance, Vector3 position, Vector3 derivative) const {
     SplineSample out;
-    Vector3 derivative;
-    Evaluate(u, out.position, derivative);
+    out.position = position;
     float speedSq = derivative.SqrMagnitude();
     // One reciprocal instead of three divisions: this runs for every fish on every physics step.
     out.direction = speedSq > 1e-10f ? derivative * (1.0f / std::sqrt(speedSq)) : Vector3::Zero();
@@ -255,16 +283,40 @@ float SplinePath::NormalizeDistance(float distance) const {
     return d < 0.0f ? d + length_ : d;
 }
 
-float SplinePath::Length() const {
-    Refresh();
-    return length_;
-}
-
 SplineSample SplinePath::SampleAtDistance(float distance) const {
     Refresh();
     if (length_ <= 0.0f) return {fallback_, Vector3::Forward(), 0.0f, 0.0f};
     float d = NormalizeDistance(distance);
     return SampleAtParameter(ParameterAt(d), d);
+}
+
+SplineSample SplinePath::SampleAtDistance(float distance, Cursor& cursor) const {
+    Refresh();
+    if (length_ <= 0.0f) return {fallback_, Vector3::Forward(), 0.0f, 0.0f};
+    const float d = NormalizeDistance(distance);
+    // The steps of ParameterAt and Evaluate, on the cursor's copies of the table entries.
+    if (cursor.bake != bakeId_) {
+        cursor.bake = bakeId_;
+        cursor.interval = cursor.segment = -1;
+    }
+    const int total = static_cast<int>(inverse_.size()) - 1;
+    const float x = d * inverseSpacing_;
+    const int j = std::clamp(static_cast<int>(x), 0, total - 1);
+    const float f = std::clamp(x - static_cast<float>(j), 0.0f, 1.0f);
+    if (cursor.interval != j) {
+        cursor.interval = j;
+        cursor.from = inverse_[static_cast<size_t>(j)];
+        cursor.to = inverse_[static_cast<size_t>(j) + 1];
+    }
+    const float u = Interpolate(cursor.from, cursor.to, f, spacing_);
+    const int s = std::clamp(static_cast<int>(u), 0, static_cast<int>(segments_.size()) - 1);
+    if (cursor.segment != s) {
+        cursor.segment = s;
+        cursor.cubic = segments_[static_cast<size_t>(s)];
+    }
+    Vector3 position, derivative;
+    EvaluateCubic(cursor.cubic, u - static_cast<float>(s), position, derivative);
+    return SampleFrom(u, d, position, derivative);
 }
 
 Vector3 SplinePath::PositionAtDistance(float distance) const {
@@ -320,6 +372,7 @@ Quaternion SplinePath::RotationAtPercent(float percent) const {
 SplineSample SplinePath::Nearest(Vector3 q) const {
     Refresh();
     if (length_ <= 0.0f) return {fallback_, Vector3::Forward(), 0.0f, 0.0f};
+    BakeNearestTables();
     // The nearest chord of the baked polyline, then a few Newton steps on the curve itself.
     size_t best = 0;
     float bestF = 0.0f, bestSq = INFINITY;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/Component.h"
@@ -21,7 +22,8 @@ class TypeRegistry;
 // Every query is in world space and measures distance in world units along the curve. Distance is
 // arc length: a table baked on first use (and again after the points, the closed flag or, for a
 // Local path, the object's world pose changed) maps distance to the curve parameter, so a query
-// costs O(1) and allocates nothing; positions at a distance are exact to about 1e-5 of the length.
+// costs O(1) and allocates nothing (Nearest, O(samples), builds tables of its own on its first
+// call after a bake); positions at a distance are exact to about 1e-5 of the length.
 // Percent is distance over length (0 at the start, 1 at the end), not the curve parameter.
 // Out-of-range arguments: a distance on a closed path wraps round the loop, on an open path it is
 // clamped to the ends; a percent is clamped to 0..1 on both. A path of fewer than two points (or of
@@ -49,7 +51,10 @@ public:
     void SetKind(Kind k);
 
     // ---- queries (world space, world units)
-    float Length() const;
+    float Length() const {
+        Refresh();
+        return length_;
+    }
     SplineSample SampleAtDistance(float distance) const;
     Vector3 PositionAtDistance(float distance) const;
     Vector3 DirectionAtDistance(float distance) const;
@@ -60,6 +65,10 @@ public:
     Vector3 PositionAtPercent(float percent) const;
     Vector3 DirectionAtPercent(float percent) const;
     Quaternion RotationAtPercent(float percent) const;
+    // The orientation of a sample this path answered: forward along its direction, up as close as
+    // possible to the path's up. With SampleAtDistance it gives a follower's point and rotation
+    // from one lookup.
+    Quaternion Orientation(const SplineSample& sample) const { return Quaternion::LookRotation(sample.direction, up_); }
     // The point of the path nearest to `worldPosition` (O(number of baked samples)).
     SplineSample Nearest(Vector3 worldPosition) const;
     float NearestDistance(Vector3 worldPosition) const { return Nearest(worldPosition).distance; }
@@ -69,25 +78,67 @@ public:
     // Baked samples per segment between two control points.
     static constexpr int kSamplesPerSegment = 16;
 
-protected:
-    void OnCreate() override;
-
 private:
     // A segment as a cubic in its parameter t in 0..1: ((a t + b) t + c) t + d.
     struct Cubic {
         Vector3 a, b, c, d;
     };
+    // The curve parameter at one of equal steps of distance and its rate of change there (per
+    // world unit); the table of them is the inverse of the arc length.
+    struct InverseEntry {
+        float u, slope;
+    };
 
-    // Bakes when the shape or (Local) the object's pose changed since the last bake.
-    void Refresh() const;
+public:
+    // A follower's copy of the piece of the path it was last on: one interval of the distance
+    // table and the cubic of one segment. A query through a cursor answers exactly what the same
+    // query without one answers; while the follower stays on that piece it reads the cursor
+    // instead of the path's tables, which for thousands of followers are rarely in the cache.
+    // A cursor may be used with any path: a change of path or a new bake refills it.
+    class Cursor {
+    private:
+        friend class SplinePath;
+        uint64_t bake = 0;  // bakeId_ of the path it was filled from; 0 never is one
+        int interval = -1;
+        InverseEntry from{}, to{};
+        int segment = -1;
+        Cubic cubic{};
+    };
+    // SampleAtDistance, through a follower's cursor.
+    SplineSample SampleAtDistance(float distance, Cursor& cursor) const;
+
+protected:
+    void OnCreate() override;
+
+private:
+
+    // Bakes when the shape or (Local) the object's pose changed since the last bake. Inline: a
+    // World path that is baked costs one test per query.
+    void Refresh() const {
+        if (dirty_ || space == Space::Local) RefreshPose();
+    }
+    void RefreshPose() const;
     void Bake() const;
+    // The tables only Nearest needs (the polyline and the arc length at every sample), built on
+    // its first call after a bake: a path that is only followed never holds them.
+    void BakeNearestTables() const;
+    // Arc length at every baked sample, into `out` (kSamplesPerSegment per segment, plus the end).
+    void MeasureSamples(std::vector<float>& out) const;
     // Curve parameter u (segment index + t) at a distance already brought into 0..length.
     float ParameterAt(float distance) const;
     float DistanceAtParameter(float u) const;
     // Arc length from baked sample `sample` to parameter u, which lies in the same sample interval.
     float ArcLength(int sample, float u) const;
     void Evaluate(float u, Vector3& position, Vector3& derivative) const;
+    static void EvaluateCubic(const Cubic& c, float t, Vector3& position, Vector3& derivative) {
+        position = ((c.a * t + c.b) * t + c.c) * t + c.d;
+        derivative = (c.a * (3.0f * t) + c.b * 2.0f) * t + c.c;
+    }
+    // Cubic Hermite between two entries of the distance table, f in 0..1 between them.
+    static float Interpolate(const InverseEntry& a, const InverseEntry& b, float f, float spacing);
     SplineSample SampleAtParameter(float u, float distance) const;
+    // The sample at parameter u from the curve's position and derivative there.
+    SplineSample SampleFrom(float u, float distance, Vector3 position, Vector3 derivative) const;
     float NormalizeDistance(float distance) const;
 
     // Authored.
@@ -96,26 +147,25 @@ private:
     bool closed = false;
     Kind interpolation = Kind::CatmullRom;
 
-    // Baked state (queries are const; the table is a cache of the authored shape).
+    // Baked state (queries are const; the table is a cache of the authored shape). What every
+    // query reads comes first, together.
     mutable bool dirty_ = true;
-    mutable Vector3 bakedPosition_;
-    mutable Quaternion bakedRotation_;
-    mutable Vector3 bakedScale_;
-    mutable std::vector<Cubic> segments_;
-    mutable std::vector<Vector3> samples_;       // kSamplesPerSegment per segment, plus the end
-    mutable std::vector<float> sampleDistance_;  // arc length at each sample
-    // The curve parameter at equal steps of distance and its rate of change there (per world
-    // unit), side by side so that a lookup reads one cache line.
-    struct InverseEntry {
-        float u, slope;
-    };
-    mutable std::vector<InverseEntry> inverse_;
     mutable float length_ = 0.0f;
     mutable float inverseLength_ = 0.0f;
     mutable float spacing_ = 0.0f;  // distance between entries of inverse_
     mutable float inverseSpacing_ = 0.0f;
+    mutable uint64_t bakeId_ = 0;  // unique among all bakes of all paths; cursors compare it
     mutable Vector3 up_ = Vector3::Up();
+    mutable std::vector<InverseEntry> inverse_;
+    mutable std::vector<Cubic> segments_;
     mutable Vector3 fallback_;  // the answer of a path with no length
+    mutable Vector3 bakedPosition_;
+    mutable Quaternion bakedRotation_;
+    mutable Vector3 bakedScale_;
+    // Nearest's tables (see BakeNearestTables); empty until then.
+    mutable bool nearestBaked_ = false;
+    mutable std::vector<Vector3> samples_;       // kSamplesPerSegment per segment, plus the end
+    mutable std::vector<float> sampleDistance_;  // arc length at each sample
 };
 
 }  // namespace Platform

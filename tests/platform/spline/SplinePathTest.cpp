@@ -220,3 +220,55 @@ TEST_F(SplinePathTest, AFollowerStaysOnThePathThroughTheFrameLoop) {
     // 12 s at 7.3 units/s is 88 units: once round the 62.8-unit loop and on into the second round.
     EXPECT_EQ(swimmer->restarts, 1);
 }
+
+// A follower's cursor must answer exactly what the path answers, also when it moves on to another
+// piece of the path, is handed to another path, or its path is re-shaped or (Local) moved.
+TEST_F(SplinePathTest, ACursorAnswersExactlyLikeThePathThroughReshapesMovesAndOtherPaths) {
+    SplinePath* repeated = Create("Repeated")->AddComponent<SplinePath>();
+    repeated->SetSpace(SplinePath::Space::World);
+    repeated->SetPoints({{0, 0, 0}, {0, 0, 0}, {4, 0, 0}, {4, 0, 0}, {4, 0, 3}});  // stationary spots
+    SplinePath::Cursor cursor;
+    auto walk = [&](SplinePath* path, const char* what) {
+        SCOPED_TRACE(what);
+        const float length = path->Length();
+        // Each walk starts and ends at 5: a cursor left there by the last walk is on the same piece.
+        std::vector<float> distances{5.0f};
+        for (float d = 0.0f; d < length + 2.0f; d += 0.146f) distances.push_back(d);  // on past the end
+        for (float d : {length * 0.7f, length * 0.2f, -1.5f, length * 0.9f, length, 5.0f}) distances.push_back(d);
+        for (float d : distances) {
+            const SplineSample want = path->SampleAtDistance(d), got = path->SampleAtDistance(d, cursor);
+            ASSERT_EQ(got.position, want.position) << "at " << d;
+            ASSERT_EQ(got.direction, want.direction) << "at " << d;
+            ASSERT_EQ(got.distance, want.distance) << "at " << d;
+            ASSERT_EQ(got.percent, want.percent) << "at " << d;
+        }
+    };
+    SplinePath* circle = Path("Circle8");
+    walk(circle, "closed loop");
+    walk(Path("Line"), "open line, same cursor");
+    walk(repeated, "repeated points");
+    walk(Path("Moved"), "local path");
+    Path("Moved")->GetTransform()->SetPosition(Vector3(-30, 0, 7));
+    walk(Path("Moved"), "local path, moved");
+    std::vector<Vector3> shifted, bigger;
+    for (int i = 0; i < circle->PointCount(); ++i) {
+        shifted.push_back(circle->GetPoint(i) + Vector3(3, 0, 0));
+        bigger.push_back(circle->GetPoint(i) * 2.0f);
+    }
+    walk(circle, "closed loop again");
+    circle->SetPoints(shifted);  // the same length: the same table interval and segment at 5
+    walk(circle, "closed loop, shifted");
+    circle->SetPoints(bigger);
+    walk(circle, "closed loop, re-shaped");
+}
+
+// Nearest keeps tables of its own, built on demand: they must follow a change of shape.
+TEST_F(SplinePathTest, NearestFollowsAChangeOfShape) {
+    SplinePath* circle = Path("Circle64");
+    ExpectNear(circle->NearestPoint(Vector3(0, 0, 30)), Vector3(0, 0, kRadius), 2e-3f);
+    std::vector<Vector3> bigger;
+    for (int i = 0; i < circle->PointCount(); ++i) bigger.push_back(circle->GetPoint(i) * 2.0f);
+    circle->SetPoints(bigger);
+    ExpectNear(circle->NearestPoint(Vector3(0, 0, 30)), Vector3(0, 0, 2 * kRadius), 4e-3f);
+    EXPECT_NEAR(circle->NearestDistance(Vector3(0, 0, 30)), circle->Length() / 4, 2e-2f);
+}
