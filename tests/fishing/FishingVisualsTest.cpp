@@ -24,7 +24,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Slider.h"
-#include "support/InputFixture.h"
+#include "support/GameStartFixture.h"
 #include "ui/TapToPlay.h"
 
 using namespace Corvale::Brinholt;
@@ -32,37 +32,9 @@ using Platform::Vector3;
 
 namespace {
 
-// The game's first level through the real start-up, as the executable runs it, with the input
-// script the screenshots are taken with.
-class FishingVisuals : public Testing::InputFixture {
+// The game's first level with the input script the screenshots are taken with.
+class FishingVisuals : public Testing::GameStartFixture {
 protected:
-    std::string AssetDir() const override { return BRINHOLT_ASSET_DIR; }
-    void SetUp() override {
-        InputFixture::SetUp();
-        physics = std::make_unique<Platform::PhysicsWorld>(*engine);
-        std::string error;
-        auto build = Platform::BuildList::Load(std::string(BRINHOLT_ASSET_DIR) + "/build.json", error);
-        ASSERT_TRUE(build) << error;
-        buildList = *build;
-        engine->SetBuildList(buildList);
-    }
-    void TearDown() override {
-        engine->NotifyQuit();
-        physics.reset();
-        InputFixture::TearDown();
-    }
-    void RunUntilLevelWaits() {
-        ASSERT_TRUE(engine->LoadSceneImmediately(buildList[0]));
-        for (int i = 0; i < 1200; ++i) {
-            Frames(1);
-            auto* prompt = engine->FindFirstObjectOfType<TapToPlay>();
-            if (engine->ActiveScene() && engine->ActiveScene()->Name() == "Level1" && prompt && prompt->WaitingForTap()) {
-                Frames(2);
-                return;
-            }
-        }
-        FAIL() << "Level1 never waited for its tap";
-    }
     // The world radius of the fishing circle: its points' horizontal distance from the crew's radius
     // centre (all equal for a ring).
     static std::pair<float, float> CircleRadiusRange(const Fishermen& crew) {
@@ -76,8 +48,6 @@ protected:
         }
         return {lo, hi};
     }
-    std::unique_ptr<Platform::PhysicsWorld> physics;
-    std::vector<std::string> buildList;
 };
 
 }  // namespace
@@ -88,7 +58,7 @@ protected:
 TEST_F(FishingVisuals, TheScriptedTourShowsBarsAtTheResistanceLeftAndTheCatchRemovesThem) {
     std::string error;
     ASSERT_TRUE(input->LoadScript(std::string(BRINHOLT_ASSET_DIR) + "/input/FishingTour.jsonl", error)) << error;
-    RunUntilLevelWaits();
+    Start();
     for (Fish* f : engine->FindObjectsOfType<Fish>()) {
         ASSERT_NE(f->ResistanceSlider(), nullptr) << f->GetSceneObject()->Name();
         EXPECT_FALSE(f->ResistanceSlider()->GetSceneObject()->ActiveSelf()) << "bar shown before any damage";
@@ -154,7 +124,7 @@ TEST_F(FishingVisuals, TheScriptedTourShowsBarsAtTheResistanceLeftAndTheCatchRem
 // The ring is authored at radius 1 on the crew's radius transform, so each FishingArea level grows
 // it to that level's fishing radius, the same as the radius trigger.
 TEST_F(FishingVisuals, TheFishingCircleMatchesTheFishingRadiusAtEveryAreaLevel) {
-    RunUntilLevelWaits();
+    Start();
     for (int level = 0; level < 4; ++level) {
         SCOPED_TRACE(level);
         if (level > 0) PlayerBoatController::AddUpgradeLevel("FishingArea");

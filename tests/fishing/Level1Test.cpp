@@ -18,7 +18,7 @@
 #include "platform/Transform.h"
 #include "platform/input/InputEvent.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "support/InputFixture.h"
+#include "support/GameStartFixture.h"
 #include "ui/TapToPlay.h"
 
 using namespace Corvale::Brinholt;
@@ -26,45 +26,17 @@ using Platform::Vector3;
 
 namespace {
 
-// The game's own first level, reached through the real start-up (splash, game scene, level) with
-// a physics world, as the executable runs it.
-class Level1 : public Testing::InputFixture {
+// The game's own first level, with the kinds of the fish caught on the way.
+class Level1 : public Testing::GameStartFixture {
 protected:
-    std::string AssetDir() const override { return BRINHOLT_ASSET_DIR; }
     void SetUp() override {
-        InputFixture::SetUp();
-        physics = std::make_unique<Platform::PhysicsWorld>(*engine);
-        std::string error;
-        auto build = Platform::BuildList::Load(std::string(BRINHOLT_ASSET_DIR) + "/build.json", error);
-        ASSERT_TRUE(build) << error;
-        buildList = *build;
-        engine->SetBuildList(buildList);
+        GameStartFixture::SetUp();
         Fish::OnCaught.JoinFunction(this, [this](Platform::SceneObject*, std::string kind) { caught.insert(kind); });
     }
     void TearDown() override {
         Fish::OnCaught.LeaveFunction(this);
-        engine->NotifyQuit();
-        physics.reset();
-        InputFixture::TearDown();
+        GameStartFixture::TearDown();
     }
-    // Runs until Level1 is the active scene and its prompt waits (at most 20 s of frames).
-    void RunUntilLevelWaits() {
-        for (int i = 0; i < 1200; ++i) {
-            Frames(1);
-            auto* prompt = engine->FindFirstObjectOfType<TapToPlay>();
-            if (engine->ActiveScene() && engine->ActiveScene()->Name() == "Level1" && prompt && prompt->WaitingForTap()) {
-                Frames(2);  // the level's objects are past their first frame
-                return;
-            }
-        }
-        FAIL() << "Level1 never waited for its tap";
-    }
-    void Start() {
-        ASSERT_TRUE(engine->LoadSceneImmediately(buildList[0]));
-        RunUntilLevelWaits();
-    }
-    std::unique_ptr<Platform::PhysicsWorld> physics;
-    std::vector<std::string> buildList;
     std::set<std::string> caught;
 };
 

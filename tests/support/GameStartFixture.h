@@ -1,0 +1,56 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/BuildList.h"
+#include "platform/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "support/InputFixture.h"
+#include "ui/TapToPlay.h"
+
+namespace Testing {
+
+// The game's own assets through the real start-up (splash, game scene, first level) with a physics
+// world, as the executable runs them.
+class GameStartFixture : public InputFixture {
+protected:
+    std::string AssetDir() const override { return BRINHOLT_ASSET_DIR; }
+    void SetUp() override {
+        InputFixture::SetUp();
+        physics = std::make_unique<Platform::PhysicsWorld>(*engine);
+        std::string error;
+        auto build = Platform::BuildList::Load(std::string(BRINHOLT_ASSET_DIR) + "/build.json", error);
+        ASSERT_TRUE(build) << error;
+        buildList = *build;
+        engine->SetBuildList(buildList);
+    }
+    void TearDown() override {
+        engine->NotifyQuit();
+        physics.reset();
+        InputFixture::TearDown();
+    }
+    // Runs until Level1 is the active scene and its prompt waits (at most 20 s of frames).
+    void RunUntilLevelWaits() {
+        for (int i = 0; i < 1200; ++i) {
+            Frames(1);
+            auto* prompt = engine->FindFirstObjectOfType<Corvale::Brinholt::TapToPlay>();
+            if (engine->ActiveScene() && engine->ActiveScene()->Name() == "Level1" && prompt && prompt->WaitingForTap()) {
+                Frames(2);  // the level's objects are past their first frame
+                return;
+            }
+        }
+        FAIL() << "Level1 never waited for its tap";
+    }
+    // From the splash scene to the first level's prompt.
+    void Start() {
+        ASSERT_TRUE(engine->LoadSceneImmediately(buildList[0]));
+        RunUntilLevelWaits();
+    }
+    std::unique_ptr<Platform::PhysicsWorld> physics;
+    std::vector<std::string> buildList;
+};
+
+}  // namespace Testing
