@@ -88,6 +88,8 @@ struct ColliderEntry {
     bool alive = false;
     bool trigger = false;      // as last built
     bool upright = false;      // character controllers: never tilted
+    bool homeDirty = false;    // own homes: mirrors own->dirty, so the sync passes skip a load
+    bool poseOnly = false;     // a built trigger volume: its pose lives here only (not in Bullet)
     uint8_t layer = 32;        // its object's layer as last seen (see RefreshLayers)
     PhysObject* home = nullptr;
     std::unique_ptr<PhysObject> own;  // the home when the collider stands alone
@@ -452,11 +454,13 @@ struct PhysicsWorld::Impl {
     void MarkDirty(PhysObject* o) {
         if (o->dirty) return;
         o->dirty = true;
+        if (o->single) o->single->homeDirty = true;
         dirty.push_back(o);
     }
     void Unmark(PhysObject* o) {
         if (!o->dirty) return;
         o->dirty = false;
+        if (o->single) o->single->homeDirty = false;
         std::erase(dirty, o);
     }
 
@@ -477,6 +481,7 @@ struct PhysicsWorld::Impl {
 
     void RemoveFromWorld(PhysObject* o) {
         if (o->built && o->trigger && !o->body) --triggerObjects;
+        if (o->single) o->single->poseOnly = false;
         if (o->built && o->single) UnlistOwn(o->single);
         o->built = false;
         if (!o->inWorld) return;
@@ -559,6 +564,7 @@ struct PhysicsWorld::Impl {
 
     void Rebuild(PhysObject* o) {
         o->dirty = false;
+        if (o->single) o->single->homeDirty = false;
         RemoveFromWorld(o);
         if (o->body) RebuildBody(o->body);
         else RebuildOwn(o->single);
@@ -587,6 +593,7 @@ struct PhysicsWorld::Impl {
         co->setCollisionFlags(collisionFlags);
         PlaceOwn(e, t->Position(), t->Rotation(), false);
         o->built = true;
+        e->poseOnly = o->trigger;
         ListOwn(e);
         if (o->trigger) {
             // Trigger volumes stay out of the Bullet world: rays, sweeps and the solver ignore
@@ -607,26 +614,35 @@ struct PhysicsWorld::Impl {
         btTransform tr = e->upright ? Pose(pos + e->centerScaled, Quaternion::Identity())
                                     : Pose(pos + rot * e->centerScaled, rot);
         e->pose = tr;
-        if (e->own->inWorld || !e->own->built) {
-            btCollisionObject* co = e->own->co.get();
-            co->setWorldTransform(tr);
-            co->setInterpolationWorldTransform(tr);
-            if (refresh && e->own->inWorld) world.updateSingleAabb(co);
+        if (e->poseOnly) {
+            UpdateRecordPose(e);
+            return;
         }
-        if (e->own->built) UpdateRecord(e);
+        btCollisionObject* co = e->own->co.get();
+        co->setWorldTransform(tr);
+        co->setInterpolationWorldTransform(tr);
+        if (refresh && e->own->inWorld) world.updateSingleAabb(co);
+        if (e->own->built) UpdateRecordPose(e);
     }
 
+    // The whole record, when the collider is (re)built.
     void UpdateRecord(ColliderEntry* e) {
         TriggerRecord& r = records[e->index];
         const PhysObject* home = e->home;
-        btTransform t = ShapeTransform(e);
-        btVector3 o = t.getOrigin();
         r.generation = e->generation;
         r.flags = static_cast<uint8_t>((e->trigger ? kRecordTrigger : 0) | (home->reports ? kRecordReports : 0));
         r.bodySerial = home->attached ? home->attached->serial : 0;
         r.layer = e->layer;
         r.shape = e->kind;
         r.active = true;
+        UpdateRecordPose(e);
+    }
+
+    // The record's box and shape after a move (what else it holds changes only by a rebuild).
+    void UpdateRecordPose(ColliderEntry* e) {
+        TriggerRecord& r = records[e->index];
+        btTransform t = ShapeTransform(e);
+        btVector3 o = t.getOrigin();
         switch (e->kind) {
             case kShapeSphere: {
                 r.a = V(o);
@@ -750,12 +766,12 @@ struct PhysicsWorld::Impl {
         o.inWorld = true;
         o.built = true;
         b->fatValid = false;  // addRigidBody gave it the exact box
-        UpdatePartRecords(b);
+        for (ColliderEntry* e : o.parts) UpdateRecord(e);
         jointsDirty = true;
     }
 
     void UpdatePartRecords(BodyEntry* b) {
-        for (ColliderEntry* e : b->obj.parts) UpdateRecord(e);
+        for (ColliderEntry* e : b->obj.parts) UpdateRecordPose(e);
     }
 
     // The broadphase box of a kinematic body after its parts' records were updated: a new one
@@ -840,11 +856,35 @@ struct PhysicsWorld::Impl {
         SyncOwnList(ownSolids);
         if (triggersToo) SyncOwnList(ownTriggers);
     }
+    // The sync passes wait mostly on memory (entries, transforms and their parents are scattered
+    // over the heap): each asks for what it will read a few items ahead, entries first, then the
+    // transforms they point to, then those transforms' parents.
+    static constexpr size_t kAhead = 6;
+    static void Fetch(const void* p) {
+        const char* at = static_cast<const char*>(p);
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + 64);
+    }
+    // `list` holds pointers to entries (plain or owning).
+    template <class List>
+    static void FetchAhead(const List& list, size_t i) {
+        const size_t n = list.size();
+        if (i + 3 * kAhead < n) Fetch(&*list[i + 3 * kAhead]);
+        if (i + 2 * kAhead < n) Fetch(list[i + 2 * kAhead]->transform);
+        if (i + kAhead < n)
+            if (const Transform* parent = list[i + kAhead]->transform->Parent()) Fetch(parent);
+    }
+    static void FetchBodyAhead(const std::vector<std::unique_ptr<BodyEntry>>& list, size_t i) {
+        FetchAhead(list, i);
+        if (i + kAhead < list.size()) Fetch(list[i + kAhead]->rb);
+    }
+
     void SyncOwnList(std::vector<ColliderEntry*>& list) {
         // Index access: marking an entry dirty leaves the list as it is (it is rebuilt at Flush).
         for (size_t i = 0; i < list.size(); ++i) {
+            FetchAhead(list, i);
             ColliderEntry* e = list[i];
-            if (e->own->dirty) continue;
+            if (e->homeDirty) continue;
             const Transform* t = e->transform;
             if (t->Parent() != e->parentSeen) {
                 e->parentSeen = t->Parent();
@@ -870,8 +910,9 @@ struct PhysicsWorld::Impl {
     void SyncBodiesFromScene(float dt) {
         std::vector<BodyEntry*>& later = deferredBodies;
         later.clear();
-        for (auto& bp : bodies) {
-            BodyEntry* b = bp.get();
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            FetchBodyAhead(bodies, i);
+            BodyEntry* b = bodies[i].get();
             if (!b->obj.inWorld || b->obj.dirty) {
                 later.push_back(b);
                 continue;
@@ -957,8 +998,9 @@ struct PhysicsWorld::Impl {
     }
 
     void SyncBodiesToScene() {
-        for (auto& bp : bodies) {
-            BodyEntry* b = bp.get();
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            FetchBodyAhead(bodies, i);
+            BodyEntry* b = bodies[i].get();
             if (!b->obj.inWorld) continue;
             bool moved = b->obj.dynamic || b->hasMovePos || b->hasMoveRot;
             b->turnedThisStep = b->hasMoveRot;
