@@ -272,10 +272,16 @@ struct PhysicsWorld::Impl {
         int x0, x1, z0, z1;
         long Cells() const { return (long(x1) - x0 + 1) * (long(z1) - z0 + 1); }
     };
+    // One cell of a record on the grid. It carries what rejects most candidates (the lower corner
+    // of the record's span, its body and its box), so the pass over the buckets reads records only
+    // for pairs that may touch.
     struct Item {
         uint32_t record;
-        int x, z;
         int cls;
+        int x, z;
+        int x0, z0;  // the lower corner of the record's span
+        int bodySerial;
+        Vector3 min, max;
     };
     struct PairClass {
         std::vector<uint32_t> members;  // records that are not large, in index order
@@ -290,7 +296,11 @@ struct PhysicsWorld::Impl {
     std::vector<uint32_t> large;
     std::vector<Item> items;
     std::vector<uint32_t> bucketStart, bucketFill;
-    uint32_t bucketMask = 0;
+    // Buckets are the cells themselves when the grid's cells are not many more than its items (a
+    // level's worth of fish: no two cells share a bucket), else cells hashed into bucketMask + 1.
+    uint32_t bucketCount = 0, bucketMask = 0;
+    bool denseGrid = false;
+    int gridX0 = 0, gridX1 = 0, gridZ0 = 0, gridZ1 = 0;
     struct Task {
         int from, target;  // target == from: within one class
         bool brute;        // every box against every box, else `from` queries the grid of `target`
@@ -1180,15 +1190,20 @@ struct PhysicsWorld::Impl {
         return Touching(colliders[ia].get(), colliders[ib].get());
     }
 
-    // A candidate pair whose classes pair (see ClassesPair): the body rule, the boxes, then the
+    static bool BoxesMeet(Vector3 aMin, Vector3 aMax, Vector3 bMin, Vector3 bMax) {
+        return !(aMin.x > bMax.x || bMin.x > aMax.x || aMin.z > bMax.z || bMin.z > aMax.z || aMin.y > bMax.y ||
+                 bMin.y > aMax.y);
+    }
+    static bool SameBody(int a, int b) { return a != 0 && a == b; }
+    // A candidate pair whose classes pair (see ClassesPair): the boxes, the body rule, then the
     // shapes.
     void Consider(uint32_t ia, uint32_t ib) {
         const TriggerRecord& a = records[ia];
         const TriggerRecord& b = records[ib];
-        if (a.min.x > b.max.x || b.min.x > a.max.x || a.min.z > b.max.z || b.min.z > a.max.z || a.min.y > b.max.y ||
-            b.min.y > a.max.y)
-            return;
-        if (a.bodySerial != 0 && a.bodySerial == b.bodySerial) return;
+        if (BoxesMeet(a.min, a.max, b.min, b.max) && !SameBody(a.bodySerial, b.bodySerial)) ConsiderMeeting(ia, ib);
+    }
+    // The rest once the boxes are known to meet and the two are of different bodies.
+    void ConsiderMeeting(uint32_t ia, uint32_t ib) {
         if (!RecordsTouch(ia, ib)) return;
         uint32_t lo = std::min(ia, ib), hi = std::max(ia, ib);
         const TriggerRecord& rl = records[lo];
@@ -1245,7 +1260,18 @@ struct PhysicsWorld::Impl {
     }
     // Buckets by cell only: items of all classes in one cell meet in one bucket (GridPairs).
     static uint32_t Hash(int x, int z) {
-        return static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u;
+        uint32_t h = static_cast<uint32_t>(x) * 0x9E3779B1u + static_cast<uint32_t>(z) * 0x85EBCA77u;
+        return h ^ (h >> 15);
+    }
+    // The bucket of a cell of the grid (a dense grid has no bucket for cells outside it).
+    bool BucketOf(int x, int z, uint32_t& bucket) const {
+        if (!denseGrid) {
+            bucket = Hash(x, z) & bucketMask;
+            return true;
+        }
+        if (x < gridX0 || x > gridX1 || z < gridZ0 || z > gridZ1) return false;
+        bucket = uint32_t(x - gridX0) * uint32_t(gridZ1 - gridZ0 + 1) + uint32_t(z - gridZ0);
+        return true;
     }
 
     void BruteSelf(const PairClass& c) {
@@ -1262,15 +1288,17 @@ struct PhysicsWorld::Impl {
     // on the grid. A pair sharing several cells is taken in the one holding the lower corner of
     // the overlap of their spans.
     void Query(uint32_t p, const Span& sp, int target) {
+        const TriggerRecord& pr = records[p];
         for (int x = sp.x0; x <= sp.x1; ++x)
             for (int z = sp.z0; z <= sp.z1; ++z) {
-                uint32_t bucket = Hash(x, z) & bucketMask;
+                uint32_t bucket;
+                if (!BucketOf(x, z, bucket)) continue;
                 for (uint32_t k = bucketStart[bucket], end = bucketStart[bucket + 1]; k < end; ++k) {
                     const Item& q = items[k];
                     if (q.x != x || q.z != z || q.cls != target) continue;
-                    const Span& sq = spanOf[q.record];
-                    if (std::max(sp.x0, sq.x0) != x || std::max(sp.z0, sq.z0) != z) continue;
-                    Consider(p, q.record);
+                    if (std::max(sp.x0, q.x0) != x || std::max(sp.z0, q.z0) != z) continue;
+                    if (!BoxesMeet(pr.min, pr.max, q.min, q.max) || SameBody(pr.bodySerial, q.bodySerial)) continue;
+                    ConsiderMeeting(p, q.record);
                 }
             }
     }
@@ -1278,7 +1306,7 @@ struct PhysicsWorld::Impl {
     // the buckets (each pair in the cell of the lower corner of the overlap of their spans).
     void GridPairs() {
         const size_t used = usedClasses.size();
-        for (uint32_t b = 0; b <= bucketMask; ++b) {
+        for (uint32_t b = 0; b < bucketCount; ++b) {
             uint32_t begin = bucketStart[b], end = bucketStart[b + 1];
             for (uint32_t i = begin; i + 1 < end; ++i) {
                 const Item& p = items[i];
@@ -1286,10 +1314,9 @@ struct PhysicsWorld::Impl {
                 for (uint32_t j = i + 1; j < end; ++j) {
                     const Item& q = items[j];
                     if (p.x != q.x || p.z != q.z || !marks[classes[q.cls].slot]) continue;
-                    const Span& sp = spanOf[p.record];
-                    const Span& sq = spanOf[q.record];
-                    if (std::max(sp.x0, sq.x0) != p.x || std::max(sp.z0, sq.z0) != p.z) continue;
-                    Consider(p.record, q.record);
+                    if (std::max(p.x0, q.x0) != p.x || std::max(p.z0, q.z0) != p.z) continue;
+                    if (!BoxesMeet(p.min, p.max, q.min, q.max) || SameBody(p.bodySerial, q.bodySerial)) continue;
+                    ConsiderMeeting(p.record, q.record);
                 }
             }
         }
@@ -1311,29 +1338,48 @@ struct PhysicsWorld::Impl {
 
     void BuildGrid() {
         long total = 0;
-        for (int c : usedClasses)
-            if (classes[c].grid) total += classes[c].cells;
+        gridX0 = gridZ0 = INT32_MAX;
+        gridX1 = gridZ1 = INT32_MIN;
+        for (int c : usedClasses) {
+            if (!classes[c].grid) continue;
+            total += classes[c].cells;
+            for (uint32_t r : classes[c].members) {
+                const Span& sp = spanOf[r];
+                gridX0 = std::min(gridX0, sp.x0);
+                gridX1 = std::max(gridX1, sp.x1);
+                gridZ0 = std::min(gridZ0, sp.z0);
+                gridZ1 = std::max(gridZ1, sp.z1);
+            }
+        }
         uint32_t buckets = 256;
         while (buckets < 2 * uint64_t(total) && buckets < (1u << 24)) buckets <<= 1;
+        const int64_t cells = total > 0 ? (int64_t(gridX1) - gridX0 + 1) * (int64_t(gridZ1) - gridZ0 + 1) : 0;
+        denseGrid = total > 0 && cells <= int64_t(buckets);
+        bucketCount = denseGrid ? uint32_t(cells) : buckets;
         bucketMask = buckets - 1;
-        bucketStart.assign(buckets + 1, 0);
+        bucketStart.assign(bucketCount + 1, 0);
+        uint32_t bucket = 0;
         for (int c : usedClasses) {
             if (!classes[c].grid) continue;
             for (uint32_t r : classes[c].members) {
                 const Span& sp = spanOf[r];
                 for (int x = sp.x0; x <= sp.x1; ++x)
-                    for (int z = sp.z0; z <= sp.z1; ++z) ++bucketStart[(Hash(x, z) & bucketMask) + 1];
+                    for (int z = sp.z0; z <= sp.z1; ++z)
+                        if (BucketOf(x, z, bucket)) ++bucketStart[bucket + 1];
             }
         }
-        for (uint32_t b = 0; b < buckets; ++b) bucketStart[b + 1] += bucketStart[b];
-        items.resize(bucketStart[buckets]);
+        for (uint32_t b = 0; b < bucketCount; ++b) bucketStart[b + 1] += bucketStart[b];
+        items.resize(bucketStart[bucketCount]);
         bucketFill.assign(bucketStart.begin(), bucketStart.end() - 1);
         for (int c : usedClasses) {
             if (!classes[c].grid) continue;
             for (uint32_t r : classes[c].members) {
                 const Span& sp = spanOf[r];
+                const TriggerRecord& box = records[r];
                 for (int x = sp.x0; x <= sp.x1; ++x)
-                    for (int z = sp.z0; z <= sp.z1; ++z) items[bucketFill[Hash(x, z) & bucketMask]++] = {r, x, z, c};
+                    for (int z = sp.z0; z <= sp.z1; ++z)
+                        if (BucketOf(x, z, bucket))
+                            items[bucketFill[bucket]++] = {r, c, x, z, sp.x0, sp.z0, box.bodySerial, box.min, box.max};
             }
         }
     }
