@@ -787,9 +787,10 @@ struct PhysicsWorld::Impl {
     // The broadphase box of a kinematic body after its parts' records were updated: a new one
     // (the shapes' box with slack) only once the shapes leave the last. The broadphase then finds
     // a few more candidate pairs, which the narrowphase drops at the exact poses. A new box costs
-    // a removal and an insertion in Bullet's tree: a swimming fish (a few units a second) needs
-    // one every couple of seconds with this slack.
-    static constexpr float kBoxSlack = 4.0f;
+    // a removal and an insertion in Bullet's tree and a walk of both its trees (some microseconds,
+    // nearly all of it cache misses, whatever the box's size at a level's density of fish): a
+    // swimming fish (a few units a second) needs one every few seconds with this slack.
+    static constexpr float kBoxSlack = 8.0f;
     void PlaceBodyBox(BodyEntry* b) {
         if (b->obj.parts.empty()) return;  // an empty shape meets nothing wherever its box is
         Vector3 mn = records[b->obj.parts[0]->index].min, mx = records[b->obj.parts[0]->index].max;
