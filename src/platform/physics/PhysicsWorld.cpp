@@ -88,6 +88,8 @@ struct ColliderEntry {
     bool alive = false;
     bool trigger = false;      // as last built
     bool upright = false;      // character controllers: never tilted
+    bool homeDirty = false;    // own homes: mirrors own->dirty, so the sync passes skip a load
+    bool poseOnly = false;     // a built trigger volume: its pose lives here only (not in Bullet)
     uint8_t layer = 32;        // its object's layer as last seen (see RefreshLayers)
     PhysObject* home = nullptr;
     std::unique_ptr<PhysObject> own;  // the home when the collider stands alone
@@ -270,10 +272,16 @@ struct PhysicsWorld::Impl {
         int x0, x1, z0, z1;
         long Cells() const { return (long(x1) - x0 + 1) * (long(z1) - z0 + 1); }
     };
+    // One cell of a record on the grid. It carries what rejects most candidates (the lower corner
+    // of the record's span, its body and its box), so the pass over the buckets reads records only
+    // for pairs that may touch.
     struct Item {
         uint32_t record;
-        int x, z;
         int cls;
+        int x, z;
+        int x0, z0;  // the lower corner of the record's span
+        int bodySerial;
+        Vector3 min, max;
     };
     struct PairClass {
         std::vector<uint32_t> members;  // records that are not large, in index order
@@ -288,7 +296,11 @@ struct PhysicsWorld::Impl {
     std::vector<uint32_t> large;
     std::vector<Item> items;
     std::vector<uint32_t> bucketStart, bucketFill;
-    uint32_t bucketMask = 0;
+    // Buckets are the cells themselves when the grid's cells are not many more than its items (a
+    // level's worth of fish: no two cells share a bucket), else cells hashed into bucketMask + 1.
+    uint32_t bucketCount = 0, bucketMask = 0;
+    bool denseGrid = false;
+    int gridX0 = 0, gridX1 = 0, gridZ0 = 0, gridZ1 = 0;
     struct Task {
         int from, target;  // target == from: within one class
         bool brute;        // every box against every box, else `from` queries the grid of `target`
@@ -452,11 +464,13 @@ struct PhysicsWorld::Impl {
     void MarkDirty(PhysObject* o) {
         if (o->dirty) return;
         o->dirty = true;
+        if (o->single) o->single->homeDirty = true;
         dirty.push_back(o);
     }
     void Unmark(PhysObject* o) {
         if (!o->dirty) return;
         o->dirty = false;
+        if (o->single) o->single->homeDirty = false;
         std::erase(dirty, o);
     }
 
@@ -477,6 +491,7 @@ struct PhysicsWorld::Impl {
 
     void RemoveFromWorld(PhysObject* o) {
         if (o->built && o->trigger && !o->body) --triggerObjects;
+        if (o->single) o->single->poseOnly = false;
         if (o->built && o->single) UnlistOwn(o->single);
         o->built = false;
         if (!o->inWorld) return;
@@ -559,6 +574,7 @@ struct PhysicsWorld::Impl {
 
     void Rebuild(PhysObject* o) {
         o->dirty = false;
+        if (o->single) o->single->homeDirty = false;
         RemoveFromWorld(o);
         if (o->body) RebuildBody(o->body);
         else RebuildOwn(o->single);
@@ -587,6 +603,7 @@ struct PhysicsWorld::Impl {
         co->setCollisionFlags(collisionFlags);
         PlaceOwn(e, t->Position(), t->Rotation(), false);
         o->built = true;
+        e->poseOnly = o->trigger;
         ListOwn(e);
         if (o->trigger) {
             // Trigger volumes stay out of the Bullet world: rays, sweeps and the solver ignore
@@ -607,26 +624,35 @@ struct PhysicsWorld::Impl {
         btTransform tr = e->upright ? Pose(pos + e->centerScaled, Quaternion::Identity())
                                     : Pose(pos + rot * e->centerScaled, rot);
         e->pose = tr;
-        if (e->own->inWorld || !e->own->built) {
-            btCollisionObject* co = e->own->co.get();
-            co->setWorldTransform(tr);
-            co->setInterpolationWorldTransform(tr);
-            if (refresh && e->own->inWorld) world.updateSingleAabb(co);
+        if (e->poseOnly) {
+            UpdateRecordPose(e);
+            return;
         }
-        if (e->own->built) UpdateRecord(e);
+        btCollisionObject* co = e->own->co.get();
+        co->setWorldTransform(tr);
+        co->setInterpolationWorldTransform(tr);
+        if (refresh && e->own->inWorld) world.updateSingleAabb(co);
+        if (e->own->built) UpdateRecordPose(e);
     }
 
+    // The whole record, when the collider is (re)built.
     void UpdateRecord(ColliderEntry* e) {
         TriggerRecord& r = records[e->index];
         const PhysObject* home = e->home;
-        btTransform t = ShapeTransform(e);
-        btVector3 o = t.getOrigin();
         r.generation = e->generation;
         r.flags = static_cast<uint8_t>((e->trigger ? kRecordTrigger : 0) | (home->reports ? kRecordReports : 0));
         r.bodySerial = home->attached ? home->attached->serial : 0;
         r.layer = e->layer;
         r.shape = e->kind;
         r.active = true;
+        UpdateRecordPose(e);
+    }
+
+    // The record's box and shape after a move (what else it holds changes only by a rebuild).
+    void UpdateRecordPose(ColliderEntry* e) {
+        TriggerRecord& r = records[e->index];
+        btTransform t = ShapeTransform(e);
+        btVector3 o = t.getOrigin();
         switch (e->kind) {
             case kShapeSphere: {
                 r.a = V(o);
@@ -750,18 +776,21 @@ struct PhysicsWorld::Impl {
         o.inWorld = true;
         o.built = true;
         b->fatValid = false;  // addRigidBody gave it the exact box
-        UpdatePartRecords(b);
+        for (ColliderEntry* e : o.parts) UpdateRecord(e);
         jointsDirty = true;
     }
 
     void UpdatePartRecords(BodyEntry* b) {
-        for (ColliderEntry* e : b->obj.parts) UpdateRecord(e);
+        for (ColliderEntry* e : b->obj.parts) UpdateRecordPose(e);
     }
 
     // The broadphase box of a kinematic body after its parts' records were updated: a new one
     // (the shapes' box with slack) only once the shapes leave the last. The broadphase then finds
-    // a few more candidate pairs, which the narrowphase drops at the exact poses.
-    static constexpr float kBoxSlack = 1.0f;
+    // a few more candidate pairs, which the narrowphase drops at the exact poses. A new box costs
+    // a removal and an insertion in Bullet's tree and a walk of both its trees (some microseconds,
+    // nearly all of it cache misses, whatever the box's size at a level's density of fish): a
+    // swimming fish (a few units a second) needs one every few seconds with this slack.
+    static constexpr float kBoxSlack = 8.0f;
     void PlaceBodyBox(BodyEntry* b) {
         if (b->obj.parts.empty()) return;  // an empty shape meets nothing wherever its box is
         Vector3 mn = records[b->obj.parts[0]->index].min, mx = records[b->obj.parts[0]->index].max;
@@ -840,11 +869,35 @@ struct PhysicsWorld::Impl {
         SyncOwnList(ownSolids);
         if (triggersToo) SyncOwnList(ownTriggers);
     }
+    // The sync passes wait mostly on memory (entries, transforms and their parents are scattered
+    // over the heap): each asks for what it will read a few items ahead, entries first, then the
+    // transforms they point to, then those transforms' parents.
+    static constexpr size_t kAhead = 6;
+    static void Fetch(const void* p) {
+        const char* at = static_cast<const char*>(p);
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + 64);
+    }
+    // `list` holds pointers to entries (plain or owning).
+    template <class List>
+    static void FetchAhead(const List& list, size_t i) {
+        const size_t n = list.size();
+        if (i + 3 * kAhead < n) Fetch(&*list[i + 3 * kAhead]);
+        if (i + 2 * kAhead < n) Fetch(list[i + 2 * kAhead]->transform);
+        if (i + kAhead < n)
+            if (const Transform* parent = list[i + kAhead]->transform->Parent()) Fetch(parent);
+    }
+    static void FetchBodyAhead(const std::vector<std::unique_ptr<BodyEntry>>& list, size_t i) {
+        FetchAhead(list, i);
+        if (i + kAhead < list.size()) Fetch(list[i + kAhead]->rb);
+    }
+
     void SyncOwnList(std::vector<ColliderEntry*>& list) {
         // Index access: marking an entry dirty leaves the list as it is (it is rebuilt at Flush).
         for (size_t i = 0; i < list.size(); ++i) {
+            FetchAhead(list, i);
             ColliderEntry* e = list[i];
-            if (e->own->dirty) continue;
+            if (e->homeDirty) continue;
             const Transform* t = e->transform;
             if (t->Parent() != e->parentSeen) {
                 e->parentSeen = t->Parent();
@@ -870,8 +923,9 @@ struct PhysicsWorld::Impl {
     void SyncBodiesFromScene(float dt) {
         std::vector<BodyEntry*>& later = deferredBodies;
         later.clear();
-        for (auto& bp : bodies) {
-            BodyEntry* b = bp.get();
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            FetchBodyAhead(bodies, i);
+            BodyEntry* b = bodies[i].get();
             if (!b->obj.inWorld || b->obj.dirty) {
                 later.push_back(b);
                 continue;
@@ -957,8 +1011,9 @@ struct PhysicsWorld::Impl {
     }
 
     void SyncBodiesToScene() {
-        for (auto& bp : bodies) {
-            BodyEntry* b = bp.get();
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            FetchBodyAhead(bodies, i);
+            BodyEntry* b = bodies[i].get();
             if (!b->obj.inWorld) continue;
             bool moved = b->obj.dynamic || b->hasMovePos || b->hasMoveRot;
             b->turnedThisStep = b->hasMoveRot;
@@ -1136,15 +1191,20 @@ struct PhysicsWorld::Impl {
         return Touching(colliders[ia].get(), colliders[ib].get());
     }
 
-    // A candidate pair whose classes pair (see ClassesPair): the body rule, the boxes, then the
+    static bool BoxesMeet(Vector3 aMin, Vector3 aMax, Vector3 bMin, Vector3 bMax) {
+        return !(aMin.x > bMax.x || bMin.x > aMax.x || aMin.z > bMax.z || bMin.z > aMax.z || aMin.y > bMax.y ||
+                 bMin.y > aMax.y);
+    }
+    static bool SameBody(int a, int b) { return a != 0 && a == b; }
+    // A candidate pair whose classes pair (see ClassesPair): the boxes, the body rule, then the
     // shapes.
     void Consider(uint32_t ia, uint32_t ib) {
         const TriggerRecord& a = records[ia];
         const TriggerRecord& b = records[ib];
-        if (a.min.x > b.max.x || b.min.x > a.max.x || a.min.z > b.max.z || b.min.z > a.max.z || a.min.y > b.max.y ||
-            b.min.y > a.max.y)
-            return;
-        if (a.bodySerial != 0 && a.bodySerial == b.bodySerial) return;
+        if (BoxesMeet(a.min, a.max, b.min, b.max) && !SameBody(a.bodySerial, b.bodySerial)) ConsiderMeeting(ia, ib);
+    }
+    // The rest once the boxes are known to meet and the two are of different bodies.
+    void ConsiderMeeting(uint32_t ia, uint32_t ib) {
         if (!RecordsTouch(ia, ib)) return;
         uint32_t lo = std::min(ia, ib), hi = std::max(ia, ib);
         const TriggerRecord& rl = records[lo];
@@ -1201,7 +1261,18 @@ struct PhysicsWorld::Impl {
     }
     // Buckets by cell only: items of all classes in one cell meet in one bucket (GridPairs).
     static uint32_t Hash(int x, int z) {
-        return static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u;
+        uint32_t h = static_cast<uint32_t>(x) * 0x9E3779B1u + static_cast<uint32_t>(z) * 0x85EBCA77u;
+        return h ^ (h >> 15);
+    }
+    // The bucket of a cell of the grid (a dense grid has no bucket for cells outside it).
+    bool BucketOf(int x, int z, uint32_t& bucket) const {
+        if (!denseGrid) {
+            bucket = Hash(x, z) & bucketMask;
+            return true;
+        }
+        if (x < gridX0 || x > gridX1 || z < gridZ0 || z > gridZ1) return false;
+        bucket = uint32_t(x - gridX0) * uint32_t(gridZ1 - gridZ0 + 1) + uint32_t(z - gridZ0);
+        return true;
     }
 
     void BruteSelf(const PairClass& c) {
@@ -1218,15 +1289,17 @@ struct PhysicsWorld::Impl {
     // on the grid. A pair sharing several cells is taken in the one holding the lower corner of
     // the overlap of their spans.
     void Query(uint32_t p, const Span& sp, int target) {
+        const TriggerRecord& pr = records[p];
         for (int x = sp.x0; x <= sp.x1; ++x)
             for (int z = sp.z0; z <= sp.z1; ++z) {
-                uint32_t bucket = Hash(x, z) & bucketMask;
+                uint32_t bucket;
+                if (!BucketOf(x, z, bucket)) continue;
                 for (uint32_t k = bucketStart[bucket], end = bucketStart[bucket + 1]; k < end; ++k) {
                     const Item& q = items[k];
                     if (q.x != x || q.z != z || q.cls != target) continue;
-                    const Span& sq = spanOf[q.record];
-                    if (std::max(sp.x0, sq.x0) != x || std::max(sp.z0, sq.z0) != z) continue;
-                    Consider(p, q.record);
+                    if (std::max(sp.x0, q.x0) != x || std::max(sp.z0, q.z0) != z) continue;
+                    if (!BoxesMeet(pr.min, pr.max, q.min, q.max) || SameBody(pr.bodySerial, q.bodySerial)) continue;
+                    ConsiderMeeting(p, q.record);
                 }
             }
     }
@@ -1234,7 +1307,7 @@ struct PhysicsWorld::Impl {
     // the buckets (each pair in the cell of the lower corner of the overlap of their spans).
     void GridPairs() {
         const size_t used = usedClasses.size();
-        for (uint32_t b = 0; b <= bucketMask; ++b) {
+        for (uint32_t b = 0; b < bucketCount; ++b) {
             uint32_t begin = bucketStart[b], end = bucketStart[b + 1];
             for (uint32_t i = begin; i + 1 < end; ++i) {
                 const Item& p = items[i];
@@ -1242,10 +1315,9 @@ struct PhysicsWorld::Impl {
                 for (uint32_t j = i + 1; j < end; ++j) {
                     const Item& q = items[j];
                     if (p.x != q.x || p.z != q.z || !marks[classes[q.cls].slot]) continue;
-                    const Span& sp = spanOf[p.record];
-                    const Span& sq = spanOf[q.record];
-                    if (std::max(sp.x0, sq.x0) != p.x || std::max(sp.z0, sq.z0) != p.z) continue;
-                    Consider(p.record, q.record);
+                    if (std::max(p.x0, q.x0) != p.x || std::max(p.z0, q.z0) != p.z) continue;
+                    if (!BoxesMeet(p.min, p.max, q.min, q.max) || SameBody(p.bodySerial, q.bodySerial)) continue;
+                    ConsiderMeeting(p.record, q.record);
                 }
             }
         }
@@ -1267,29 +1339,48 @@ struct PhysicsWorld::Impl {
 
     void BuildGrid() {
         long total = 0;
-        for (int c : usedClasses)
-            if (classes[c].grid) total += classes[c].cells;
+        gridX0 = gridZ0 = INT32_MAX;
+        gridX1 = gridZ1 = INT32_MIN;
+        for (int c : usedClasses) {
+            if (!classes[c].grid) continue;
+            total += classes[c].cells;
+            for (uint32_t r : classes[c].members) {
+                const Span& sp = spanOf[r];
+                gridX0 = std::min(gridX0, sp.x0);
+                gridX1 = std::max(gridX1, sp.x1);
+                gridZ0 = std::min(gridZ0, sp.z0);
+                gridZ1 = std::max(gridZ1, sp.z1);
+            }
+        }
         uint32_t buckets = 256;
         while (buckets < 2 * uint64_t(total) && buckets < (1u << 24)) buckets <<= 1;
+        const int64_t cells = total > 0 ? (int64_t(gridX1) - gridX0 + 1) * (int64_t(gridZ1) - gridZ0 + 1) : 0;
+        denseGrid = total > 0 && cells <= int64_t(buckets);
+        bucketCount = denseGrid ? uint32_t(cells) : buckets;
         bucketMask = buckets - 1;
-        bucketStart.assign(buckets + 1, 0);
+        bucketStart.assign(bucketCount + 1, 0);
+        uint32_t bucket = 0;
         for (int c : usedClasses) {
             if (!classes[c].grid) continue;
             for (uint32_t r : classes[c].members) {
                 const Span& sp = spanOf[r];
                 for (int x = sp.x0; x <= sp.x1; ++x)
-                    for (int z = sp.z0; z <= sp.z1; ++z) ++bucketStart[(Hash(x, z) & bucketMask) + 1];
+                    for (int z = sp.z0; z <= sp.z1; ++z)
+                        if (BucketOf(x, z, bucket)) ++bucketStart[bucket + 1];
             }
         }
-        for (uint32_t b = 0; b < buckets; ++b) bucketStart[b + 1] += bucketStart[b];
-        items.resize(bucketStart[buckets]);
+        for (uint32_t b = 0; b < bucketCount; ++b) bucketStart[b + 1] += bucketStart[b];
+        items.resize(bucketStart[bucketCount]);
         bucketFill.assign(bucketStart.begin(), bucketStart.end() - 1);
         for (int c : usedClasses) {
             if (!classes[c].grid) continue;
             for (uint32_t r : classes[c].members) {
                 const Span& sp = spanOf[r];
+                const TriggerRecord& box = records[r];
                 for (int x = sp.x0; x <= sp.x1; ++x)
-                    for (int z = sp.z0; z <= sp.z1; ++z) items[bucketFill[Hash(x, z) & bucketMask]++] = {r, x, z, c};
+                    for (int z = sp.z0; z <= sp.z1; ++z)
+                        if (BucketOf(x, z, bucket))
+                            items[bucketFill[bucket]++] = {r, c, x, z, sp.x0, sp.z0, box.bodySerial, box.min, box.max};
             }
         }
     }

@@ -355,6 +355,50 @@ TEST_F(Triggers, EveryTouchingPairIsFoundOnceAmongManyMixedShapes) {
     EXPECT_EQ(physics->TouchingPairCount(), expected);
 }
 
+// A crowd of small triggers on bodies (paired through a grid over the crowd) and volumes around
+// its edge, reaching past the grid's cells: every pair is found, inside the crowd and at the edge.
+TEST_F(Triggers, VolumesReachingPastACrowdFindTheirPairs) {
+    struct Ball {
+        Vector3 at;
+        float radius;
+        bool reports;
+    };
+    std::vector<Ball> balls;
+    uint32_t seed = 777;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+    };
+    for (int i = 0; i < 400; ++i) balls.push_back({{next(-20, 20), 0, next(-20, 20)}, next(0.3f, 0.8f), true});
+    for (int i = 0; i < 24; ++i) {
+        float angle = 6.2831853f * float(i) / 24.0f;
+        balls.push_back({{22 * std::cos(angle), 0, 22 * std::sin(angle)}, next(4, 7), false});
+    }
+    for (size_t i = 0; i < balls.size(); ++i) {
+        SceneObject* o = Create("Ball" + std::to_string(i));
+        o->GetTransform()->SetPosition(balls[i].at);
+        if (balls[i].reports) o->AddComponent<RigidBody>()->SetKinematic(true);
+        auto* sphere = o->AddComponent<SphereCollider>();
+        sphere->SetRadius(balls[i].radius);
+        sphere->SetTrigger(true);
+    }
+    int expected = 0, atTheEdge = 0;
+    for (size_t i = 0; i < balls.size(); ++i)
+        for (size_t j = i + 1; j < balls.size(); ++j) {
+            if (!balls[i].reports && !balls[j].reports) continue;
+            float reach = balls[i].radius + balls[j].radius;
+            float d2 = (balls[i].at - balls[j].at).SqrMagnitude();
+            if (std::fabs(d2 - reach * reach) < 1e-3f) continue;
+            bool touching = d2 < reach * reach;
+            expected += touching;
+            atTheEdge += touching && !balls[j].reports;
+        }
+    Steps(1);
+    EXPECT_GT(atTheEdge, 20);
+    EXPECT_GT(expected - atTheEdge, 100);
+    EXPECT_EQ(physics->TouchingPairCount(), expected);
+}
+
 // The layers of colliders are read when they change: an object that moves to a layer ignoring the
 // volume's leaves it, and enters again when it moves back, without moving at all.
 TEST_F(Triggers, ChangingALayerInsideAVolumeLeavesAndEnters) {
