@@ -67,8 +67,9 @@ public:
     Quaternion RotationAtPercent(float percent) const;
     // The orientation of a sample this path answered: forward along its direction, up as close as
     // possible to the path's up. With SampleAtDistance it gives a follower's point and rotation
-    // from one lookup.
-    Quaternion Orientation(const SplineSample& sample) const { return Quaternion::LookRotation(sample.direction, up_); }
+    // from one lookup. Quaternion::LookRotation(sample.direction, up) to float rounding (unit to
+    // rounding, like the rotation of a transform), in a quarter of its time: see the definition.
+    Quaternion Orientation(const SplineSample& sample) const;
     // The point of the path nearest to `worldPosition` (O(number of baked samples)).
     SplineSample Nearest(Vector3 worldPosition) const;
     float NearestDistance(Vector3 worldPosition) const { return Nearest(worldPosition).distance; }
