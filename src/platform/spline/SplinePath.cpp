@@ -298,18 +298,20 @@ SplineSample SplinePath::SampleAtDistance(float distance, Cursor& cursor) const 
     // The steps of ParameterAt and Evaluate, on the cursor's copies of the table entries.
     if (cursor.bake != bakeId_) {
         cursor.bake = bakeId_;
-        cursor.interval = cursor.segment = -1;
+        cursor.first = cursor.last = cursor.segment = -1;
     }
     const int total = static_cast<int>(inverse_.size()) - 1;
     const float x = d * inverseSpacing_;
     const int j = std::clamp(static_cast<int>(x), 0, total - 1);
     const float f = std::clamp(x - static_cast<float>(j), 0.0f, 1.0f);
-    if (cursor.interval != j) {
-        cursor.interval = j;
-        cursor.from = inverse_[static_cast<size_t>(j)];
-        cursor.to = inverse_[static_cast<size_t>(j) + 1];
+    if (j < cursor.first || j >= cursor.last) {
+        // The window starts at the follower's interval (it swims forward) and stops at the end.
+        cursor.first = j;
+        cursor.last = std::min(j + Cursor::kEntries - 1, total);
+        std::copy(inverse_.begin() + j, inverse_.begin() + cursor.last + 1, cursor.entries);
     }
-    const float u = Interpolate(cursor.from, cursor.to, f, spacing_);
+    const int k = j - cursor.first;
+    const float u = Interpolate(cursor.entries[k], cursor.entries[k + 1], f, spacing_);
     const int s = std::clamp(static_cast<int>(u), 0, static_cast<int>(segments_.size()) - 1);
     if (cursor.segment != s) {
         cursor.segment = s;

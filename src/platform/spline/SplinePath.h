@@ -91,18 +91,22 @@ private:
     };
 
 public:
-    // A follower's copy of the piece of the path it was last on: one interval of the distance
-    // table and the cubic of one segment. A query through a cursor answers exactly what the same
-    // query without one answers; while the follower stays on that piece it reads the cursor
-    // instead of the path's tables, which for thousands of followers are rarely in the cache.
-    // A cursor may be used with any path: a change of path or a new bake refills it.
+    // A follower's copy of the piece of the path it was last on and ahead: a few intervals of the
+    // distance table and the cubic of one segment. A query through a cursor answers exactly what
+    // the same query without one answers; while the follower stays on that piece it reads the
+    // cursor instead of the path's tables, which for thousands of followers are rarely in the
+    // cache. A fish at 7.3 units/s on a path of 125 units crosses one interval in about 7 steps,
+    // the window in about 50. A cursor may be used with any path: a change of path or a new bake
+    // refills it.
     class Cursor {
     private:
         friend class SplinePath;
-        uint64_t bake = 0;  // bakeId_ of the path it was filled from; 0 never is one
-        int interval = -1;
-        InverseEntry from{}, to{};
+        static constexpr int kEntries = 8;  // the entries of kEntries - 1 intervals
+        uint64_t bake = 0;                  // bakeId_ of the path it was filled from; 0 never is one
+        int first = -1;                     // interval j is in the window for first <= j < last
+        int last = -1;
         int segment = -1;
+        InverseEntry entries[kEntries]{};   // entries first .. last of the path's table
         Cubic cubic{};
     };
     // SampleAtDistance, through a follower's cursor.
