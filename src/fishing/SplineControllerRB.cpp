@@ -30,12 +30,20 @@ Vector3 SplineControllerRB::PointAt(float distance) const {
 
 void SplineControllerRB::OnStart() {
     rb = GetComponent<Platform::RigidBody>();
-    if (const Platform::SplinePath* path = Path.Get()) Offset = GetTransform()->Position() - path->PositionAtDistance(Distance);
+    self_ = GetTransform();
+    if (const Platform::SplinePath* path = Path.Get()) Offset = self_->Position() - path->PositionAtDistance(Distance);
 }
 
 void SplineControllerRB::OnPhysicsStep() {
     const Platform::SplinePath* path = Path.Get();
     if (!path) return;
+    // The body and the transform this step writes are rarely in the cache: their loads start now
+    // and arrive while the path is read and the orientation computed.
+    Platform::RigidBody* body = rb.Get();
+    Platform::Transform* self = self_;
+    __builtin_prefetch(body);
+    __builtin_prefetch(self);
+    __builtin_prefetch(reinterpret_cast<const char*>(self) + 64);
     Distance += Speed * Platform::Time::DeltaTime();
     if (RelativePositionOn(path, Distance) >= 1.0f) Distance = 0.0f;
     // Distance is now below the length, where the path's point at Distance and its orientation at
@@ -44,8 +52,7 @@ void SplineControllerRB::OnPhysicsStep() {
     const Platform::SplineSample here = path->SampleAtDistance(Distance, cursor_);
     const Vector3 target = here.position + Offset;
     const Platform::Quaternion rotation = Distance >= 0.0f ? path->Orientation(here) : path->RotationAtPercent(0.0f);
-    Platform::Transform* self = GetTransform();
-    if (Platform::RigidBody* body = rb.Get()) {
+    if (body) {
         body->MovePosition(target);
         self->SetRotation(rotation);
     } else {
