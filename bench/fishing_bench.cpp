@@ -2,8 +2,9 @@
 // a 400 x 400 area at 7.3 units per second, each with its boat detector; one boat driven round a
 // large circle at 5 units per second with a fishing radius of 10 and a crew of three; caught fish
 // are replaced so N stays steady. Reports mean and p99 milliseconds per frame over 3,600 frames,
-// the mean game side of a frame (all but the physics world's own hooks) and the peak resident
-// memory.
+// the mean and p99 of the game side of a frame (all but the physics world's own hooks) and the
+// peak resident memory. A physics step is due on five frames in six (50 Hz in 60 Hz frames): the
+// sixth is nearly free, which pulls the mean below the p99.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -138,7 +139,7 @@ void BM_FishingFrame(benchmark::State& state) {
     Platform::Assets::Clear();
     auto store = Platform::PreferencesStore::Open(":memory:");
     Platform::Preferences::Bind(store.get());
-    std::vector<double> ms;
+    std::vector<double> ms, gameMs;
     double physicsMs = 0;
     std::chrono::steady_clock::time_point opened;
     PhysicsBracket before(opened, physicsMs, true), after(opened, physicsMs, false);
@@ -161,16 +162,19 @@ void BM_FishingFrame(benchmark::State& state) {
         int pending = 0;
         Fish::OnCaught.JoinFunction(&pending, [&pending](Platform::SceneObject*, std::string) { ++pending; });
         ms.clear();
+        gameMs.clear();
         physicsMs = 0;
         for (int frame = 0; frame < 3600; ++frame) {
             // Steer along the tangent of a circle of radius 100 round the origin.
             const Vector3 p = boat->GetTransform()->Position();
             const Vector3 t = Vector3(-p.z, 0, p.x).Normalized();
             auto start = std::chrono::steady_clock::now();
+            const double physicsBefore = physicsMs;
             boat->Move({t.x, t.z});
             engine->RunFrame();
             for (; pending > 0; --pending) SpawnFish(*engine, tmpl);
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            gameMs.push_back(ms.back() - (physicsMs - physicsBefore));
         }
         Fish::OnCaught.LeaveFunction(&pending);
         engine->RemoveSystem(&before);
@@ -188,6 +192,8 @@ void BM_FishingFrame(benchmark::State& state) {
     state.counters["p99_ms"] = sorted[sorted.size() * 99 / 100];
     // Everything in the frame but the physics world's hooks: components, phases, spawning.
     state.counters["game_ms"] = mean - physicsMs / static_cast<double>(ms.size());
+    std::sort(gameMs.begin(), gameMs.end());
+    state.counters["game_p99_ms"] = gameMs[gameMs.size() * 99 / 100];
     state.counters["peak_rss_MB"] = static_cast<double>(PeakRssKb()) / 1024.0;
     Platform::Preferences::Bind(nullptr);
 }

@@ -1,5 +1,7 @@
 #include "fishing/SplineControllerRB.h"
 
+#include <cstddef>
+
 #include "platform/SceneObject.h"
 #include "platform/Transform.h"
 #include "platform/Time.h"
@@ -12,6 +14,11 @@ namespace Corvale::Brinholt {
 using Platform::Vector3;
 
 namespace {
+// Asks for the cache lines of `bytes` at `p`: a hint, never a fault.
+void Prefetch(const void* p, size_t bytes) {
+    for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(static_cast<const char*>(p) + offset);
+}
+
 // 0 at the start, 1 at the end; a closed path would wrap the distance round the loop, the follower
 // wants the end instead.
 float RelativePositionOn(const Platform::SplinePath* path, float distance) {
@@ -30,12 +37,20 @@ Vector3 SplineControllerRB::PointAt(float distance) const {
 
 void SplineControllerRB::OnStart() {
     rb = GetComponent<Platform::RigidBody>();
-    if (const Platform::SplinePath* path = Path.Get()) Offset = GetTransform()->Position() - path->PositionAtDistance(Distance);
+    self_ = GetTransform();
+    if (const Platform::SplinePath* path = Path.Get()) Offset = self_->Position() - path->PositionAtDistance(Distance);
 }
 
 void SplineControllerRB::OnPhysicsStep() {
+    // What this step reads and writes besides the path is rarely in the cache: the loads of the
+    // cursor, the transform and the body start now and arrive while the path is read.
+    Platform::Transform* self = self_;
+    Prefetch(&cursor_, sizeof cursor_);
+    Prefetch(self, 128);
     const Platform::SplinePath* path = Path.Get();
     if (!path) return;
+    Platform::RigidBody* body = rb.Get();
+    if (body) Prefetch(body, 64);
     Distance += Speed * Platform::Time::DeltaTime();
     if (RelativePositionOn(path, Distance) >= 1.0f) Distance = 0.0f;
     // Distance is now below the length, where the path's point at Distance and its orientation at
@@ -44,8 +59,7 @@ void SplineControllerRB::OnPhysicsStep() {
     const Platform::SplineSample here = path->SampleAtDistance(Distance, cursor_);
     const Vector3 target = here.position + Offset;
     const Platform::Quaternion rotation = Distance >= 0.0f ? path->Orientation(here) : path->RotationAtPercent(0.0f);
-    Platform::Transform* self = GetTransform();
-    if (Platform::RigidBody* body = rb.Get()) {
+    if (body) {
         body->MovePosition(target);
         self->SetRotation(rotation);
     } else {

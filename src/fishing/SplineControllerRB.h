@@ -6,6 +6,7 @@
 
 namespace Platform {
 class RigidBody;
+class Transform;
 class TypeRegistry;
 }  // namespace Platform
 
@@ -34,6 +35,7 @@ protected:
 
 private:
     Platform::Ref<Platform::RigidBody> rb;
+    Platform::Transform* self_ = nullptr;  // the object's own transform, for its whole life
     // The piece of the path the fish swam on last step: a step rarely leaves it, so the path's
     // tables are seldom read.
     Platform::SplinePath::Cursor cursor_;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/Log.h"
+#include "platform/MathUtil.h"
 #include "platform/SceneObject.h"
 #include "platform/TypeRegistry.h"
 
@@ -297,18 +298,20 @@ SplineSample SplinePath::SampleAtDistance(float distance, Cursor& cursor) const 
     // The steps of ParameterAt and Evaluate, on the cursor's copies of the table entries.
     if (cursor.bake != bakeId_) {
         cursor.bake = bakeId_;
-        cursor.interval = cursor.segment = -1;
+        cursor.first = cursor.last = cursor.segment = -1;
     }
     const int total = static_cast<int>(inverse_.size()) - 1;
     const float x = d * inverseSpacing_;
     const int j = std::clamp(static_cast<int>(x), 0, total - 1);
     const float f = std::clamp(x - static_cast<float>(j), 0.0f, 1.0f);
-    if (cursor.interval != j) {
-        cursor.interval = j;
-        cursor.from = inverse_[static_cast<size_t>(j)];
-        cursor.to = inverse_[static_cast<size_t>(j) + 1];
+    if (j < cursor.first || j >= cursor.last) {
+        // The window starts at the follower's interval (it swims forward) and stops at the end.
+        cursor.first = j;
+        cursor.last = std::min(j + Cursor::kEntries - 1, total);
+        std::copy(inverse_.begin() + j, inverse_.begin() + cursor.last + 1, cursor.entries);
     }
-    const float u = Interpolate(cursor.from, cursor.to, f, spacing_);
+    const int k = j - cursor.first;
+    const float u = Interpolate(cursor.entries[k], cursor.entries[k + 1], f, spacing_);
     const int s = std::clamp(static_cast<int>(u), 0, static_cast<int>(segments_.size()) - 1);
     if (cursor.segment != s) {
         cursor.segment = s;
@@ -329,6 +332,40 @@ Vector3 SplinePath::PositionAtDistance(float distance) const {
 
 Vector3 SplinePath::DirectionAtDistance(float distance) const {
     return SampleAtDistance(distance).direction;
+}
+
+Quaternion SplinePath::Orientation(const SplineSample& sample) const {
+    // LookRotation's steps, shortened for a follower that asks on every physics step: the
+    // direction of a sample is a unit vector already, so it is not normalised again; the result is
+    // not normalised either (it is unit to rounding, and a transform normalises what it is given);
+    // divisions are one reciprocal and products; and the choice among the four ways of reading the
+    // rotation matrix selects operands instead of jumping, because for thousands of fish on their
+    // loops that choice is a coin toss for the branch predictor.
+    const Vector3 f = sample.direction;
+    if (f == Vector3::Zero()) return Quaternion::Identity();
+    const Vector3 side = Vector3::Cross(up_, f);
+    const float sideLength = side.Magnitude();
+    if (sideLength <= MathUtil::Epsilon) return Quaternion::LookRotation(f, up_);  // up along forward
+    const Vector3 r = side * (1.0f / sideLength);
+    const Vector3 u = Vector3::Cross(f, r);
+    // The matrix with columns r, u, f.
+    const float m00 = r.x, m01 = u.x, m02 = f.x;
+    const float m10 = r.y, m11 = u.y, m12 = f.y;
+    const float m20 = r.z, m21 = u.z, m22 = f.z;
+    const float trace = m00 + m11 + m22;
+    // The case: a positive trace, else m00, m11 or m22 the largest of the diagonal. Bitwise, not
+    // logical, operators, and the case's terms picked by weights of 1 and 0 (a sum of one term and
+    // zeros is that term exactly): no jumps, and no table in memory to read back.
+    const bool c0 = trace > 0.0f;
+    const bool c1 = !c0 & (m00 > m11) & (m00 > m22);
+    const bool c2 = !c0 & !c1 & (m11 > m22);
+    const float w0 = c0, w1 = c1, w2 = c2, w3 = 1.0f - w0 - w1 - w2;
+    const float s = std::sqrt(w0 * (trace + 1.0f) + w1 * (1.0f + m00 - m11 - m22) + w2 * (1.0f + m11 - m00 - m22) +
+                              w3 * (1.0f + m22 - m00 - m11)) * 2.0f;
+    const float inverse = 1.0f / s, quarter = 0.25f * s;
+    const float a = m21 - m12, b = m02 - m20, c = m10 - m01, d = m01 + m10, e = m02 + m20, g = m12 + m21;
+    return {w1 * quarter + (w0 * a + w2 * d + w3 * e) * inverse, w2 * quarter + (w0 * b + w1 * d + w3 * g) * inverse,
+            w3 * quarter + (w0 * c + w1 * e + w2 * g) * inverse, w0 * quarter + (w1 * a + w2 * b + w3 * c) * inverse};
 }
 
 Quaternion SplinePath::RotationAtDistance(float distance) const {

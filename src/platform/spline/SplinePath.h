@@ -67,8 +67,9 @@ public:
     Quaternion RotationAtPercent(float percent) const;
     // The orientation of a sample this path answered: forward along its direction, up as close as
     // possible to the path's up. With SampleAtDistance it gives a follower's point and rotation
-    // from one lookup.
-    Quaternion Orientation(const SplineSample& sample) const { return Quaternion::LookRotation(sample.direction, up_); }
+    // from one lookup. Quaternion::LookRotation(sample.direction, up) to float rounding (unit to
+    // rounding, like the rotation of a transform), in a quarter of its time: see the definition.
+    Quaternion Orientation(const SplineSample& sample) const;
     // The point of the path nearest to `worldPosition` (O(number of baked samples)).
     SplineSample Nearest(Vector3 worldPosition) const;
     float NearestDistance(Vector3 worldPosition) const { return Nearest(worldPosition).distance; }
@@ -90,18 +91,22 @@ private:
     };
 
 public:
-    // A follower's copy of the piece of the path it was last on: one interval of the distance
-    // table and the cubic of one segment. A query through a cursor answers exactly what the same
-    // query without one answers; while the follower stays on that piece it reads the cursor
-    // instead of the path's tables, which for thousands of followers are rarely in the cache.
-    // A cursor may be used with any path: a change of path or a new bake refills it.
+    // A follower's copy of the piece of the path it was last on and ahead: a few intervals of the
+    // distance table and the cubic of one segment. A query through a cursor answers exactly what
+    // the same query without one answers; while the follower stays on that piece it reads the
+    // cursor instead of the path's tables, which for thousands of followers are rarely in the
+    // cache. A fish at 7.3 units/s on a path of 125 units crosses one interval in about 7 steps,
+    // the window in about 50. A cursor may be used with any path: a change of path or a new bake
+    // refills it.
     class Cursor {
     private:
         friend class SplinePath;
-        uint64_t bake = 0;  // bakeId_ of the path it was filled from; 0 never is one
-        int interval = -1;
-        InverseEntry from{}, to{};
+        static constexpr int kEntries = 8;  // the entries of kEntries - 1 intervals
+        uint64_t bake = 0;                  // bakeId_ of the path it was filled from; 0 never is one
+        int first = -1;                     // interval j is in the window for first <= j < last
+        int last = -1;
         int segment = -1;
+        InverseEntry entries[kEntries]{};   // entries first .. last of the path's table
         Cubic cubic{};
     };
     // SampleAtDistance, through a follower's cursor.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/Engine.h"
 #include "platform/Time.h"
@@ -139,6 +141,36 @@ TEST_F(SplinePathTest, DirectionAndOrientationFollowTheTangent) {
         ExpectNear(q * Vector3::Up(), Vector3::Up(), 1e-3f);
         ExpectNear(path->RotationAtPercent(distance / path->Length()) * Vector3::Forward(), tangent, 2e-3f);
     }
+}
+
+// A follower's orientation of a sample is LookRotation's, to float rounding: on a World path (world
+// up) and on a tilted Local path, for headings in all four ways of reading the rotation matrix,
+// straight up or down along the path's up, and with no direction at all.
+TEST_F(SplinePathTest, AnOrientationIsTheLookRotationOfTheSampleDirection) {
+    SplinePath* world = Path("Circle8");
+    SplinePath* tilted = Create("Tilted")->AddComponent<SplinePath>();
+    tilted->GetTransform()->SetRotation(Quaternion::Euler(30, 70, -20));
+    tilted->SetPoints({{0, 0, 0}, {5, 1, 0}, {9, -2, 4}});
+    ASSERT_GT(world->Length(), 0.0f);  // baked: the path's up is known
+    ASSERT_GT(tilted->Length(), 0.0f);
+    std::vector<Vector3> directions{Vector3::Zero()};
+    for (Vector3 axis : {Vector3::Up(), Vector3::Right(), Vector3::Forward(), tilted->GetTransform()->Up()})
+        for (float sign : {1.0f, -1.0f}) directions.push_back(axis * sign);
+    for (int i = 0; i < 24; ++i)
+        for (float y : {0.0f, 0.3f, -0.8f}) {
+            const float a = kTwoPi * static_cast<float>(i) / 24.0f;
+            directions.push_back(Vector3(std::cos(a), y, std::sin(a)).Normalized());
+        }
+    for (auto [path, up] : {std::pair{world, Vector3::Up()}, std::pair{tilted, tilted->GetTransform()->Up()}})
+        for (Vector3 d : directions) {
+            SplineSample sample;
+            sample.direction = d;
+            const Quaternion got = path->Orientation(sample), want = Quaternion::LookRotation(d, up);
+            const float dot = got.x * want.x + got.y * want.y + got.z * want.z + got.w * want.w;
+            EXPECT_NEAR(std::fabs(dot), 1.0f, 1e-6f) << "(" << d.x << ", " << d.y << ", " << d.z << ")";
+            EXPECT_NEAR(got.x * got.x + got.y * got.y + got.z * got.z + got.w * got.w, 1.0f, 1e-6f);
+            ExpectNear(got * Vector3::Forward(), want * Vector3::Forward(), 1e-5f);
+        }
 }
 
 TEST_F(SplinePathTest, StraightPointsGiveAStraightPathMeasuredExactly) {
