@@ -1314,10 +1314,14 @@ struct PhysicsWorld::Impl {
                 const uint8_t* marks = &onGridPairs[size_t(classes[p.cls].slot) * used];
                 for (uint32_t j = i + 1; j < end; ++j) {
                     const Item& q = items[j];
-                    if (p.x != q.x || p.z != q.z || !marks[classes[q.cls].slot]) continue;
-                    if (std::max(p.x0, q.x0) != p.x || std::max(p.z0, q.z0) != p.z) continue;
-                    if (!BoxesMeet(p.min, p.max, q.min, q.max) || SameBody(p.bodySerial, q.bodySerial)) continue;
-                    ConsiderMeeting(p.record, q.record);
+                    // All the tests at once: nearly every pair fails one of them, and a branch on
+                    // each would mispredict often.
+                    bool candidate = (p.x == q.x) & (p.z == q.z) & (marks[classes[q.cls].slot] != 0) &
+                                     (std::max(p.x0, q.x0) == p.x) & (std::max(p.z0, q.z0) == p.z) &
+                                     !(p.min.x > q.max.x) & !(q.min.x > p.max.x) & !(p.min.z > q.max.z) &
+                                     !(q.min.z > p.max.z) & !(p.min.y > q.max.y) & !(q.min.y > p.max.y) &
+                                     !SameBody(p.bodySerial, q.bodySerial);
+                    if (candidate) ConsiderMeeting(p.record, q.record);
                 }
             }
         }
