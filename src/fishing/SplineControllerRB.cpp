@@ -57,6 +57,8 @@ void SplineControllerRB::OnPhysicsStep() {
     // the relative position of Distance belong to one sample: one table lookup instead of two. Only
     // a negative (authored) start differs: its relative position is 0, the path's start.
     const Platform::SplineSample here = path->SampleAtDistance(Distance, cursor_);
+    // Turning the transform marks its children (the detector) too: they arrive during the math.
+    for (const Platform::Transform* child : self->Children()) Prefetch(child, 128);
     const Vector3 target = here.position + Offset;
     const Platform::Quaternion rotation = Distance >= 0.0f ? path->Orientation(here) : path->RotationAtPercent(0.0f);
     if (body) {

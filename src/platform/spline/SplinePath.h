@@ -67,8 +67,8 @@ public:
     Quaternion RotationAtPercent(float percent) const;
     // The orientation of a sample this path answered: forward along its direction, up as close as
     // possible to the path's up. With SampleAtDistance it gives a follower's point and rotation
-    // from one lookup. Quaternion::LookRotation(sample.direction, up) to float rounding (unit to
-    // rounding, like the rotation of a transform), in a quarter of its time: see the definition.
+    // from one lookup. Quaternion::LookRotation(sample.direction, up) to float rounding (and unit
+    // to rounding), with a much shorter chain of dependent steps: see the definition.
     Quaternion Orientation(const SplineSample& sample) const;
     // The point of the path nearest to `worldPosition` (O(number of baked samples)).
     SplineSample Nearest(Vector3 worldPosition) const;
