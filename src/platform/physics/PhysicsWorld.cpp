@@ -625,14 +625,14 @@ struct PhysicsWorld::Impl {
                                     : Pose(pos + rot * e->centerScaled, rot);
         e->pose = tr;
         if (e->poseOnly) {
-            UpdateRecordPose(e);
+            UpdateRecordPose(e, tr);
             return;
         }
         btCollisionObject* co = e->own->co.get();
         co->setWorldTransform(tr);
         co->setInterpolationWorldTransform(tr);
         if (refresh && e->own->inWorld) world.updateSingleAabb(co);
-        if (e->own->built) UpdateRecordPose(e);
+        if (e->own->built) UpdateRecordPose(e, tr);
     }
 
     // The whole record, when the collider is (re)built.
@@ -649,9 +649,10 @@ struct PhysicsWorld::Impl {
     }
 
     // The record's box and shape after a move (what else it holds changes only by a rebuild).
-    void UpdateRecordPose(ColliderEntry* e) {
+    void UpdateRecordPose(ColliderEntry* e) { UpdateRecordPose(e, ShapeTransform(e)); }
+    // The same with the shape's world transform at hand (a collider placed on its own).
+    void UpdateRecordPose(ColliderEntry* e, const btTransform& t) {
         TriggerRecord& r = records[e->index];
-        btTransform t = ShapeTransform(e);
         btVector3 o = t.getOrigin();
         switch (e->kind) {
             case kShapeSphere: {
