@@ -197,6 +197,14 @@ struct TouchResult final : btManifoldResult {
     }
 };
 
+// Kinematic bodies are given their velocities before each step (PrepareMove) and kept asleep,
+// so Bullet's pass deriving them from the last step's motion would only walk every object in the
+// world to find nothing to do.
+struct DynamicsWorld final : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void saveKinematicState(btScalar) override {}
+};
+
 bool IsConcave(const btCollisionShape* s) { return s->isConcave(); }
 
 // Frozen axes of a body as Bullet factors (1 free, 0 frozen).
@@ -232,7 +240,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
     btEmptyShape emptyShape;
     Vector3 gravity{0, -9.81f, 0};
