@@ -197,6 +197,14 @@ struct TouchResult final : btManifoldResult {
     }
 };
 
+// Kinematic bodies are given their velocities before each step (PrepareMove) and kept asleep,
+// so Bullet's pass deriving them from the last step's motion would only walk every object in the
+// world to find nothing to do.
+struct DynamicsWorld final : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void saveKinematicState(btScalar) override {}
+};
+
 bool IsConcave(const btCollisionShape* s) { return s->isConcave(); }
 
 // Frozen axes of a body as Bullet factors (1 free, 0 frozen).
@@ -232,7 +240,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
     btEmptyShape emptyShape;
     Vector3 gravity{0, -9.81f, 0};
@@ -625,14 +633,14 @@ struct PhysicsWorld::Impl {
                                     : Pose(pos + rot * e->centerScaled, rot);
         e->pose = tr;
         if (e->poseOnly) {
-            UpdateRecordPose(e);
+            UpdateRecordPose(e, tr);
             return;
         }
         btCollisionObject* co = e->own->co.get();
         co->setWorldTransform(tr);
         co->setInterpolationWorldTransform(tr);
         if (refresh && e->own->inWorld) world.updateSingleAabb(co);
-        if (e->own->built) UpdateRecordPose(e);
+        if (e->own->built) UpdateRecordPose(e, tr);
     }
 
     // The whole record, when the collider is (re)built.
@@ -649,9 +657,10 @@ struct PhysicsWorld::Impl {
     }
 
     // The record's box and shape after a move (what else it holds changes only by a rebuild).
-    void UpdateRecordPose(ColliderEntry* e) {
+    void UpdateRecordPose(ColliderEntry* e) { UpdateRecordPose(e, ShapeTransform(e)); }
+    // The same with the shape's world transform at hand (a collider placed on its own).
+    void UpdateRecordPose(ColliderEntry* e, const btTransform& t) {
         TriggerRecord& r = records[e->index];
-        btTransform t = ShapeTransform(e);
         btVector3 o = t.getOrigin();
         switch (e->kind) {
             case kShapeSphere: {
