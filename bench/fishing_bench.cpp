@@ -128,17 +128,28 @@ Platform::SceneObject* SpawnFish(Platform::Engine& engine, const Platform::Templ
     return fish;
 }
 
+// What every fishing benchmark runs in: the game's types, the bench's own assets, a fresh store in
+// memory bound for the run.
+struct BenchSession {
+    Platform::EngineOptions options;
+    std::unique_ptr<Platform::PreferencesStore> store;
+    BenchSession() {
+        Platform::Log::SetEchoToStderr(false);
+        GameTypes::RegisterAll();
+        options.headless = true;
+        options.seed = 7;
+        options.assetDir = MakeAssets();
+        Platform::Assets::Clear();
+        store = Platform::PreferencesStore::Open(":memory:");
+        Platform::Preferences::Bind(store.get());
+    }
+    ~BenchSession() { Platform::Preferences::Bind(nullptr); }
+};
+
 void BM_FishingFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    Platform::Log::SetEchoToStderr(false);
-    GameTypes::RegisterAll();
-    Platform::EngineOptions o;
-    o.headless = true;
-    o.seed = 7;
-    o.assetDir = MakeAssets();
-    Platform::Assets::Clear();
-    auto store = Platform::PreferencesStore::Open(":memory:");
-    Platform::Preferences::Bind(store.get());
+    BenchSession session;
+    const Platform::EngineOptions& o = session.options;
     std::vector<double> ms, gameMs;
     double physicsMs = 0;
     std::chrono::steady_clock::time_point opened;
@@ -149,7 +160,7 @@ void BM_FishingFrame(benchmark::State& state) {
         auto physics = std::make_unique<Platform::PhysicsWorld>(*engine);
         engine->AddSystem(&after);
         physics->IgnoreLayerCollision(8, 8, true);
-        store->DeleteAll();
+        session.store->DeleteAll();
         engine->LoadSceneImmediately("BenchSea");
         // A crew of three: two fishermen's houses on top of the starting one.
         Fishermen* crew = engine->FindFirstObjectOfType<Fishermen>();
@@ -195,7 +206,6 @@ void BM_FishingFrame(benchmark::State& state) {
     std::sort(gameMs.begin(), gameMs.end());
     state.counters["game_p99_ms"] = gameMs[gameMs.size() * 99 / 100];
     state.counters["peak_rss_MB"] = static_cast<double>(PeakRssKb()) / 1024.0;
-    Platform::Preferences::Bind(nullptr);
 }
 
 // One damage raise of the crew to N listening fish, of which one is addressed: the cost of the
@@ -203,15 +213,8 @@ void BM_FishingFrame(benchmark::State& state) {
 // the fish from the caches, as the rest of a fishing frame does.
 void BM_DamageRaise(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    Platform::Log::SetEchoToStderr(false);
-    GameTypes::RegisterAll();
-    Platform::EngineOptions o;
-    o.headless = true;
-    o.seed = 7;
-    o.assetDir = MakeAssets();
-    Platform::Assets::Clear();
-    auto store = Platform::PreferencesStore::Open(":memory:");
-    Platform::Preferences::Bind(store.get());
+    BenchSession session;
+    const Platform::EngineOptions& o = session.options;
     {
         Platform::Engine engine(o);
         engine.LoadSceneImmediately("BenchSea");
@@ -231,7 +234,6 @@ void BM_DamageRaise(benchmark::State& state) {
         }
         engine.NotifyQuit();
     }
-    Platform::Preferences::Bind(nullptr);
 }
 
 // The fish's path following alone: N scene objects, each with its own closed 8-point path and a
