@@ -3,41 +3,31 @@
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
 #include "platform/input/OnScreenJoystick.h"
-#include "support/InputFixture.h"
+#include "support/JoystickFixture.h"
 
 using namespace Platform;
 using Testing::RaiseCounter;
 
 namespace {
 
-// A 1000 x 800 screen with the base centred at pixel (500, 200), radius 200 pixels.
-class OnScreenJoystickTest : public Testing::InputFixture {
+class OnScreenJoystickTest : public Testing::JoystickFixture {
 protected:
     void SetUp() override {
-        InputFixture::SetUp();
-        Screen::SetSize(1000, 800);
-        stick = Create("Joystick")->AddComponent<OnScreenJoystick>();
-        stick->anchor = {0.5f, 0.25f};
-        stick->baseRadius = 0.25f;
-        stick->knobRadius = 0.1f;
+        JoystickFixture::SetUp();
         down = std::make_unique<RaiseCounter<StaticEvent<>>>(stick->OnPointerDown);
         up = std::make_unique<RaiseCounter<StaticEvent<>>>(stick->OnPointerUp);
     }
     void TearDown() override {
         down.reset();
         up.reset();
-        InputFixture::TearDown();
+        JoystickFixture::TearDown();
     }
-    // Screen fractions of a pixel offset from the base's centre.
-    static double X(float dx) { return (500.0 + dx) / 1000.0; }
-    static double Y(float dy) { return (200.0 + dy) / 800.0; }
     static void ExpectNear(Vector2 actual, Vector2 expected, const char* what = "") {
         // Relative to the size of the value: pixels and unit directions alike.
         EXPECT_NEAR(actual.x, expected.x, 1e-5f * std::max(1.0f, std::abs(expected.x))) << what;
         EXPECT_NEAR(actual.y, expected.y, 1e-5f * std::max(1.0f, std::abs(expected.y))) << what;
     }
 
-    OnScreenJoystick* stick = nullptr;
     std::unique_ptr<RaiseCounter<StaticEvent<>>> down, up;
 };
 

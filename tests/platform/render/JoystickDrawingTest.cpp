@@ -8,7 +8,7 @@
 #include "platform/render/JoystickDrawing.h"
 #include "platform/render/SpriteAtlas.h"
 #include "platform/ui/UiMesh.h"
-#include "support/InputFixture.h"
+#include "support/JoystickFixture.h"
 
 using namespace Platform;
 
@@ -42,25 +42,13 @@ bool IsSprite(const DrawnSquare& s, const char* name) {
     return std::abs(s.uvMin.x - sp->u0) < 1e-6f && std::abs(s.uvMin.y - sp->v0) < 1e-6f;
 }
 
-// A 1000 x 800 screen with the base centred at pixel (500, 200), radius 200 pixels, knob 80.
-class JoystickDrawingTest : public Testing::InputFixture {
+class JoystickDrawingTest : public Testing::JoystickFixture {
 protected:
-    void SetUp() override {
-        InputFixture::SetUp();
-        Screen::SetSize(1000, 800);
-        stick = Create("Joystick")->AddComponent<OnScreenJoystick>();
-        stick->anchor = {0.5f, 0.25f};
-        stick->baseRadius = 0.25f;
-        stick->knobRadius = 0.1f;
-    }
-    static double X(float dx) { return (500.0 + dx) / 1000.0; }
-    static double Y(float dy) { return (200.0 + dy) / 800.0; }
     std::vector<DrawnSquare> Drawn() const {
         UiMesh mesh;
         JoystickDrawing::BuildAll(mesh);
         return Squares(mesh);
     }
-    OnScreenJoystick* stick = nullptr;
 };
 
 }  // namespace
