@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "platform/CacheHint.h"
 #include "platform/SceneObject.h"
 #include "platform/Transform.h"
 #include "platform/Time.h"
@@ -11,14 +12,10 @@
 
 namespace Corvale::Brinholt {
 
+using Platform::CacheHint;
 using Platform::Vector3;
 
 namespace {
-// Asks for the cache lines of `bytes` at `p`: a hint, never a fault.
-void Prefetch(const void* p, size_t bytes) {
-    for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(static_cast<const char*>(p) + offset);
-}
-
 // 0 at the start, 1 at the end; a closed path would wrap the distance round the loop, the follower
 // wants the end instead.
 float RelativePositionOn(const Platform::SplinePath* path, float distance) {
@@ -45,12 +42,12 @@ void SplineControllerRB::OnPhysicsStep() {
     // What this step reads and writes besides the path is rarely in the cache: the loads of the
     // cursor, the transform and the body start now and arrive while the path is read.
     Platform::Transform* self = self_;
-    Prefetch(&cursor_, sizeof cursor_);
-    Prefetch(self, 128);
+    CacheHint::Prefetch(&cursor_, sizeof cursor_);
+    CacheHint::Prefetch(self, 128);
     const Platform::SplinePath* path = Path.Get();
     if (!path) return;
     Platform::RigidBody* body = rb.Get();
-    if (body) Prefetch(body, 64);
+    if (body) CacheHint::Prefetch(body, 64);
     Distance += Speed * Platform::Time::DeltaTime();
     if (RelativePositionOn(path, Distance) >= 1.0f) Distance = 0.0f;
     // Distance is now below the length, where the path's point at Distance and its orientation at
@@ -58,7 +55,7 @@ void SplineControllerRB::OnPhysicsStep() {
     // a negative (authored) start differs: its relative position is 0, the path's start.
     const Platform::SplineSample here = path->SampleAtDistance(Distance, cursor_);
     // Turning the transform marks its children (the detector) too: they arrive during the math.
-    for (const Platform::Transform* child : self->Children()) Prefetch(child, 128);
+    for (const Platform::Transform* child : self->Children()) CacheHint::Prefetch(child, 128);
     const Vector3 target = here.position + Offset;
     const Platform::Quaternion rotation = Distance >= 0.0f ? path->Orientation(here) : path->RotationAtPercent(0.0f);
     if (body) {

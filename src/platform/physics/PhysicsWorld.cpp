@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/CacheHint.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
@@ -882,23 +883,18 @@ struct PhysicsWorld::Impl {
     // over the heap): each asks for what it will read a few items ahead, entries first, then the
     // transforms they point to, then those transforms' parents.
     static constexpr size_t kAhead = 6;
-    static void Fetch(const void* p) {
-        const char* at = static_cast<const char*>(p);
-        __builtin_prefetch(at);
-        __builtin_prefetch(at + 64);
-    }
     // `list` holds pointers to entries (plain or owning).
     template <class List>
     static void FetchAhead(const List& list, size_t i) {
         const size_t n = list.size();
-        if (i + 3 * kAhead < n) Fetch(&*list[i + 3 * kAhead]);
-        if (i + 2 * kAhead < n) Fetch(list[i + 2 * kAhead]->transform);
+        if (i + 3 * kAhead < n) CacheHint::Prefetch(&*list[i + 3 * kAhead]);
+        if (i + 2 * kAhead < n) CacheHint::Prefetch(list[i + 2 * kAhead]->transform);
         if (i + kAhead < n)
-            if (const Transform* parent = list[i + kAhead]->transform->Parent()) Fetch(parent);
+            if (const Transform* parent = list[i + kAhead]->transform->Parent()) CacheHint::Prefetch(parent);
     }
     static void FetchBodyAhead(const std::vector<std::unique_ptr<BodyEntry>>& list, size_t i) {
         FetchAhead(list, i);
-        if (i + kAhead < list.size()) Fetch(list[i + kAhead]->rb);
+        if (i + kAhead < list.size()) CacheHint::Prefetch(list[i + kAhead]->rb);
     }
 
     void SyncOwnList(std::vector<ColliderEntry*>& list) {
@@ -1590,8 +1586,8 @@ struct PhysicsWorld::Impl {
         for (size_t i = 0; i < events.size(); ++i) {
             if (i + kAhead < events.size()) {
                 const Event& next = events[i + kAhead];
-                if (next.low < colliders.size()) __builtin_prefetch(colliders[next.low].get());
-                if (next.high < colliders.size()) __builtin_prefetch(colliders[next.high].get());
+                if (next.low < colliders.size()) CacheHint::Prefetch(colliders[next.low].get(), CacheHint::kLine);
+                if (next.high < colliders.size()) CacheHint::Prefetch(colliders[next.high].get(), CacheHint::kLine);
             }
             Event ev = events[i];
             ColliderEntry* low = Lookup(ev.low, ev.genLow);
