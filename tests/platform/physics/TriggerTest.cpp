@@ -64,6 +64,16 @@ protected:
     }
 };
 
+// Uniform floats in [lo, hi) from a fixed seed, independent of the engine's random generator, so
+// the scattered shapes are the same on every run.
+struct SeededRange {
+    uint32_t seed;
+    float operator()(float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+    }
+};
+
 }  // namespace
 
 TEST_F(Triggers, KinematicBodyEntersStaysAndLeavesAtTheExactSteps) {
@@ -312,11 +322,7 @@ TEST_F(Triggers, EveryTouchingPairIsFoundOnceAmongManyMixedShapes) {
         int layer;
     };
     std::vector<Ball> balls;
-    uint32_t seed = 12345;
-    auto next = [&seed](float lo, float hi) {
-        seed = seed * 1664525u + 1013904223u;
-        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
-    };
+    SeededRange next{12345};
     for (int i = 0; i < 700; ++i) {
         int kind = i % 4;  // 0: static trigger, 1: body, 2: trigger on a body, 3: static solid
         float radius = i % 97 == 0 ? next(20, 60) : i % 13 == 0 ? next(3, 8) : next(0.2f, 1.5f);
@@ -364,11 +370,7 @@ TEST_F(Triggers, VolumesReachingPastACrowdFindTheirPairs) {
         bool reports;
     };
     std::vector<Ball> balls;
-    uint32_t seed = 777;
-    auto next = [&seed](float lo, float hi) {
-        seed = seed * 1664525u + 1013904223u;
-        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
-    };
+    SeededRange next{777};
     for (int i = 0; i < 400; ++i) balls.push_back({{next(-20, 20), 0, next(-20, 20)}, next(0.3f, 0.8f), true});
     for (int i = 0; i < 24; ++i) {
         float angle = 6.2831853f * float(i) / 24.0f;
