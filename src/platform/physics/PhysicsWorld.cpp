@@ -141,6 +141,13 @@ struct BodyEntry {
     // body moving a little each step is given a new one only every few steps (see PlaceBodyBox).
     btVector3 fatMin, fatMax;
     bool fatValid = false;
+    // Kinematic bodies: their pose and the velocities of this step's move. Bullet's copy is
+    // brought up to date (BringBulletUpToDate) only when Bullet is about to read it: a contact pair
+    // with a dynamic body, a ray or sweep that reaches the body, a joint. A fish swimming in open
+    // water then costs Bullet's body nothing in a step.
+    btTransform pose = btTransform::getIdentity();
+    btVector3 linear{0, 0, 0}, angular{0, 0, 0};
+    bool bulletBehind = false;
 };
 
 struct JointEntry {
@@ -175,6 +182,23 @@ PhysObject* HomeOf(const btCollisionObject* co) { return static_cast<PhysObject*
 constexpr int kProxyDynamic = 1;
 PhysObject* HomeOf(const btBroadphaseProxy* p) {
     return HomeOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+}
+
+// Bullet's copy of a kinematic body's pose and velocities, as the body has them now.
+void BringBulletUpToDate(BodyEntry* b) {
+    if (!b || !b->bulletBehind) return;
+    b->bulletBehind = false;
+    b->rb->setWorldTransform(b->pose);
+    b->rb->setInterpolationWorldTransform(b->pose);
+    b->rb->setLinearVelocity(b->linear);
+    b->rb->setAngularVelocity(b->angular);
+}
+void BringBulletUpToDate(const btBroadphaseProxy* p) {
+    if (PhysObject* o = HomeOf(p)) BringBulletUpToDate(o->body);
+}
+// Where a body is: kinematic bodies keep it themselves, Bullet moves dynamic ones.
+const btTransform& BodyPose(const BodyEntry* b) {
+    return b->obj.dynamic ? b->rb->getWorldTransform() : b->pose;
 }
 
 // Which broadphase pairs exist at all: contact pairs where a dynamic body takes part and the two
@@ -341,6 +365,8 @@ struct PhysicsWorld::Impl {
 
     // Contact pairs, unless their layers ignore each other.
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        BringBulletUpToDate(pair.m_pProxy0);
+        BringBulletUpToDate(pair.m_pProxy1);
         const PhysObject* a = HomeOf(pair.m_pProxy0);
         const PhysObject* b = HomeOf(pair.m_pProxy1);
         if (gCurrent && gCurrent->impl_->LayersIgnore(a->sceneObject, b->sceneObject)) {
@@ -361,7 +387,7 @@ struct PhysicsWorld::Impl {
     // World transform of a collider's shape.
     btTransform ShapeTransform(const ColliderEntry* e) const {
         if (e->home->single) return e->pose;
-        const btTransform& t = e->home->co->getWorldTransform();
+        const btTransform& t = e->home->body ? BodyPose(e->home->body) : e->home->co->getWorldTransform();
         if (e->child < 0) return t;
         return t * e->home->compound->getChildTransform(e->child);
     }
@@ -705,6 +731,7 @@ struct PhysicsWorld::Impl {
     }
 
     void RebuildBody(BodyEntry* b) {
+        BringBulletUpToDate(b);  // a body turning dynamic starts from what it had as a kinematic one
         RigidBody* body = b->body;
         PhysObject& o = b->obj;
         Transform* t = body->GetTransform();
@@ -757,6 +784,7 @@ struct PhysicsWorld::Impl {
         btTransform pose = Pose(t->Position(), t->Rotation());
         rb->setWorldTransform(pose);
         rb->setInterpolationWorldTransform(pose);
+        b->pose = pose;
         b->syncedPos = t->Position();
         b->syncedRot = t->Rotation();
         b->syncedScale = scale;
@@ -782,7 +810,11 @@ struct PhysicsWorld::Impl {
         // Dynamic bodies never sleep. Kinematic ones are moved by this class (pose, velocity and
         // broadphase box), so the world's own passes over active objects may skip them.
         rb->forceActivationState(dynamicBody ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-        if (!dynamicBody) rb->setLinearVelocity(btVector3(0, 0, 0)), rb->setAngularVelocity(btVector3(0, 0, 0));
+        if (!dynamicBody) {
+            rb->setLinearVelocity(btVector3(0, 0, 0));
+            rb->setAngularVelocity(btVector3(0, 0, 0));
+            b->linear = b->angular = btVector3(0, 0, 0);
+        }
         o.inWorld = true;
         o.built = true;
         b->fatValid = false;  // addRigidBody gave it the exact box
@@ -842,6 +874,8 @@ struct PhysicsWorld::Impl {
             if (j->constraint && (j->dirty || !possible || j->a != a || j->b != b)) RemoveConstraint(j);
             j->dirty = false;
             if (j->constraint || !possible) continue;
+            BringBulletUpToDate(a);
+            BringBulletUpToDate(b);
             const btTransform& ta = a->rb->getWorldTransform();
             btTransform frameA = btTransform::getIdentity();
             btRigidBody& rbB = b ? *b->rb : btTypedConstraint::getFixedBody();
@@ -894,7 +928,7 @@ struct PhysicsWorld::Impl {
     }
     static void FetchBodyAhead(const std::vector<std::unique_ptr<BodyEntry>>& list, size_t i) {
         FetchAhead(list, i);
-        if (i + kAhead < list.size()) CacheHint::Prefetch(list[i + kAhead]->rb);
+        if (i + kAhead < list.size() && list[i + kAhead]->obj.dynamic) CacheHint::Prefetch(list[i + kAhead]->rb);
     }
 
     void SyncOwnList(std::vector<ColliderEntry*>& list) {
@@ -947,8 +981,13 @@ struct PhysicsWorld::Impl {
             Quaternion q = t->Rotation();
             if (!(p == b->syncedPos) || !(q == b->syncedRot)) {
                 btTransform pose = Pose(p, q);
-                b->rb->setWorldTransform(pose);
-                b->rb->setInterpolationWorldTransform(pose);
+                if (b->obj.dynamic) {
+                    b->rb->setWorldTransform(pose);
+                    b->rb->setInterpolationWorldTransform(pose);
+                } else {
+                    b->pose = pose;
+                    b->bulletBehind = true;
+                }
                 b->syncedPos = p;
                 b->syncedRot = q;
                 UpdatePartRecords(b);
@@ -964,10 +1003,8 @@ struct PhysicsWorld::Impl {
     // The velocities the solver sees in this step: moves of this step, drag.
     void PrepareMove(BodyEntry* b, float dt) {
         if (!b->obj.dynamic && !b->hasMovePos && !b->hasMoveRot && !b->kinematicMoving) return;
-        btRigidBody* rb = b->rb;
-        RigidBody* body = b->body;
-        const btTransform now = rb->getWorldTransform();
         if (!b->obj.dynamic) {
+            const btTransform& now = b->pose;
             // The solver sees the pose the step starts from, with the velocity of this step's
             // move (so jointed and pushed bodies end where the move ends); the body jumps to
             // the move's end after the step.
@@ -981,10 +1018,14 @@ struct PhysicsWorld::Impl {
                 if (b->hasMoveRot) btTransformUtil::calculateVelocity(now, b->target, dt, linear, angular);
                 else linear = (b->target.getOrigin() - now.getOrigin()) / dt;
             }
-            rb->setLinearVelocity(linear);
-            rb->setAngularVelocity(angular);
+            b->linear = linear;
+            b->angular = angular;
+            b->bulletBehind = true;
             return;
         }
+        btRigidBody* rb = b->rb;
+        RigidBody* body = b->body;
+        const btTransform now = rb->getWorldTransform();
         btVector3 v = rb->getLinearVelocity();
         btVector3 w = rb->getAngularVelocity();
         v *= btScalar(std::clamp(1.0f - body->Drag() * dt, 0.0f, 1.0f));
@@ -1036,8 +1077,8 @@ struct PhysicsWorld::Impl {
             if (!b->obj.dynamic) {
                 if (b->hasTarget) {
                     bool turned = b->turnedThisStep;
-                    rb->setWorldTransform(b->target);
-                    rb->setInterpolationWorldTransform(b->target);
+                    b->pose = b->target;
+                    b->bulletBehind = true;
                     if (turned) t->SetPositionAndRotation(V(b->target.getOrigin()), Q(b->target.getRotation()));
                     else t->SetPosition(V(b->target.getOrigin()));
                     b->syncedPos = t->Position();
@@ -1641,8 +1682,10 @@ struct PhysicsWorld::Impl {
         RayCallback(const btVector3& from, const btVector3& to, const Impl* i, LayerMask m)
             : ClosestRayResultCallback(from, to), impl(i), mask(m) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
-            const PhysObject* o = HomeOf(proxy);
-            return o && !o->trigger && mask.Contains(o->sceneObject->Layer());
+            PhysObject* o = HomeOf(proxy);
+            if (!o || o->trigger || !mask.Contains(o->sceneObject->Layer())) return false;
+            BringBulletUpToDate(o->body);  // the ray tests against Bullet's pose
+            return true;
         }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
             childHit = -1;
@@ -1670,10 +1713,12 @@ struct PhysicsWorld::Impl {
         SweepCallback(const btVector3& from, const btVector3& to, const Impl* i, const PhysObject* s)
             : ClosestConvexResultCallback(from, to), impl(i), self(s), direction((to - from).normalized()) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
-            const PhysObject* o = HomeOf(proxy);
+            PhysObject* o = HomeOf(proxy);
             if (!o || o == self || o->trigger) return false;
             if (self->attached && o->attached == self->attached) return false;
-            return !impl->LayersIgnore(self->sceneObject, o->sceneObject);
+            if (impl->LayersIgnore(self->sceneObject, o->sceneObject)) return false;
+            BringBulletUpToDate(o->body);
+            return true;
         }
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
             btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
@@ -1782,6 +1827,7 @@ PhysicsWorld::~PhysicsWorld() {
         e->collider->entry_ = nullptr;
     }
     for (auto& b : w.bodies) {
+        BringBulletUpToDate(b.get());
         b->body->velocity_ = V(b->rb->getLinearVelocity());
         b->body->angularVelocity_ = V(b->rb->getAngularVelocity());
         w.RemoveFromWorld(&b->obj);
@@ -1906,6 +1952,7 @@ void PhysicsWorld::Remove(RigidBody* b) {
     Impl& w = *impl_;
     BodyEntry* be = b->entry_;
     if (!be) return;
+    BringBulletUpToDate(be);
     b->velocity_ = V(be->rb->getLinearVelocity());
     b->angularVelocity_ = V(be->rb->getAngularVelocity());
     b->entry_ = nullptr;
@@ -1971,6 +2018,7 @@ bool PhysicsWorld::IsConnected(const FixedJoint* j) const {
 // ================================================================ bodies
 
 Vector3 PhysicsWorld::GetVelocity(const RigidBody* b) const {
+    BringBulletUpToDate(b->entry_);
     return b->entry_ ? V(b->entry_->rb->getLinearVelocity()) : b->velocity_;
 }
 
@@ -1984,6 +2032,7 @@ void PhysicsWorld::SetVelocity(RigidBody* b, Vector3 v) {
 }
 
 Vector3 PhysicsWorld::GetAngularVelocity(const RigidBody* b) const {
+    BringBulletUpToDate(b->entry_);
     return b->entry_ ? V(b->entry_->rb->getAngularVelocity()) : b->angularVelocity_;
 }
 
@@ -2020,6 +2069,7 @@ void PhysicsWorld::Teleport(RigidBody* b) {
     btTransform pose = Pose(t->Position(), t->Rotation());
     be->rb->setWorldTransform(pose);
     be->rb->setInterpolationWorldTransform(pose);
+    be->pose = pose;
     be->syncedPos = t->Position();
     be->syncedRot = t->Rotation();
     if (be->obj.inWorld) {
@@ -2031,12 +2081,12 @@ void PhysicsWorld::Teleport(RigidBody* b) {
 
 Vector3 PhysicsWorld::BodyPosition(const RigidBody* b) const {
     if (!b->entry_ || !b->entry_->obj.inWorld) return b->GetTransform()->Position();
-    return V(b->entry_->rb->getWorldTransform().getOrigin());
+    return V(BodyPose(b->entry_).getOrigin());
 }
 
 Quaternion PhysicsWorld::BodyRotation(const RigidBody* b) const {
     if (!b->entry_ || !b->entry_->obj.inWorld) return b->GetTransform()->Rotation();
-    return Q(b->entry_->rb->getWorldTransform().getRotation());
+    return Q(BodyPose(b->entry_).getRotation());
 }
 
 // ================================================================ stepping
@@ -2047,9 +2097,14 @@ void PhysicsWorld::PhysicsStep(float dt) {
     // Scene -> Bullet: what code moved since the last step, then the bodies' moves of this step.
     w.SyncOwnColliders(false);
     w.SyncBodiesFromScene(dt);
-    for (auto& j : w.joints)
-        if (j->constraint && std::isfinite(j->joint->BreakForce()))
+    for (auto& j : w.joints) {
+        if (!j->constraint) continue;
+        // The solver reads both bodies of a joint.
+        BringBulletUpToDate(j->a);
+        BringBulletUpToDate(j->b);
+        if (std::isfinite(j->joint->BreakForce()))
             j->constraint->setBreakingImpulseThreshold(j->joint->BreakForce() * dt);
+    }
     w.world.stepSimulation(dt, 0, dt);
     // Bullet -> scene, then the colliders that ride on moved bodies.
     w.SyncBodiesToScene();
