@@ -31,16 +31,19 @@ void Transform::UpdateCache() const {
 
 void Transform::SetLocalPosition(Vector3 p) {
     localPosition_ = p;
+    LocalValuesChanged();
     dirty_ = false;  // force the walk below
     Invalidate();
 }
 void Transform::SetLocalRotation(Quaternion q) {
     localRotation_ = q.Normalized();
+    LocalValuesChanged();
     dirty_ = false;
     Invalidate();
 }
 void Transform::SetLocalScale(Vector3 s) {
     localScale_ = s;
+    LocalValuesChanged();
     dirty_ = false;
     Invalidate();
 }
@@ -144,6 +147,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     auto& oldList = SiblingList();
     std::erase(oldList, this);
     parent_ = parent;
+    LocalValuesChanged();
     if (parent) {
         parent->children_.push_back(this);
     } else if (Scene* scene = self->GetScene()) {

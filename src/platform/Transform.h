@@ -4,6 +4,7 @@
 
 #include "platform/Component.h"
 #include "platform/Quaternion.h"
+#include "platform/TransformWatcher.h"
 #include "platform/Vector3.h"
 
 namespace Platform {
@@ -63,11 +64,18 @@ public:
     // Finds a descendant by a "/"-separated path of names, relative to this transform.
     Transform* Find(std::string_view path) const;
 
+    // See TransformWatcher. nullptr: none.
+    void SetWatcher(TransformWatcher* w) { watcher_ = w; }
+    TransformWatcher* Watcher() const { return watcher_; }
+
 private:
     friend class SceneObject;
     friend class Engine;
     void Invalidate();
     void UpdateCache() const;
+    void LocalValuesChanged() {
+        if (watcher_) watcher_->LocalValuesChanged(*this);
+    }
     std::vector<Transform*>& SiblingList();
 
     Vector3 localPosition_;
@@ -75,6 +83,7 @@ private:
     Vector3 localScale_ = Vector3::One();
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    TransformWatcher* watcher_ = nullptr;
 
     mutable bool dirty_ = true;
     mutable Vector3 worldPosition_;

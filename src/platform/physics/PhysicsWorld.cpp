@@ -112,6 +112,12 @@ struct ColliderEntry {
     Quaternion rot;
     Vector3 scale{1, 1, 1};
     const Transform* parentSeen = nullptr;
+    // A trigger volume that rides on a body: on the body's own object, or on a child of it whose
+    // local values have not changed since it was placed. The body's pass places it from the
+    // body's pose and these local values (see Ride), so the step reads nothing of its transform.
+    BodyEntry* ridesOn = nullptr;
+    Vector3 localPos;
+    Quaternion localRot;
     // The ITriggerListener components of the collider's object, refreshed when its component
     // count changes.
     std::vector<ListenerSlot> listeners;
@@ -148,6 +154,7 @@ struct BodyEntry {
     btTransform pose = btTransform::getIdentity();
     btVector3 linear{0, 0, 0}, angular{0, 0, 0};
     bool bulletBehind = false;
+    std::vector<ColliderEntry*> riders;  // see ColliderEntry::ridesOn
 };
 
 struct JointEntry {
@@ -243,7 +250,7 @@ void Factors(RigidBodyConstraints c, btVector3& linear, btVector3& angular) {
 
 }  // namespace
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl final : TransformWatcher {
     // Touching trigger pairs, sorted by key. `sides` bit 0: the lower-indexed collider is a trigger
     // (its object hears), bit 1: the higher one is.
     struct Touch {
@@ -515,6 +522,10 @@ struct PhysicsWorld::Impl {
         list.push_back(e);
     }
     void UnlistOwn(ColliderEntry* e) {
+        if (e->ridesOn) {
+            StopRiding(e);
+            return;
+        }
         if (e->ownSlot < 0) return;
         auto& list = e->own && e->own->trigger ? ownTriggers : ownSolids;
         ColliderEntry* last = list.back();
@@ -524,7 +535,72 @@ struct PhysicsWorld::Impl {
         e->ownSlot = -1;
     }
 
+    // ---------------------------------------------------------------- riders
+
+    // Whether a trigger volume that stands alone, placed this step and unchanged, may ride on the
+    // body it belongs to.
+    BodyEntry* RideFor(const ColliderEntry* e) const {
+        if (!e->poseOnly || e->homeDirty || !e->own->attached) return nullptr;
+        auto* b = const_cast<BodyEntry*>(e->own->attached);
+        if (!b->obj.inWorld || b->obj.dirty) return nullptr;
+        const Transform* t = e->transform;
+        return t == b->transform || t->Parent() == b->transform ? b : nullptr;
+    }
+    void Ride(ColliderEntry* e, BodyEntry* b) {
+        UnlistOwn(e);
+        e->ridesOn = b;
+        b->riders.push_back(e);
+        if (e->transform != b->transform) {
+            e->localPos = e->transform->LocalPosition();
+            e->localRot = e->transform->LocalRotation();
+            e->transform->SetWatcher(this);
+        }
+    }
+    // Back to the list of colliders that follow their own transforms.
+    void StopRiding(ColliderEntry* e) {
+        BodyEntry* b = e->ridesOn;
+        e->ridesOn = nullptr;
+        std::erase(b->riders, e);
+        if (Transform* t = e->transform; t->Watcher() == this && !OthersRideWith(t, e)) t->SetWatcher(nullptr);
+    }
+    bool OthersRideWith(const Transform* t, const ColliderEntry* except) const {
+        for (const auto& comp : t->GetSceneObject()->Components())
+            if (auto* c = dynamic_cast<Collider*>(comp.get()))
+                if (c->entry_ && c->entry_ != except && c->entry_->ridesOn) return true;
+        return false;
+    }
+    void DismountAll(BodyEntry* b) {
+        while (!b->riders.empty()) {
+            ColliderEntry* e = b->riders.back();
+            StopRiding(e);
+            ListOwn(e);
+        }
+    }
+    // A rider's transform changed its local values: its riders follow their transform again.
+    void LocalValuesChanged(Transform& t) override {
+        for (const auto& comp : t.GetSceneObject()->Components())
+            if (auto* c = dynamic_cast<Collider*>(comp.get()))
+                if (ColliderEntry* e = c->entry_; e && e->ridesOn) {
+                    StopRiding(e);
+                    ListOwn(e);
+                }
+        if (t.Watcher() == this) t.SetWatcher(nullptr);
+    }
+    // The same computation as the transform's own world values, from the body's.
+    void PlaceRiders(BodyEntry* b) {
+        for (ColliderEntry* e : b->riders) {
+            if (e->homeDirty) continue;  // rebuilt (and dismounted) at the next flush
+            if (e->transform == b->transform) {
+                PlaceOwn(e, b->syncedPos, b->syncedRot, false);
+            } else {
+                Vector3 p = b->syncedPos + b->syncedRot * Vector3::Scale(b->syncedScale, e->localPos);
+                PlaceOwn(e, p, b->syncedRot * e->localRot, false);
+            }
+        }
+    }
+
     void RemoveFromWorld(PhysObject* o) {
+        if (o->body) DismountAll(o->body);
         if (o->built && o->trigger && !o->body) --triggerObjects;
         if (o->single) o->single->poseOnly = false;
         if (o->built && o->single) UnlistOwn(o->single);
@@ -824,6 +900,7 @@ struct PhysicsWorld::Impl {
 
     void UpdatePartRecords(BodyEntry* b) {
         for (ColliderEntry* e : b->obj.parts) UpdateRecordPose(e);
+        PlaceRiders(b);
     }
 
     // The broadphase box of a kinematic body after its parts' records were updated: a new one
@@ -932,7 +1009,8 @@ struct PhysicsWorld::Impl {
     }
 
     void SyncOwnList(std::vector<ColliderEntry*>& list) {
-        // Index access: marking an entry dirty leaves the list as it is (it is rebuilt at Flush).
+        // Index access: marking an entry dirty leaves the list as it is (it is rebuilt at Flush);
+        // an entry that starts riding leaves it, and the last one takes its place.
         for (size_t i = 0; i < list.size(); ++i) {
             FetchAhead(list, i);
             ColliderEntry* e = list[i];
@@ -951,8 +1029,12 @@ struct PhysicsWorld::Impl {
             if (!(s == e->scale)) {
                 e->shapeDirty = true;
                 MarkDirty(e->own.get());
-            } else if (!(p == e->pos) || !(q == e->rot)) {
-                PlaceOwn(e, p, q, true);
+            } else {
+                if (!(p == e->pos) || !(q == e->rot)) PlaceOwn(e, p, q, true);
+                if (BodyEntry* b = RideFor(e)) {
+                    Ride(e, b);
+                    --i;
+                }
             }
         }
     }
@@ -1823,6 +1905,7 @@ PhysicsWorld::~PhysicsWorld() {
     }
     for (auto& e : w.colliders) {
         if (!e || !e->alive) continue;
+        if (e->ridesOn) w.StopRiding(e.get());
         if (e->own) w.RemoveFromWorld(e->own.get());
         e->collider->entry_ = nullptr;
     }
