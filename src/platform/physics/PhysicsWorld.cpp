@@ -27,6 +27,11 @@ namespace Platform {
 
 namespace PhysicsDetail {
 
+inline btVector3 Bt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline btQuaternion Bt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+inline Vector3 V(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline Quaternion Q(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
 struct BodyEntry;
 struct ColliderEntry;
 
@@ -34,21 +39,22 @@ struct ColliderEntry;
 // its own (a trigger, a collider without a body on its object, a character controller). Each has a
 // Bullet collision object; all but trigger volumes are in the Bullet world while built.
 struct PhysObject {
-    std::unique_ptr<btCollisionObject> co;      // a btRigidBody for bodies
-    std::unique_ptr<btCompoundShape> compound;  // bodies with several parts or an offset part
-    BodyEntry* body = nullptr;                  // set for a body's object
-    ColliderEntry* single = nullptr;            // set for a collider's own object
-    std::vector<ColliderEntry*> parts;          // a body's colliders
+    // What every step reads first (bodies keep this at their front; see BodyEntry).
+    std::vector<ColliderEntry*> parts;  // a body's colliders
+    bool inWorld = false;  // in the Bullet world (trigger volumes never are: see TriggerPass)
+    bool built = false;    // made from its components' fields and tracked
+    bool dirty = false;
     // Filter data, set when built (changes rebuild it).
     bool trigger = false;
     bool dynamic = false;
     bool character = false;
-    bool reports = false;          // belongs to a body or is a character: can make trigger pairs
+    bool reports = false;  // belongs to a body or is a character: can make trigger pairs
+    std::unique_ptr<btCollisionObject> co;      // a btRigidBody for bodies
+    std::unique_ptr<btCompoundShape> compound;  // bodies with several parts or an offset part
+    BodyEntry* body = nullptr;                  // set for a body's object
+    ColliderEntry* single = nullptr;            // set for a collider's own object
     const BodyEntry* attached = nullptr;  // the body it belongs to
     SceneObject* sceneObject = nullptr;   // whose layer filters it
-    bool inWorld = false;  // in the Bullet world (trigger volumes never are: see TriggerPass)
-    bool built = false;    // made from its components' fields and tracked
-    bool dirty = false;
 
     ColliderEntry* const* CollidersBegin() const { return single ? &single : parts.data(); }
     size_t ColliderCount() const { return single ? 1 : parts.size(); }
@@ -124,37 +130,44 @@ struct ColliderEntry {
     size_t listenerComponentCount = SIZE_MAX;
 };
 
+// The fields every step reads or writes come first, in the order the passes use them: with
+// thousands of bodies each line of an entry is a miss in every pass.
 struct BodyEntry {
-    RigidBody* body = nullptr;
-    Transform* transform = nullptr;
-    bool kinematicMoving = false;  // a move set a velocity that the next step must clear
-    int serial = 0;  // names the body in proxy filter words
     PhysObject obj;
-    btRigidBody* rb = nullptr;  // obj.co
+    Transform* transform = nullptr;
+    bool hasMovePos = false, hasMoveRot = false;
+    bool kinematicMoving = false;  // a move set a velocity that the next step must clear
+    bool hasTarget = false;        // the pose a move of this step ends at
+    bool turnedThisStep = false;   // the step's move included a rotation
+    bool restoreVelocity = false, restoreAngular = false;
+    bool bulletBehind = false;  // kinematic: Bullet's copy differs from the pose and velocities below
+    bool fatValid = false;
     Vector3 syncedPos;
     Quaternion syncedRot;
     Vector3 syncedScale{1, 1, 1};
-    bool hasMovePos = false, hasMoveRot = false;
     Vector3 movePos;
     Quaternion moveRot;
-    bool restoreVelocity = false, restoreAngular = false;
-    btVector3 savedVelocity{0, 0, 0}, savedAngular{0, 0, 0};
-    bool hasTarget = false;  // the pose a move of this step ends at
-    bool turnedThisStep = false;  // the step's move included a rotation
-    btTransform target;
-    btVector3 linearFactor{1, 1, 1}, angularFactor{1, 1, 1};
-    // Kinematic bodies: the box last given to the broadphase, larger than the shapes so that a
-    // body moving a little each step is given a new one only every few steps (see PlaceBodyBox).
-    btVector3 fatMin, fatMax;
-    bool fatValid = false;
     // Kinematic bodies: their pose and the velocities of this step's move. Bullet's copy is
     // brought up to date (BringBulletUpToDate) only when Bullet is about to read it: a contact pair
     // with a dynamic body, a ray or sweep that reaches the body, a joint. A fish swimming in open
     // water then costs Bullet's body nothing in a step.
-    btTransform pose = btTransform::getIdentity();
-    btVector3 linear{0, 0, 0}, angular{0, 0, 0};
-    bool bulletBehind = false;
+    Vector3 posePos;
+    Quaternion poseRot;
+    Vector3 targetPos;
+    Quaternion targetRot;
+    Vector3 linear, angular;
+    // Kinematic bodies: the box last given to the broadphase, larger than the shapes so that a
+    // body moving a little each step is given a new one only every few steps (see PlaceBodyBox).
+    Vector3 fatMin, fatMax;
     std::vector<ColliderEntry*> riders;  // see ColliderEntry::ridesOn
+    // Read when built or when a move needs Bullet.
+    RigidBody* body = nullptr;
+    int serial = 0;  // names the body in proxy filter words
+    btRigidBody* rb = nullptr;  // obj.co
+    btVector3 savedVelocity{0, 0, 0}, savedAngular{0, 0, 0};
+    btVector3 linearFactor{1, 1, 1}, angularFactor{1, 1, 1};
+
+    btTransform Pose() const { return btTransform(Bt(poseRot), Bt(posePos)); }
 };
 
 struct JointEntry {
@@ -173,10 +186,6 @@ namespace {
 
 PhysicsWorld* gCurrent = nullptr;
 
-btVector3 Bt(Vector3 v) { return {v.x, v.y, v.z}; }
-btQuaternion Bt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
-Vector3 V(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-Quaternion Q(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 btTransform Pose(Vector3 p, Quaternion q) { return btTransform(Bt(q), Bt(p)); }
 Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
@@ -195,17 +204,18 @@ PhysObject* HomeOf(const btBroadphaseProxy* p) {
 void BringBulletUpToDate(BodyEntry* b) {
     if (!b || !b->bulletBehind) return;
     b->bulletBehind = false;
-    b->rb->setWorldTransform(b->pose);
-    b->rb->setInterpolationWorldTransform(b->pose);
-    b->rb->setLinearVelocity(b->linear);
-    b->rb->setAngularVelocity(b->angular);
+    const btTransform pose = b->Pose();
+    b->rb->setWorldTransform(pose);
+    b->rb->setInterpolationWorldTransform(pose);
+    b->rb->setLinearVelocity(Bt(b->linear));
+    b->rb->setAngularVelocity(Bt(b->angular));
 }
 void BringBulletUpToDate(const btBroadphaseProxy* p) {
     if (PhysObject* o = HomeOf(p)) BringBulletUpToDate(o->body);
 }
 // Where a body is: kinematic bodies keep it themselves, Bullet moves dynamic ones.
-const btTransform& BodyPose(const BodyEntry* b) {
-    return b->obj.dynamic ? b->rb->getWorldTransform() : b->pose;
+btTransform BodyPose(const BodyEntry* b) {
+    return b->obj.dynamic ? b->rb->getWorldTransform() : b->Pose();
 }
 
 // Which broadphase pairs exist at all: contact pairs where a dynamic body takes part and the two
@@ -394,7 +404,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     // World transform of a collider's shape.
     btTransform ShapeTransform(const ColliderEntry* e) const {
         if (e->home->single) return e->pose;
-        const btTransform& t = e->home->body ? BodyPose(e->home->body) : e->home->co->getWorldTransform();
+        const btTransform t = e->home->body ? BodyPose(e->home->body) : e->home->co->getWorldTransform();
         if (e->child < 0) return t;
         return t * e->home->compound->getChildTransform(e->child);
     }
@@ -860,7 +870,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         btTransform pose = Pose(t->Position(), t->Rotation());
         rb->setWorldTransform(pose);
         rb->setInterpolationWorldTransform(pose);
-        b->pose = pose;
+        b->posePos = t->Position();
+        b->poseRot = t->Rotation();
         b->syncedPos = t->Position();
         b->syncedRot = t->Rotation();
         b->syncedScale = scale;
@@ -889,7 +900,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         if (!dynamicBody) {
             rb->setLinearVelocity(btVector3(0, 0, 0));
             rb->setAngularVelocity(btVector3(0, 0, 0));
-            b->linear = b->angular = btVector3(0, 0, 0);
+            b->linear = b->angular = Vector3::Zero();
         }
         o.inWorld = true;
         o.built = true;
@@ -920,15 +931,15 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         }
         // Bullet keeps contacts this far apart (its box refresh adds it too).
         const float keep = gContactBreakingThreshold;
-        btVector3 lo = Bt(mn) - btVector3(keep, keep, keep), hi = Bt(mx) + btVector3(keep, keep, keep);
-        if (b->fatValid && lo.x() >= b->fatMin.x() && lo.y() >= b->fatMin.y() && lo.z() >= b->fatMin.z() &&
-            hi.x() <= b->fatMax.x() && hi.y() <= b->fatMax.y() && hi.z() <= b->fatMax.z())
+        Vector3 lo = mn - Vector3(keep, keep, keep), hi = mx + Vector3(keep, keep, keep);
+        if (b->fatValid && lo.x >= b->fatMin.x && lo.y >= b->fatMin.y && lo.z >= b->fatMin.z && hi.x <= b->fatMax.x &&
+            hi.y <= b->fatMax.y && hi.z <= b->fatMax.z)
             return;
-        const btVector3 slack(kBoxSlack, kBoxSlack, kBoxSlack);
+        const Vector3 slack(kBoxSlack, kBoxSlack, kBoxSlack);
         b->fatMin = lo - slack;
         b->fatMax = hi + slack;
         b->fatValid = true;
-        broadphase.setAabb(b->rb->getBroadphaseHandle(), b->fatMin, b->fatMax, &dispatcher);
+        broadphase.setAabb(b->rb->getBroadphaseHandle(), Bt(b->fatMin), Bt(b->fatMax), &dispatcher);
     }
 
     void RemoveConstraint(JointEntry* j) {
@@ -1067,7 +1078,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
                     b->rb->setWorldTransform(pose);
                     b->rb->setInterpolationWorldTransform(pose);
                 } else {
-                    b->pose = pose;
+                    b->posePos = p;
+                    b->poseRot = q;
                     b->bulletBehind = true;
                 }
                 b->syncedPos = p;
@@ -1086,19 +1098,21 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     void PrepareMove(BodyEntry* b, float dt) {
         if (!b->obj.dynamic && !b->hasMovePos && !b->hasMoveRot && !b->kinematicMoving) return;
         if (!b->obj.dynamic) {
-            const btTransform& now = b->pose;
             // The solver sees the pose the step starts from, with the velocity of this step's
             // move (so jointed and pushed bodies end where the move ends); the body jumps to
             // the move's end after the step.
             b->kinematicMoving = b->hasMovePos || b->hasMoveRot;
-            btVector3 linear(0, 0, 0), angular(0, 0, 0);
+            Vector3 linear, angular;
             if (b->hasMovePos || b->hasMoveRot) {
-                b->target = now;
-                if (b->hasMovePos) b->target.setOrigin(Bt(b->movePos));
-                if (b->hasMoveRot) b->target.setRotation(Bt(b->moveRot));
+                b->targetPos = b->hasMovePos ? b->movePos : b->posePos;
+                b->targetRot = b->hasMoveRot ? b->moveRot : b->poseRot;
                 b->hasTarget = true;
-                if (b->hasMoveRot) btTransformUtil::calculateVelocity(now, b->target, dt, linear, angular);
-                else linear = (b->target.getOrigin() - now.getOrigin()) / dt;
+                linear = (b->targetPos - b->posePos) / dt;
+                if (b->hasMoveRot) {
+                    btVector3 ignored, turn;
+                    btTransformUtil::calculateVelocity(b->Pose(), Pose(b->targetPos, b->targetRot), dt, ignored, turn);
+                    angular = V(turn);
+                }
             }
             b->linear = linear;
             b->angular = angular;
@@ -1115,11 +1129,11 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         if (b->hasMoveRot) {
             // Turned by an angular velocity for one step (so joints carry what hangs on the
             // body along), then set exactly and given its own angular velocity back.
-            b->target = now;
-            b->target.setRotation(Bt(b->moveRot));
+            btTransform target = now;
+            target.setRotation(Bt(b->moveRot));
             b->hasTarget = true;
             btVector3 ignored, turn;
-            btTransformUtil::calculateVelocity(now, b->target, dt, ignored, turn);
+            btTransformUtil::calculateVelocity(now, target, dt, ignored, turn);
             b->restoreAngular = true;
             b->savedAngular = w;
             rb->setAngularVelocity(turn * b->angularFactor);
@@ -1159,10 +1173,11 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             if (!b->obj.dynamic) {
                 if (b->hasTarget) {
                     bool turned = b->turnedThisStep;
-                    b->pose = b->target;
+                    b->posePos = b->targetPos;
+                    b->poseRot = b->targetRot;
                     b->bulletBehind = true;
-                    if (turned) t->SetPositionAndRotation(V(b->target.getOrigin()), Q(b->target.getRotation()));
-                    else t->SetPosition(V(b->target.getOrigin()));
+                    if (turned) t->SetPositionAndRotation(b->targetPos, b->targetRot);
+                    else t->SetPosition(b->targetPos);
                     b->syncedPos = t->Position();
                     b->syncedRot = t->Rotation();
                     UpdatePartRecords(b);
@@ -2152,7 +2167,8 @@ void PhysicsWorld::Teleport(RigidBody* b) {
     btTransform pose = Pose(t->Position(), t->Rotation());
     be->rb->setWorldTransform(pose);
     be->rb->setInterpolationWorldTransform(pose);
-    be->pose = pose;
+    be->posePos = t->Position();
+    be->poseRot = t->Rotation();
     be->syncedPos = t->Position();
     be->syncedRot = t->Rotation();
     if (be->obj.inWorld) {
