@@ -85,11 +85,8 @@ struct TriggerRecord {
     bool active = false;
 };
 
+// As with bodies, what the step's passes use comes first.
 struct ColliderEntry {
-    Collider* collider = nullptr;
-    Transform* transform = nullptr;  // the collider's (fixed for a component's life)
-    SceneObject* object = nullptr;   // the collider's (likewise)
-    int ownSlot = -1;                // place in the world's list of colliders standing alone
     uint32_t index = 0;
     uint32_t generation = 0;
     bool alive = false;
@@ -98,32 +95,35 @@ struct ColliderEntry {
     bool homeDirty = false;    // own homes: mirrors own->dirty, so the sync passes skip a load
     bool poseOnly = false;     // a built trigger volume: its pose lives here only (not in Bullet)
     uint8_t layer = 32;        // its object's layer as last seen (see RefreshLayers)
-    PhysObject* home = nullptr;
-    std::unique_ptr<PhysObject> own;  // the home when the collider stands alone
-    int child = -1;            // index in the home's compound; -1 when the shape is the home's own
-    std::unique_ptr<btTriangleMesh> mesh;      // declared first: the shape refers to it
-    std::unique_ptr<btCollisionShape> shape;
-    Vector3 centerScaled;      // the centre offset with the world scale applied (object axes)
     // The shape's world-scaled numbers, for the trigger pass's own tests.
     uint8_t kind = 0;          // kShape...
-    float radius = 0, halfHeight = 0;
     int upAxis = 1;
-    Vector3 half;
-    bool shapeDirty = true;
-    bool builtForDynamic = false;
-    // Pose of the collider's transform when last placed, and its shape's world transform (own
-    // homes only; trigger volumes, which are not in the Bullet world, keep it only here).
-    btTransform pose = btTransform::getIdentity();
-    Vector3 pos;
-    Quaternion rot;
-    Vector3 scale{1, 1, 1};
-    const Transform* parentSeen = nullptr;
+    int child = -1;            // index in the home's compound; -1 when the shape is the home's own
+    PhysObject* home = nullptr;
+    Transform* transform = nullptr;  // the collider's (fixed for a component's life)
     // A trigger volume that rides on a body: on the body's own object, or on a child of it whose
     // local values have not changed since it was placed. The body's pass places it from the
     // body's pose and these local values (see Ride), so the step reads nothing of its transform.
     BodyEntry* ridesOn = nullptr;
-    Vector3 localPos;
+    float radius = 0, halfHeight = 0;
+    Vector3 half;
+    Vector3 centerScaled;      // the centre offset with the world scale applied (object axes)
+    // Pose of the collider's transform when last placed (own homes only; see OwnShapePose).
+    Vector3 pos;
+    Quaternion rot;
+    Vector3 scale{1, 1, 1};
+    Vector3 localPos;          // riders on a child of their body
     Quaternion localRot;
+    const Transform* parentSeen = nullptr;
+
+    Collider* collider = nullptr;
+    SceneObject* object = nullptr;   // the collider's (fixed for a component's life)
+    int ownSlot = -1;                // place in the world's list of colliders standing alone
+    std::unique_ptr<PhysObject> own;  // the home when the collider stands alone
+    std::unique_ptr<btTriangleMesh> mesh;      // declared first: the shape refers to it
+    std::unique_ptr<btCollisionShape> shape;
+    bool shapeDirty = true;
+    bool builtForDynamic = false;
     // The ITriggerListener components of the collider's object, refreshed when its component
     // count changes.
     std::vector<ListenerSlot> listeners;
@@ -401,9 +401,14 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
     // ---------------------------------------------------------------- shapes
 
+    // The world transform of the shape of a collider standing alone, from its transform's pose.
+    static btTransform OwnShapePose(const ColliderEntry* e) {
+        return e->upright ? Pose(e->pos + e->centerScaled, Quaternion::Identity())
+                          : Pose(e->pos + e->rot * e->centerScaled, e->rot);
+    }
     // World transform of a collider's shape.
     btTransform ShapeTransform(const ColliderEntry* e) const {
-        if (e->home->single) return e->pose;
+        if (e->home->single) return OwnShapePose(e);
         const btTransform t = e->home->body ? BodyPose(e->home->body) : e->home->co->getWorldTransform();
         if (e->child < 0) return t;
         return t * e->home->compound->getChildTransform(e->child);
@@ -742,9 +747,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     void PlaceOwn(ColliderEntry* e, Vector3 pos, Quaternion rot, bool refresh) {
         e->pos = pos;
         e->rot = rot;
-        btTransform tr = e->upright ? Pose(pos + e->centerScaled, Quaternion::Identity())
-                                    : Pose(pos + rot * e->centerScaled, rot);
-        e->pose = tr;
+        const btTransform tr = OwnShapePose(e);
         if (e->poseOnly) {
             UpdateRecordPose(e, tr);
             return;
@@ -2294,7 +2297,7 @@ CollisionFlags PhysicsWorld::MoveCharacter(CharacterController* cc, Vector3 moti
         const float cosSlope = std::cos(MathUtil::Clamp(cc->SlopeLimit(), 0.0f, 90.0f) * MathUtil::Deg2Rad);
         // The capsule's centre as its transform stands now (code may have moved it since the step).
         if (!(t->Position() == e->pos) || !(t->Rotation() == e->rot)) w.PlaceOwn(e, t->Position(), t->Rotation(), true);
-        Vector3 start = V(e->pose.getOrigin());
+        Vector3 start = V(Impl::OwnShapePose(e).getOrigin());
         Vector3 pos = start;
         Vector3 horizontal(motion.x, 0, motion.z);
         float rise = std::max(0.0f, motion.y);
