@@ -136,6 +136,7 @@ void Engine::Place(SceneObject* root, Scene* scene, Transform* parent) {
     if (parent) {
         root->transform_->parent_ = parent;
         parent->children_.push_back(root->transform_);
+        parent->childrenDirty_ = false;
         scene = parent->GetSceneObject()->scene_;
     } else {
         if (!scene) scene = activeScene_ ? activeScene_ : keptScene_;
@@ -157,6 +158,7 @@ void Engine::Place(SceneObject* root, Scene* scene, Transform* parent) {
 void Engine::LinkUnplaced(Transform* child, Transform* parent) {
     child->parent_ = parent;
     parent->children_.push_back(child);
+    parent->childrenDirty_ = false;
     child->dirty_ = false;
     child->Invalidate();
 }

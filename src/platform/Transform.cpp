@@ -11,7 +11,10 @@ namespace Platform {
 void Transform::Invalidate() {
     if (dirty_) return;  // the subtree below a dirty transform is dirty already
     dirty_ = true;
+    // A body moving every step whose children nobody reads then never walks them.
+    if (childrenDirty_) return;
     for (Transform* c : children_) c->Invalidate();
+    childrenDirty_ = true;
 }
 
 void Transform::UpdateCache() const {
@@ -21,6 +24,7 @@ void Transform::UpdateCache() const {
         worldRotation_ = parent_->worldRotation_ * localRotation_;
         worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
         worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * Vector3::Scale(parent_->worldScale_, localPosition_);
+        parent_->childrenDirty_ = false;  // this one is clean now
     } else {
         worldPosition_ = localPosition_;
         worldRotation_ = localRotation_;
@@ -150,6 +154,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     LocalValuesChanged();
     if (parent) {
         parent->children_.push_back(this);
+        parent->childrenDirty_ = false;
     } else if (Scene* scene = self->GetScene()) {
         scene->roots_.push_back(this);
     }

@@ -86,6 +86,9 @@ private:
     TransformWatcher* watcher_ = nullptr;
 
     mutable bool dirty_ = true;
+    // Every child is dirty (so is the subtree below them): invalidating this one need not walk
+    // them. Cleared when a child is cleaned or added.
+    mutable bool childrenDirty_ = false;
     mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::One();

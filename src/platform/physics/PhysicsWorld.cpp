@@ -242,9 +242,15 @@ struct TouchResult final : btManifoldResult {
 // Kinematic bodies are given their velocities before each step (PrepareMove) and kept asleep,
 // so Bullet's pass deriving them from the last step's motion would only walk every object in the
 // world to find nothing to do.
+// Nothing but dynamic bodies is ever active (everything else is added asleep and flagged static or
+// kinematic, which contacts do not wake), so the boxes to refresh each step are theirs alone.
 struct DynamicsWorld final : btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void saveKinematicState(btScalar) override {}
+    void updateAabbs() override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (m_nonStaticRigidBodies[i]->isActive()) updateSingleAabb(m_nonStaticRigidBodies[i]);
+    }
 };
 
 bool IsConcave(const btCollisionShape* s) { return s->isConcave(); }
