@@ -920,7 +920,6 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
     void UpdatePartRecords(BodyEntry* b) {
         for (ColliderEntry* e : b->obj.parts) UpdateRecordPose(e);
-        PlaceRiders(b);
     }
 
     // The broadphase box of a kinematic body after its parts' records were updated: a new one
@@ -1095,6 +1094,9 @@ struct PhysicsWorld::Impl final : TransformWatcher {
                 b->syncedRot = q;
                 UpdatePartRecords(b);
                 if (!b->obj.dynamic) PlaceBodyBox(b);
+                // Riders are only read by the trigger pass, after the step: a body that moves in
+                // it (a swimming fish whose rotation is set by code each step, say) places them then.
+                if (!b->obj.dynamic && !b->hasMovePos && !b->hasMoveRot) PlaceRiders(b);
             }
             PrepareMove(b, dt);
         }
@@ -1190,6 +1192,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
                     b->syncedPos = t->Position();
                     b->syncedRot = t->Rotation();
                     UpdatePartRecords(b);
+                    PlaceRiders(b);
                     PlaceBodyBox(b);  // not active: the world leaves its box alone
                 }
                 b->hasTarget = false;
@@ -1205,6 +1208,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             b->syncedRot = t->Rotation();
             world.updateSingleAabb(rb);
             UpdatePartRecords(b);
+            PlaceRiders(b);
         }
     }
 
@@ -2182,6 +2186,7 @@ void PhysicsWorld::Teleport(RigidBody* b) {
     be->syncedRot = t->Rotation();
     if (be->obj.inWorld) {
         impl_->UpdatePartRecords(be);
+        impl_->PlaceRiders(be);
         if (be->obj.dynamic) impl_->world.updateSingleAabb(be->rb);
         else impl_->PlaceBodyBox(be);
     }
@@ -2189,12 +2194,14 @@ void PhysicsWorld::Teleport(RigidBody* b) {
 
 Vector3 PhysicsWorld::BodyPosition(const RigidBody* b) const {
     if (!b->entry_ || !b->entry_->obj.inWorld) return b->GetTransform()->Position();
-    return V(BodyPose(b->entry_).getOrigin());
+    const BodyEntry* be = b->entry_;
+    return be->obj.dynamic ? V(be->rb->getWorldTransform().getOrigin()) : be->posePos;
 }
 
 Quaternion PhysicsWorld::BodyRotation(const RigidBody* b) const {
     if (!b->entry_ || !b->entry_->obj.inWorld) return b->GetTransform()->Rotation();
-    return Q(BodyPose(b->entry_).getRotation());
+    const BodyEntry* be = b->entry_;
+    return be->obj.dynamic ? Q(be->rb->getWorldTransform().getRotation()) : be->poseRot;
 }
 
 // ================================================================ stepping

@@ -14,6 +14,13 @@
 // the touching pairs on a grid over x and z each step, testing shapes exactly (spheres, capsules
 // and boxes by hand, anything else through Bullet) only where boxes overlap.
 //
+// Kinematic bodies keep their pose and move velocities in the world's own entry; Bullet's copy
+// is brought up to date only when Bullet is about to read it (a contact pair with a dynamic body,
+// a ray or sweep reaching the body, a joint). Trigger volumes on a body's object, or on a direct
+// child whose local values stay as they are, ride on the body: the body's pass places them from
+// its own pose, and the child's transform tells the world (TransformWatcher) when its local values
+// change, which sends the volume back to following its transform.
+//
 // Trigger rule. A pair of colliders reports when at least one of the two is a trigger volume and
 // at least one belongs to a rigid body (on its own object or an ancestor) or is a character
 // controller. Two colliders of the same body never pair, nor do colliders on layers that ignore
