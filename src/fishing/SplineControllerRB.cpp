@@ -45,8 +45,10 @@ void SplineControllerRB::OnPhysicsStep() {
     CacheHint::Prefetch(&cursor_, sizeof cursor_);
     CacheHint::Prefetch(self, 128);
     const Platform::SplinePath* path = Path.Get();
+    pathSeen_ = path;
     if (!path) return;
     Platform::RigidBody* body = rb.Get();
+    bodySeen_ = body;
     if (body) CacheHint::Prefetch(body, 64);
     Distance += Speed * Platform::Time::DeltaTime();
     if (RelativePositionOn(path, Distance) >= 1.0f) Distance = 0.0f;
@@ -64,6 +66,13 @@ void SplineControllerRB::OnPhysicsStep() {
     } else {
         self->SetPositionAndRotation(target, rotation);
     }
+}
+
+void SplineControllerRB::PrefetchForHook() {
+    CacheHint::Prefetch(&cursor_, sizeof cursor_);
+    CacheHint::Prefetch(self_, 128);
+    if (pathSeen_) CacheHint::Prefetch(pathSeen_, sizeof(Platform::SplinePath));
+    if (bodySeen_) CacheHint::Prefetch(bodySeen_, 64);
 }
 
 void SplineControllerRB::Register(Platform::TypeRegistry& r) {
