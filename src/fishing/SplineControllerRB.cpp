@@ -57,7 +57,9 @@ void SplineControllerRB::OnPhysicsStep() {
     // a negative (authored) start differs: its relative position is 0, the path's start.
     const Platform::SplineSample here = path->SampleAtDistance(Distance, cursor_);
     // Turning the transform marks its children (the detector) too: they arrive during the math.
-    for (const Platform::Transform* child : self->Children()) CacheHint::Prefetch(child, 128);
+    const auto& children = self->Children();
+    childSeen_ = children.empty() ? nullptr : children.front();
+    for (const Platform::Transform* child : children) CacheHint::Prefetch(child, 128);
     const Vector3 target = here.position + Offset;
     const Platform::Quaternion rotation = Distance >= 0.0f ? path->Orientation(here) : path->RotationAtPercent(0.0f);
     if (body) {
@@ -73,6 +75,7 @@ void SplineControllerRB::PrefetchForHook() {
     CacheHint::Prefetch(self_, 128);
     if (pathSeen_) CacheHint::Prefetch(pathSeen_, sizeof(Platform::SplinePath));
     if (bodySeen_) CacheHint::Prefetch(bodySeen_, 64);
+    if (childSeen_) CacheHint::Prefetch(childSeen_, 128);
 }
 
 void SplineControllerRB::Register(Platform::TypeRegistry& r) {
