@@ -45,8 +45,10 @@ void SplineControllerRB::OnPhysicsStep() {
     CacheHint::Prefetch(&cursor_, sizeof cursor_);
     CacheHint::Prefetch(self, 128);
     const Platform::SplinePath* path = Path.Get();
+    pathSeen_ = path;
     if (!path) return;
     Platform::RigidBody* body = rb.Get();
+    bodySeen_ = body;
     if (body) CacheHint::Prefetch(body, 64);
     Distance += Speed * Platform::Time::DeltaTime();
     if (RelativePositionOn(path, Distance) >= 1.0f) Distance = 0.0f;
@@ -55,7 +57,9 @@ void SplineControllerRB::OnPhysicsStep() {
     // a negative (authored) start differs: its relative position is 0, the path's start.
     const Platform::SplineSample here = path->SampleAtDistance(Distance, cursor_);
     // Turning the transform marks its children (the detector) too: they arrive during the math.
-    for (const Platform::Transform* child : self->Children()) CacheHint::Prefetch(child, 128);
+    const auto& children = self->Children();
+    childSeen_ = children.empty() ? nullptr : children.front();
+    for (const Platform::Transform* child : children) CacheHint::Prefetch(child, 128);
     const Vector3 target = here.position + Offset;
     const Platform::Quaternion rotation = Distance >= 0.0f ? path->Orientation(here) : path->RotationAtPercent(0.0f);
     if (body) {
@@ -64,6 +68,14 @@ void SplineControllerRB::OnPhysicsStep() {
     } else {
         self->SetPositionAndRotation(target, rotation);
     }
+}
+
+void SplineControllerRB::PrefetchForHook() {
+    CacheHint::Prefetch(&cursor_, sizeof cursor_);
+    CacheHint::Prefetch(self_, 128);
+    if (pathSeen_) CacheHint::Prefetch(pathSeen_, sizeof(Platform::SplinePath));
+    if (bodySeen_) CacheHint::Prefetch(bodySeen_, 64);
+    if (childSeen_) CacheHint::Prefetch(childSeen_, 128);
 }
 
 void SplineControllerRB::Register(Platform::TypeRegistry& r) {

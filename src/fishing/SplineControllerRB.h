@@ -32,6 +32,7 @@ public:
 protected:
     void OnStart() override;
     void OnPhysicsStep() override;
+    void PrefetchForHook() override;
 
 private:
     Platform::Ref<Platform::RigidBody> rb;
@@ -39,6 +40,12 @@ private:
     // The piece of the path the fish swam on last step: a step rarely leaves it, so the path's
     // tables are seldom read.
     Platform::SplinePath::Cursor cursor_;
+    // Where the path, the body and the transform's first child (the detector) were at the last
+    // step: only ever hinted at (never read), so a stale address costs a useless load and nothing
+    // more.
+    const void* pathSeen_ = nullptr;
+    const void* bodySeen_ = nullptr;
+    const void* childSeen_ = nullptr;
 };
 
 }  // namespace Corvale::Brinholt

@@ -6,6 +6,7 @@
 
 #include "platform/Assets.h"
 #include "platform/AuthoringError.h"
+#include "platform/CacheHint.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/SceneLoader.h"
@@ -15,7 +16,13 @@ namespace Platform {
 
 namespace {
 Engine* gCurrent = nullptr;
-}
+// How far ahead in a phase list the loads of a component start: far enough to cover a miss to
+// memory behind one hook, near enough that the lines are still in the cache when it runs.
+constexpr size_t kPhasePrefetchAhead = 8;
+// How far ahead a component's PrefetchForHook runs: after its own lines arrived, early enough for
+// what it asks for.
+constexpr size_t kHookPrefetchAhead = 4;
+}  // namespace
 
 // ---------------------------------------------------------------- construction
 
@@ -494,6 +501,14 @@ void Engine::RunPhase(std::vector<Component*>& list, uint8_t bit, Hook hook) {
     size_t count = list.size();
     bool compact = false;
     for (size_t i = 0; i < count; ++i) {
+        // Components are scattered over the heap: the loads of one a few places ahead start now, so
+        // its flags and the fields its hook reads first are in the cache when its turn comes; nearer,
+        // that component (in the cache by then) asks for what its hook reads beyond itself.
+        if (i + kPhasePrefetchAhead < count) CacheHint::Prefetch(list[i + kPhasePrefetchAhead]);
+        if (i + kHookPrefetchAhead < count) {
+            Component* next = list[i + kHookPrefetchAhead];
+            if (next->running_ && !(next->unusedPhases_ & Component::kPrefetchHint)) next->PrefetchForHook();
+        }
         Component* c = list[i];
         if (!c->running_) {
             compact |= c->destroyed_;
