@@ -239,10 +239,10 @@ struct TouchResult final : btManifoldResult {
     }
 };
 
-// Kinematic bodies are given their velocities before each step (PrepareMove) and kept asleep,
-// so Bullet's pass deriving them from the last step's motion would only walk every object in the
-// world to find nothing to do.
-// Nothing but dynamic bodies is ever active (everything else is added asleep and flagged static or
+// Two of Bullet's per-step passes over every object of the world, cut down to what this class
+// needs. Kinematic bodies are given their velocities before each step (PrepareMove) and kept
+// asleep, so the pass deriving them from the last step's motion would find nothing to do. And
+// nothing but dynamic bodies is ever active (everything else is added asleep and flagged static or
 // kinematic, which contacts do not wake), so the boxes to refresh each step are theirs alone.
 struct DynamicsWorld final : btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
