@@ -142,23 +142,23 @@ struct BodyEntry {
     bool restoreVelocity = false, restoreAngular = false;
     bool bulletBehind = false;  // kinematic: Bullet's copy differs from the pose and velocities below
     bool fatValid = false;
+    Vector3 movePos;  // with its flag, so that a move touches one line
+    Quaternion moveRot;
     Vector3 syncedPos;
     Quaternion syncedRot;
-    Vector3 syncedScale{1, 1, 1};
-    Vector3 movePos;
-    Quaternion moveRot;
     // Kinematic bodies: their pose and the velocities of this step's move. Bullet's copy is
     // brought up to date (BringBulletUpToDate) only when Bullet is about to read it: a contact pair
     // with a dynamic body, a ray or sweep that reaches the body, a joint. A fish swimming in open
     // water then costs Bullet's body nothing in a step.
+    // The move of a step ends at movePos / moveRot (those that are set), which stay as they are
+    // until the step is over.
     Vector3 posePos;
     Quaternion poseRot;
-    Vector3 targetPos;
-    Quaternion targetRot;
     Vector3 linear, angular;
     // Kinematic bodies: the box last given to the broadphase, larger than the shapes so that a
     // body moving a little each step is given a new one only every few steps (see PlaceBodyBox).
     Vector3 fatMin, fatMax;
+    Vector3 syncedScale{1, 1, 1};
     std::vector<ColliderEntry*> riders;  // see ColliderEntry::ridesOn
     // Read when built or when a move needs Bullet.
     RigidBody* body = nullptr;
@@ -1115,13 +1115,12 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             b->kinematicMoving = b->hasMovePos || b->hasMoveRot;
             Vector3 linear, angular;
             if (b->hasMovePos || b->hasMoveRot) {
-                b->targetPos = b->hasMovePos ? b->movePos : b->posePos;
-                b->targetRot = b->hasMoveRot ? b->moveRot : b->poseRot;
                 b->hasTarget = true;
-                linear = (b->targetPos - b->posePos) / dt;
+                if (b->hasMovePos) linear = (b->movePos - b->posePos) / dt;
                 if (b->hasMoveRot) {
                     btVector3 ignored, turn;
-                    btTransformUtil::calculateVelocity(b->Pose(), Pose(b->targetPos, b->targetRot), dt, ignored, turn);
+                    const Vector3 to = b->hasMovePos ? b->movePos : b->posePos;
+                    btTransformUtil::calculateVelocity(b->Pose(), Pose(to, b->moveRot), dt, ignored, turn);
                     angular = V(turn);
                 }
             }
@@ -1168,6 +1167,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             FetchBodyAhead(bodies, i);
             BodyEntry* b = bodies[i].get();
             if (!b->obj.inWorld) continue;
+            const bool movedPos = b->hasMovePos;
             bool moved = b->obj.dynamic || b->hasMovePos || b->hasMoveRot;
             b->turnedThisStep = b->hasMoveRot;
             b->hasMovePos = b->hasMoveRot = false;
@@ -1184,11 +1184,11 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             if (!b->obj.dynamic) {
                 if (b->hasTarget) {
                     bool turned = b->turnedThisStep;
-                    b->posePos = b->targetPos;
-                    b->poseRot = b->targetRot;
+                    if (movedPos) b->posePos = b->movePos;
+                    if (turned) b->poseRot = b->moveRot;
                     b->bulletBehind = true;
-                    if (turned) t->SetPositionAndRotation(b->targetPos, b->targetRot);
-                    else t->SetPosition(b->targetPos);
+                    if (turned) t->SetPositionAndRotation(b->posePos, b->poseRot);
+                    else t->SetPosition(b->posePos);
                     b->syncedPos = t->Position();
                     b->syncedRot = t->Rotation();
                     UpdatePartRecords(b);
