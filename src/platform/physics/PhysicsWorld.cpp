@@ -146,6 +146,7 @@ struct BodyEntry {
     Quaternion moveRot;
     Vector3 syncedPos;
     Quaternion syncedRot;
+    Vector3 syncedScale{1, 1, 1};
     // Kinematic bodies: their pose and the velocities of this step's move. Bullet's copy is
     // brought up to date (BringBulletUpToDate) only when Bullet is about to read it: a contact pair
     // with a dynamic body, a ray or sweep that reaches the body, a joint. A fish swimming in open
@@ -158,7 +159,6 @@ struct BodyEntry {
     // Kinematic bodies: the box last given to the broadphase, larger than the shapes so that a
     // body moving a little each step is given a new one only every few steps (see PlaceBodyBox).
     Vector3 fatMin, fatMax;
-    Vector3 syncedScale{1, 1, 1};
     std::vector<ColliderEntry*> riders;  // see ColliderEntry::ridesOn
     // Read when built or when a move needs Bullet.
     RigidBody* body = nullptr;
