@@ -20,6 +20,7 @@
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/ITriggerListener.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/TriggerEventSender.h"
 
 namespace Platform {
 
@@ -58,6 +59,10 @@ struct ListenerSlot {
     ObjectId id;
     Component* component;
     ITriggerListener* listener;
+    // Set when the listener is a TriggerEventSender. A sender in a collider's list is enabled on
+    // an active object and hears something; whenever that stops, it says so (the list is marked
+    // out of date in the same call), so it is read without a look at the object table.
+    TriggerEventSender* sender;
 };
 
 enum : uint8_t { kShapeOther = 0, kShapeSphere, kShapeCapsule, kShapeBox };
@@ -112,10 +117,10 @@ struct ColliderEntry {
     Quaternion rot;
     Vector3 scale{1, 1, 1};
     const Transform* parentSeen = nullptr;
-    // The ITriggerListener components of the collider's object, refreshed when its component
-    // count changes.
+    // The ITriggerListener components of the collider's object that may hear something (senders
+    // that hear nothing are left out), in component order; rebuilt when the world's `hearing` of
+    // this collider is unknown.
     std::vector<ListenerSlot> listeners;
-    size_t listenerComponentCount = SIZE_MAX;
 };
 
 struct BodyEntry {
@@ -262,6 +267,15 @@ struct PhysicsWorld::Impl {
 
     std::vector<Touch> touching, scratch;
     std::vector<Event> events;
+    // By collider index: the kinds of event (bit 1 << EventKind, as TriggerEventSender's kHears
+    // bits) that some listener on the collider's object may hear; kHearingUnknown until its
+    // listener list is built and again whenever that may have changed. Delivery reads it before
+    // anything else, so the many events nobody hears cost a byte each.
+    static constexpr uint8_t kHearingUnknown = 0x0F;
+    static constexpr uint8_t kHearingAll = TriggerEventSender::kHearsEnter | TriggerEventSender::kHearsStay |
+                                           TriggerEventSender::kHearsExit;
+    std::vector<uint8_t> hearing;
+    uint64_t listenersMadeSeen = 0;  // ITriggerListener::Made() when `hearing` was last trusted
     std::vector<TriggerRecord> records;  // by collider index
     bool touchingEdited = false;         // pairs were removed since the last diff
 
@@ -1545,23 +1559,51 @@ struct PhysicsWorld::Impl {
         return &*it;
     }
 
+    static uint8_t KindBit(EventKind kind) { return uint8_t(1u << uint8_t(kind)); }
+
+    // Whether a listener on the object of the collider at `index` may hear events of `kind`.
+    bool Hears(uint32_t index, EventKind kind) {
+        if (ITriggerListener::Made() != listenersMadeSeen) {
+            listenersMadeSeen = ITriggerListener::Made();
+            std::fill(hearing.begin(), hearing.end(), kHearingUnknown);
+        }
+        return hearing[index] & KindBit(kind);
+    }
+
     void RefreshListeners(ColliderEntry* e) {
-        const auto& comps = e->object->Components();
-        if (comps.size() == e->listenerComponentCount) return;
-        e->listenerComponentCount = comps.size();
         e->listeners.clear();
-        for (const auto& c : comps)
-            if (c->IsAlive())
-                if (auto* l = dynamic_cast<ITriggerListener*>(c.get())) e->listeners.push_back({c->Id(), c.get(), l});
+        uint8_t hears = 0;
+        for (const auto& c : e->object->Components()) {
+            if (!c->IsAlive()) continue;
+            if (auto* sender = dynamic_cast<TriggerEventSender*>(c.get())) {
+                uint8_t kinds = sender->Hearing();
+                if (kinds == 0) continue;
+                hears |= kinds;
+                e->listeners.push_back({c->Id(), c.get(), sender, sender});
+            } else if (auto* l = dynamic_cast<ITriggerListener*>(c.get())) {
+                hears = kHearingAll;  // who knows what it overrides
+                e->listeners.push_back({c->Id(), c.get(), l, nullptr});
+            }
+        }
+        hearing[e->index] = hears;
     }
 
     void Notify(ColliderEntry* e, EventKind kind, Collider* other) {
         SceneObject* o = e->object;
-        if (!o->ActiveInHierarchy() || !o->IsAlive()) return;
-        RefreshListeners(e);
+        if (!o->ActiveInHierarchy() || o->IsDestroyed()) return;
+        if (hearing[e->index] == kHearingUnknown) RefreshListeners(e);
         // Index access: a handler may add components (and refresh this list) while it runs.
         for (size_t i = 0; i < e->listeners.size(); ++i) {
             ListenerSlot slot = e->listeners[i];
+            if (slot.sender) {
+                if (!slot.sender->IsActiveAndEnabled()) continue;
+                switch (kind) {
+                    case EventKind::Enter: slot.sender->OnTriggerEnter(other); break;
+                    case EventKind::Stay: slot.sender->OnTriggerStay(other); break;
+                    case EventKind::Exit: slot.sender->OnTriggerExit(other); break;
+                }
+                continue;
+            }
             if (!Object::IsAlive(slot.id) || !slot.component->IsActiveAndEnabled()) continue;
             switch (kind) {
                 case EventKind::Enter: slot.listener->OnTriggerEnter(other); break;
@@ -1575,28 +1617,33 @@ struct PhysicsWorld::Impl {
         Collider* lowCollider = low->collider;
         Collider* highCollider = high->collider;
         uint32_t highGeneration = high->generation;
-        if (sides & 1) Notify(low, kind, highCollider);
+        if ((sides & 1) && Hears(low->index, kind)) Notify(low, kind, highCollider);
         // The low side's listeners may have removed the high collider (and its slot may hold
         // another one by now).
-        if ((sides & 2) && high->alive && high->generation == highGeneration) Notify(high, kind, lowCollider);
+        if ((sides & 2) && high->alive && high->generation == highGeneration && Hears(high->index, kind))
+            Notify(high, kind, lowCollider);
     }
 
     void DeliverEvents() {
-        constexpr size_t kAhead = 4;  // delivery waits mostly on memory: fetch a few events ahead
         for (size_t i = 0; i < events.size(); ++i) {
-            if (i + kAhead < events.size()) {
-                const Event& next = events[i + kAhead];
-                if (next.low < colliders.size()) CacheHint::Prefetch(colliders[next.low].get(), CacheHint::kLine);
-                if (next.high < colliders.size()) CacheHint::Prefetch(colliders[next.high].get(), CacheHint::kLine);
-            }
             Event ev = events[i];
+            // Until a collider leaves during this delivery, the pairs are where the diff put them;
+            // a pair of a collider that left is gone from `touching`.
+            auto touch = [&] {
+                return touchingEdited ? FindTouch(Key(ev.low, ev.high), ev.genLow, ev.genHigh) : &touching[ev.at];
+            };
+            if (!((ev.sides & 1) && Hears(ev.low, ev.kind)) && !((ev.sides & 2) && Hears(ev.high, ev.kind))) {
+                // Nobody to call: only the pair's own state moves on.
+                if (ev.kind != EventKind::Exit)
+                    if (Touch* t = touch()) t->announced = true;
+                continue;
+            }
             ColliderEntry* low = Lookup(ev.low, ev.genLow);
             ColliderEntry* high = Lookup(ev.high, ev.genHigh);
             // A collider that left during this delivery had its exits delivered as it left.
             if (!low || !high) continue;
             if (ev.kind != EventKind::Exit) {
-                // Until a collider leaves during this delivery, the pairs are where the diff put them.
-                Touch* t = touchingEdited ? FindTouch(Key(ev.low, ev.high), ev.genLow, ev.genHigh) : &touching[ev.at];
+                Touch* t = touch();
                 if (!t) continue;
                 t->announced = true;
             }
@@ -1832,6 +1879,7 @@ void PhysicsWorld::Add(Collider* c) {
         index = static_cast<uint32_t>(w.colliders.size());
         w.colliders.push_back(std::make_unique<ColliderEntry>());
         w.records.emplace_back();
+        w.hearing.push_back(0);
     }
     ColliderEntry* e = w.colliders[index].get();
     uint32_t generation = e->generation + 1;
@@ -1842,6 +1890,7 @@ void PhysicsWorld::Add(Collider* c) {
     e->transform = c->GetTransform();
     e->object = c->GetSceneObject();
     e->alive = true;
+    w.hearing[index] = Impl::kHearingUnknown;
     c->entry_ = e;
     ++w.liveColliders;
     w.Attach(e);
@@ -1857,6 +1906,7 @@ void PhysicsWorld::Remove(Collider* c) {
     w.ExitAllPairs(e);
     e->alive = false;
     e->listeners.clear();
+    w.hearing[e->index] = 0;
     e->shape.reset();
     e->mesh.reset();
     --w.liveColliders;
@@ -1874,6 +1924,12 @@ void PhysicsWorld::Changed(Collider* c) {
     }
     e->shapeDirty = true;
     if (e->home) w.MarkDirty(e->home);
+}
+
+void PhysicsWorld::ListenersChanged(SceneObject* o) {
+    for (const auto& c : o->Components())
+        if (auto* collider = dynamic_cast<Collider*>(c.get()))
+            if (collider->entry_) impl_->hearing[collider->entry_->index] = Impl::kHearingUnknown;
 }
 
 void PhysicsWorld::Add(RigidBody* b) {
