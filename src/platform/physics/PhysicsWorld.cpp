@@ -118,8 +118,8 @@ struct ColliderEntry {
     Vector3 scale{1, 1, 1};
     const Transform* parentSeen = nullptr;
     // The ITriggerListener components of the collider's object that may hear something (senders
-    // that hear nothing are left out), in component order; rebuilt when the world's `hearing` of
-    // this collider is unknown.
+    // that hear nothing are left out), in component order; rebuilt when what the world knows of
+    // who hears this collider is unknown (Impl::hearing).
     std::vector<ListenerSlot> listeners;
 };
 
@@ -267,15 +267,19 @@ struct PhysicsWorld::Impl {
 
     std::vector<Touch> touching, scratch;
     std::vector<Event> events;
-    // By collider index: the kinds of event (bit 1 << EventKind, as TriggerEventSender's kHears
-    // bits) that some listener on the collider's object may hear; kHearingUnknown until its
-    // listener list is built and again whenever that may have changed. Delivery reads it before
-    // anything else, so the many events nobody hears cost a byte each.
+    // What delivery needs of each collider, by index, kept apart from the entries so that a
+    // step's events read small arrays instead of thousands of entries: the kinds of event (bit
+    // 1 << EventKind, as TriggerEventSender's kHears bits) that some listener on the collider's
+    // object may hear, kHearingUnknown until its listener list is built and again whenever that
+    // may have changed (a byte each: the array stays in cache between steps); and the collider,
+    // which the other side hears about.
     static constexpr uint8_t kHearingUnknown = 0x0F;
     static constexpr uint8_t kHearingAll = TriggerEventSender::kHearsEnter | TriggerEventSender::kHearsStay |
                                            TriggerEventSender::kHearsExit;
     std::vector<uint8_t> hearing;
+    std::vector<Collider*> colliderAt;  // nullptr: no collider in the slot
     uint64_t listenersMadeSeen = 0;  // ITriggerListener::Made() when `hearing` was last trusted
+    uint64_t removals = 0;           // colliders that have left the world
     std::vector<TriggerRecord> records;  // by collider index
     bool touchingEdited = false;         // pairs were removed since the last diff
 
@@ -1588,10 +1592,11 @@ struct PhysicsWorld::Impl {
         hearing[e->index] = hears;
     }
 
-    void Notify(ColliderEntry* e, EventKind kind, Collider* other) {
+    void Notify(uint32_t index, EventKind kind, Collider* other) {
+        ColliderEntry* e = colliders[index].get();
         SceneObject* o = e->object;
         if (!o->ActiveInHierarchy() || o->IsDestroyed()) return;
-        if (hearing[e->index] == kHearingUnknown) RefreshListeners(e);
+        if (hearing[index] == kHearingUnknown) RefreshListeners(e);
         // Index access: a handler may add components (and refresh this list) while it runs.
         for (size_t i = 0; i < e->listeners.size(); ++i) {
             ListenerSlot slot = e->listeners[i];
@@ -1613,41 +1618,37 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void Deliver(EventKind kind, ColliderEntry* low, ColliderEntry* high, uint8_t sides) {
-        Collider* lowCollider = low->collider;
-        Collider* highCollider = high->collider;
-        uint32_t highGeneration = high->generation;
-        if ((sides & 1) && Hears(low->index, kind)) Notify(low, kind, highCollider);
+    // One event of a pair whose two colliders are in the world.
+    void Deliver(EventKind kind, uint32_t low, uint32_t high, uint32_t genHigh, uint8_t sides) {
+        Collider* lowCollider = colliderAt[low];
+        Collider* highCollider = colliderAt[high];
+        uint64_t removalsBefore = removals;
+        if ((sides & 1) && Hears(low, kind)) Notify(low, kind, highCollider);
         // The low side's listeners may have removed the high collider (and its slot may hold
         // another one by now).
-        if ((sides & 2) && high->alive && high->generation == highGeneration && Hears(high->index, kind))
+        if ((sides & 2) && (removals == removalsBefore || Lookup(high, genHigh)) && Hears(high, kind))
             Notify(high, kind, lowCollider);
     }
 
     void DeliverEvents() {
         for (size_t i = 0; i < events.size(); ++i) {
             Event ev = events[i];
-            // Until a collider leaves during this delivery, the pairs are where the diff put them;
-            // a pair of a collider that left is gone from `touching`.
-            auto touch = [&] {
-                return touchingEdited ? FindTouch(Key(ev.low, ev.high), ev.genLow, ev.genHigh) : &touching[ev.at];
-            };
-            if (!((ev.sides & 1) && Hears(ev.low, ev.kind)) && !((ev.sides & 2) && Hears(ev.high, ev.kind))) {
-                // Nobody to call: only the pair's own state moves on.
-                if (ev.kind != EventKind::Exit)
-                    if (Touch* t = touch()) t->announced = true;
-                continue;
+            bool heard = ((ev.sides & 1) && Hears(ev.low, ev.kind)) || ((ev.sides & 2) && Hears(ev.high, ev.kind));
+            if (touchingEdited) {
+                // A collider left during this delivery (and had its exits delivered as it left):
+                // its pairs are gone from `touching`, the others have moved.
+                if (!Lookup(ev.low, ev.genLow) || !Lookup(ev.high, ev.genHigh)) continue;
+                if (ev.kind != EventKind::Exit) {
+                    Touch* t = FindTouch(Key(ev.low, ev.high), ev.genLow, ev.genHigh);
+                    if (!t) continue;
+                    t->announced = true;
+                }
+            } else if (ev.kind != EventKind::Exit) {
+                // Until then every collider of the step's events is in the world and the pairs
+                // are where the diff put them.
+                touching[ev.at].announced = true;
             }
-            ColliderEntry* low = Lookup(ev.low, ev.genLow);
-            ColliderEntry* high = Lookup(ev.high, ev.genHigh);
-            // A collider that left during this delivery had its exits delivered as it left.
-            if (!low || !high) continue;
-            if (ev.kind != EventKind::Exit) {
-                Touch* t = touch();
-                if (!t) continue;
-                t->announced = true;
-            }
-            Deliver(ev.kind, low, high, ev.sides);
+            if (heard) Deliver(ev.kind, ev.low, ev.high, ev.genHigh, ev.sides);
         }
         events.clear();
     }
@@ -1665,6 +1666,7 @@ struct PhysicsWorld::Impl {
     void ExitAllPairs(ColliderEntry* e) {
         std::vector<Touch> gone;
         touchingEdited = true;
+        ++removals;
         std::erase_if(touching, [&](const Touch& t) {
             uint32_t lo = uint32_t(t.key >> 32), hi = uint32_t(t.key & 0xFFFFFFFFu);
             bool mine = (lo == e->index && t.genLow == e->generation) || (hi == e->index && t.genHigh == e->generation);
@@ -1673,9 +1675,9 @@ struct PhysicsWorld::Impl {
         });
         for (const Touch& t : gone) {
             uint32_t lo = uint32_t(t.key >> 32), hi = uint32_t(t.key & 0xFFFFFFFFu);
-            ColliderEntry* low = lo == e->index ? e : Lookup(lo, t.genLow);
-            ColliderEntry* high = hi == e->index ? e : Lookup(hi, t.genHigh);
-            if (low && high) Deliver(EventKind::Exit, low, high, t.sides);
+            // The leaving collider is still in the world while its exits run; the other may
+            // have gone during an earlier exit.
+            if (Lookup(lo, t.genLow) && Lookup(hi, t.genHigh)) Deliver(EventKind::Exit, lo, hi, t.genHigh, t.sides);
         }
     }
 
@@ -1880,6 +1882,7 @@ void PhysicsWorld::Add(Collider* c) {
         w.colliders.push_back(std::make_unique<ColliderEntry>());
         w.records.emplace_back();
         w.hearing.push_back(0);
+        w.colliderAt.push_back(nullptr);
     }
     ColliderEntry* e = w.colliders[index].get();
     uint32_t generation = e->generation + 1;
@@ -1891,6 +1894,7 @@ void PhysicsWorld::Add(Collider* c) {
     e->object = c->GetSceneObject();
     e->alive = true;
     w.hearing[index] = Impl::kHearingUnknown;
+    w.colliderAt[index] = c;
     c->entry_ = e;
     ++w.liveColliders;
     w.Attach(e);
@@ -1907,6 +1911,7 @@ void PhysicsWorld::Remove(Collider* c) {
     e->alive = false;
     e->listeners.clear();
     w.hearing[e->index] = 0;
+    w.colliderAt[e->index] = nullptr;
     e->shape.reset();
     e->mesh.reset();
     --w.liveColliders;
