@@ -1643,9 +1643,9 @@ struct PhysicsWorld::Impl {
                     if (!t) continue;
                     t->announced = true;
                 }
-            } else if (ev.kind != EventKind::Exit) {
+            } else if (ev.kind == EventKind::Enter) {
                 // Until then every collider of the step's events is in the world and the pairs
-                // are where the diff put them.
+                // are where the diff put them (a pair that stays was announced before).
                 touching[ev.at].announced = true;
             }
             if (heard) Deliver(ev.kind, ev.low, ev.high, ev.genHigh, ev.sides);
