@@ -278,7 +278,7 @@ struct PhysicsWorld::Impl {
                                            TriggerEventSender::kHearsExit;
     std::vector<uint8_t> hearing;
     std::vector<Collider*> colliderAt;  // nullptr: no collider in the slot
-    uint64_t listenersMadeSeen = 0;  // ITriggerListener::Made() when `hearing` was last trusted
+    uint64_t listenerChangesSeen = 0;  // ITriggerListener::Changes() when `hearing` was last trusted
     uint64_t removals = 0;           // colliders that have left the world
     std::vector<TriggerRecord> records;  // by collider index
     bool touchingEdited = false;         // pairs were removed since the last diff
@@ -1567,8 +1567,8 @@ struct PhysicsWorld::Impl {
 
     // Whether a listener on the object of the collider at `index` may hear events of `kind`.
     bool Hears(uint32_t index, EventKind kind) {
-        if (ITriggerListener::Made() != listenersMadeSeen) {
-            listenersMadeSeen = ITriggerListener::Made();
+        if (ITriggerListener::Changes() != listenerChangesSeen) {
+            listenerChangesSeen = ITriggerListener::Changes();
             std::fill(hearing.begin(), hearing.end(), kHearingUnknown);
         }
         return hearing[index] & KindBit(kind);

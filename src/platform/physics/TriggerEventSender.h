@@ -14,8 +14,10 @@ class Collider;
 class TriggerEventSender;
 
 // One of a TriggerEventSender's callbacks: a StaticEvent<Collider*> (same join, leave and raise
-// rules) that tells its sender when it gains its first handler or loses its last, so the physics
-// world knows which events of the sender's volume anybody hears.
+// rules) that tells the physics world when it gains its first handler or loses its last, so the
+// world knows which events of trigger volumes anybody hears. It does not know its sender (a
+// pointer each would make every sender larger): a change makes the world learn again who hears
+// what, which is rare once a level runs.
 class TriggerCallback {
 public:
     template <auto Method, class L>
@@ -37,7 +39,7 @@ public:
 
 private:
     friend class TriggerEventSender;
-    explicit TriggerCallback(TriggerEventSender* sender) : sender_(sender) {}
+    TriggerCallback() = default;
     TriggerCallback(const TriggerCallback&) = delete;
     TriggerCallback& operator=(const TriggerCallback&) = delete;
     template <class F>
@@ -47,7 +49,6 @@ private:
     }
 
     StaticEvent<Collider*> event_;
-    TriggerEventSender* sender_;
 };
 
 // Put on a trigger volume's object: forwards the volume's enter, stay (once per physics step) and
@@ -64,16 +65,16 @@ public:
     TriggerEventSender();
     static void Register(TypeRegistry& r);
 
-    TriggerCallback OnEnter{this};
-    TriggerCallback OnStay{this};
-    TriggerCallback OnExit{this};
+    TriggerCallback OnEnter;
+    TriggerCallback OnStay;
+    TriggerCallback OnExit;
 
     void OnTriggerEnter(Collider* other) override { OnEnter.Raise(other); }
     void OnTriggerStay(Collider* other) override { OnStay.Raise(other); }
     void OnTriggerExit(Collider* other) override { OnExit.Raise(other); }
 
     // The kinds whose callback has a handler, while the sender is enabled on an active object;
-    // 0 otherwise. Every change of it is reported to the physics world (see HearingChanged).
+    // 0 otherwise. Every change of it is reported to the physics world.
     uint8_t Hearing() const;
 
 protected:
@@ -82,6 +83,7 @@ protected:
 
 private:
     friend class TriggerCallback;
+    static void CallbackChanged() { NoteChange(); }
     void HearingChanged();
 };
 
@@ -89,7 +91,7 @@ template <class F>
 void TriggerCallback::Edit(F&& edit) {
     bool had = event_.HasSubscribers();
     edit();
-    if (had != event_.HasSubscribers()) sender_->HearingChanged();
+    if (had != event_.HasSubscribers()) TriggerEventSender::CallbackChanged();
 }
 
 }  // namespace Platform
