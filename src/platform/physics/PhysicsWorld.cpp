@@ -59,9 +59,10 @@ struct ListenerSlot {
     ObjectId id;
     Component* component;
     ITriggerListener* listener;
-    // Set when the listener is a TriggerEventSender. A sender in a collider's list is enabled on
-    // an active object and hears something; whenever that stops, it says so (the list is marked
-    // out of date in the same call), so it is read without a look at the object table.
+    // Set when the listener is a TriggerEventSender. A sender in a collider's list was enabled
+    // and heard something when the list was built, and being disabled (which being destroyed or
+    // its object deactivated includes) marks the list out of date at once: so while the list is
+    // current the sender is alive and is read without a look at the object table.
     TriggerEventSender* sender;
 };
 
