@@ -516,3 +516,16 @@ TEST_F(Triggers, ASenderDestroyedWhileDisabledIsForgotten) {
     EXPECT_EQ(oldStays, 1);
     EXPECT_EQ(newStays, 2);
 }
+
+// Stays that nobody on the volume heard are passed over; a listener added later hears the next.
+TEST_F(Triggers, AListenerAddedToAVolumeNobodyHeardHearsTheNextStay) {
+    SceneObject* volume = Volume("Volume", {0, 0, 0}, {4, 4, 4});
+    int owner = 0, enters = 0;
+    volume->AddComponent<TriggerEventSender>()->OnEnter.JoinFunction(&owner, [&](Collider*) { ++enters; });
+    Mover("Ball", {0, 0, 0});
+    Steps(3);
+    EXPECT_EQ(enters, 1);
+    auto* log = volume->AddComponent<TriggerLog>();
+    Steps(1);
+    EXPECT_EQ(log->lines, (std::vector<std::string>{"stay Ball@4"}));
+}
