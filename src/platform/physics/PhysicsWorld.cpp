@@ -20,6 +20,7 @@
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/ITriggerListener.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/TriggerEventSender.h"
 
 namespace Platform {
 
@@ -64,6 +65,11 @@ struct ListenerSlot {
     ObjectId id;
     Component* component;
     ITriggerListener* listener;
+    // Set when the listener is a TriggerEventSender. A sender in a collider's list was enabled
+    // and heard something when the list was built, and being disabled (which being destroyed or
+    // its object deactivated includes) marks the list out of date at once: so while the list is
+    // current the sender is alive and is read without a look at the object table.
+    TriggerEventSender* sender;
 };
 
 enum : uint8_t { kShapeOther = 0, kShapeSphere, kShapeCapsule, kShapeBox };
@@ -124,10 +130,10 @@ struct ColliderEntry {
     std::unique_ptr<btCollisionShape> shape;
     bool shapeDirty = true;
     bool builtForDynamic = false;
-    // The ITriggerListener components of the collider's object, refreshed when its component
-    // count changes.
+    // The ITriggerListener components of the collider's object that may hear something (senders
+    // that hear nothing are left out), in component order; rebuilt when what the world knows of
+    // who hears this collider is unknown (Impl::hearing).
     std::vector<ListenerSlot> listeners;
-    size_t listenerComponentCount = SIZE_MAX;
 };
 
 // The fields every step reads or writes come first, in the order the passes use them: with
@@ -309,6 +315,19 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
     std::vector<Touch> touching, scratch;
     std::vector<Event> events;
+    // What delivery needs of each collider, by index, kept apart from the entries so that a
+    // step's events read small arrays instead of thousands of entries: the kinds of event (bit
+    // 1 << EventKind, as TriggerEventSender's kHears bits) that some listener on the collider's
+    // object may hear, kHearingUnknown until its listener list is built and again whenever that
+    // may have changed (a byte each: the array stays in cache between steps); and the collider,
+    // which the other side hears about.
+    static constexpr uint8_t kHearingUnknown = 0x0F;
+    static constexpr uint8_t kHearingAll = TriggerEventSender::kHearsEnter | TriggerEventSender::kHearsStay |
+                                           TriggerEventSender::kHearsExit;
+    std::vector<uint8_t> hearing;
+    std::vector<Collider*> colliderAt;  // nullptr: no collider in the slot
+    uint64_t listenerChangesSeen = 0;  // ITriggerListener::Changes() when `hearing` was last trusted
+    uint64_t removals = 0;           // colliders that have left the world
     std::vector<TriggerRecord> records;  // by collider index
     bool touchingEdited = false;         // pairs were removed since the last diff
 
@@ -1696,23 +1715,52 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         return &*it;
     }
 
-    void RefreshListeners(ColliderEntry* e) {
-        const auto& comps = e->object->Components();
-        if (comps.size() == e->listenerComponentCount) return;
-        e->listenerComponentCount = comps.size();
-        e->listeners.clear();
-        for (const auto& c : comps)
-            if (c->IsAlive())
-                if (auto* l = dynamic_cast<ITriggerListener*>(c.get())) e->listeners.push_back({c->Id(), c.get(), l});
+    static uint8_t KindBit(EventKind kind) { return uint8_t(1u << uint8_t(kind)); }
+
+    // Whether a listener on the object of the collider at `index` may hear events of `kind`.
+    bool Hears(uint32_t index, EventKind kind) {
+        if (ITriggerListener::Changes() != listenerChangesSeen) {
+            listenerChangesSeen = ITriggerListener::Changes();
+            std::fill(hearing.begin(), hearing.end(), kHearingUnknown);
+        }
+        return hearing[index] & KindBit(kind);
     }
 
-    void Notify(ColliderEntry* e, EventKind kind, Collider* other) {
+    void RefreshListeners(ColliderEntry* e) {
+        e->listeners.clear();
+        uint8_t hears = 0;
+        for (const auto& c : e->object->Components()) {
+            if (!c->IsAlive()) continue;
+            if (auto* sender = dynamic_cast<TriggerEventSender*>(c.get())) {
+                uint8_t kinds = sender->Hearing();
+                if (kinds == 0) continue;
+                hears |= kinds;
+                e->listeners.push_back({c->Id(), c.get(), sender, sender});
+            } else if (auto* l = dynamic_cast<ITriggerListener*>(c.get())) {
+                hears = kHearingAll;  // who knows what it overrides
+                e->listeners.push_back({c->Id(), c.get(), l, nullptr});
+            }
+        }
+        hearing[e->index] = hears;
+    }
+
+    void Notify(uint32_t index, EventKind kind, Collider* other) {
+        ColliderEntry* e = colliders[index].get();
         SceneObject* o = e->object;
-        if (!o->ActiveInHierarchy() || !o->IsAlive()) return;
-        RefreshListeners(e);
+        if (!o->ActiveInHierarchy() || o->IsDestroyed()) return;
+        if (hearing[index] == kHearingUnknown) RefreshListeners(e);
         // Index access: a handler may add components (and refresh this list) while it runs.
         for (size_t i = 0; i < e->listeners.size(); ++i) {
             ListenerSlot slot = e->listeners[i];
+            if (slot.sender) {
+                if (!slot.sender->IsActiveAndEnabled()) continue;
+                switch (kind) {
+                    case EventKind::Enter: slot.sender->OnTriggerEnter(other); break;
+                    case EventKind::Stay: slot.sender->OnTriggerStay(other); break;
+                    case EventKind::Exit: slot.sender->OnTriggerExit(other); break;
+                }
+                continue;
+            }
             if (!Object::IsAlive(slot.id) || !slot.component->IsActiveAndEnabled()) continue;
             switch (kind) {
                 case EventKind::Enter: slot.listener->OnTriggerEnter(other); break;
@@ -1722,36 +1770,37 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         }
     }
 
-    void Deliver(EventKind kind, ColliderEntry* low, ColliderEntry* high, uint8_t sides) {
-        Collider* lowCollider = low->collider;
-        Collider* highCollider = high->collider;
-        uint32_t highGeneration = high->generation;
-        if (sides & 1) Notify(low, kind, highCollider);
+    // One event of a pair whose two colliders are in the world.
+    void Deliver(EventKind kind, uint32_t low, uint32_t high, uint32_t genHigh, uint8_t sides) {
+        Collider* lowCollider = colliderAt[low];
+        Collider* highCollider = colliderAt[high];
+        uint64_t removalsBefore = removals;
+        if ((sides & 1) && Hears(low, kind)) Notify(low, kind, highCollider);
         // The low side's listeners may have removed the high collider (and its slot may hold
         // another one by now).
-        if ((sides & 2) && high->alive && high->generation == highGeneration) Notify(high, kind, lowCollider);
+        if ((sides & 2) && (removals == removalsBefore || Lookup(high, genHigh)) && Hears(high, kind))
+            Notify(high, kind, lowCollider);
     }
 
     void DeliverEvents() {
-        constexpr size_t kAhead = 4;  // delivery waits mostly on memory: fetch a few events ahead
         for (size_t i = 0; i < events.size(); ++i) {
-            if (i + kAhead < events.size()) {
-                const Event& next = events[i + kAhead];
-                if (next.low < colliders.size()) CacheHint::Prefetch(colliders[next.low].get(), CacheHint::kLine);
-                if (next.high < colliders.size()) CacheHint::Prefetch(colliders[next.high].get(), CacheHint::kLine);
-            }
             Event ev = events[i];
-            ColliderEntry* low = Lookup(ev.low, ev.genLow);
-            ColliderEntry* high = Lookup(ev.high, ev.genHigh);
-            // A collider that left during this delivery had its exits delivered as it left.
-            if (!low || !high) continue;
-            if (ev.kind != EventKind::Exit) {
-                // Until a collider leaves during this delivery, the pairs are where the diff put them.
-                Touch* t = touchingEdited ? FindTouch(Key(ev.low, ev.high), ev.genLow, ev.genHigh) : &touching[ev.at];
-                if (!t) continue;
-                t->announced = true;
+            bool heard = ((ev.sides & 1) && Hears(ev.low, ev.kind)) || ((ev.sides & 2) && Hears(ev.high, ev.kind));
+            if (touchingEdited) {
+                // A collider left during this delivery (and had its exits delivered as it left):
+                // its pairs are gone from `touching`, the others have moved.
+                if (!Lookup(ev.low, ev.genLow) || !Lookup(ev.high, ev.genHigh)) continue;
+                if (ev.kind != EventKind::Exit) {
+                    Touch* t = FindTouch(Key(ev.low, ev.high), ev.genLow, ev.genHigh);
+                    if (!t) continue;
+                    t->announced = true;
+                }
+            } else if (ev.kind == EventKind::Enter) {
+                // Until then every collider of the step's events is in the world and the pairs
+                // are where the diff put them (a pair that stays was announced before).
+                touching[ev.at].announced = true;
             }
-            Deliver(ev.kind, low, high, ev.sides);
+            if (heard) Deliver(ev.kind, ev.low, ev.high, ev.genHigh, ev.sides);
         }
         events.clear();
     }
@@ -1769,6 +1818,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     void ExitAllPairs(ColliderEntry* e) {
         std::vector<Touch> gone;
         touchingEdited = true;
+        ++removals;
         std::erase_if(touching, [&](const Touch& t) {
             uint32_t lo = uint32_t(t.key >> 32), hi = uint32_t(t.key & 0xFFFFFFFFu);
             bool mine = (lo == e->index && t.genLow == e->generation) || (hi == e->index && t.genHigh == e->generation);
@@ -1777,9 +1827,9 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         });
         for (const Touch& t : gone) {
             uint32_t lo = uint32_t(t.key >> 32), hi = uint32_t(t.key & 0xFFFFFFFFu);
-            ColliderEntry* low = lo == e->index ? e : Lookup(lo, t.genLow);
-            ColliderEntry* high = hi == e->index ? e : Lookup(hi, t.genHigh);
-            if (low && high) Deliver(EventKind::Exit, low, high, t.sides);
+            // The leaving collider is still in the world while its exits run; the other may
+            // have gone during an earlier exit.
+            if (Lookup(lo, t.genLow) && Lookup(hi, t.genHigh)) Deliver(EventKind::Exit, lo, hi, t.genHigh, t.sides);
         }
     }
 
@@ -1989,6 +2039,8 @@ void PhysicsWorld::Add(Collider* c) {
         index = static_cast<uint32_t>(w.colliders.size());
         w.colliders.push_back(std::make_unique<ColliderEntry>());
         w.records.emplace_back();
+        w.hearing.push_back(0);
+        w.colliderAt.push_back(nullptr);
     }
     ColliderEntry* e = w.colliders[index].get();
     uint32_t generation = e->generation + 1;
@@ -1999,6 +2051,8 @@ void PhysicsWorld::Add(Collider* c) {
     e->transform = c->GetTransform();
     e->object = c->GetSceneObject();
     e->alive = true;
+    w.hearing[index] = Impl::kHearingUnknown;
+    w.colliderAt[index] = c;
     c->entry_ = e;
     ++w.liveColliders;
     w.Attach(e);
@@ -2014,6 +2068,8 @@ void PhysicsWorld::Remove(Collider* c) {
     w.ExitAllPairs(e);
     e->alive = false;
     e->listeners.clear();
+    w.hearing[e->index] = 0;
+    w.colliderAt[e->index] = nullptr;
     e->shape.reset();
     e->mesh.reset();
     --w.liveColliders;
@@ -2031,6 +2087,12 @@ void PhysicsWorld::Changed(Collider* c) {
     }
     e->shapeDirty = true;
     if (e->home) w.MarkDirty(e->home);
+}
+
+void PhysicsWorld::ListenersChanged(SceneObject* o) {
+    for (const auto& c : o->Components())
+        if (auto* collider = dynamic_cast<Collider*>(c.get()))
+            if (collider->entry_) impl_->hearing[collider->entry_->index] = Impl::kHearingUnknown;
 }
 
 void PhysicsWorld::Add(RigidBody* b) {

@@ -88,6 +88,8 @@ public:
     void Add(Collider* c);
     void Remove(Collider* c);
     void Changed(Collider* c);
+    // What the listeners on `o` hear may have changed (TriggerEventSender calls it).
+    void ListenersChanged(SceneObject* o);
     void Add(RigidBody* b);
     void Remove(RigidBody* b);
     void Changed(RigidBody* b);

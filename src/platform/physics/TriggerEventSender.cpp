@@ -1,19 +1,27 @@
 #include "platform/physics/TriggerEventSender.h"
 
 #include "platform/TypeRegistry.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace Platform {
 
+TriggerEventSender::TriggerEventSender() : ITriggerListener(SelfReporting{}) {}
+
 void TriggerEventSender::Register(TypeRegistry& r) { r.AddComponent<TriggerEventSender>("TriggerEventSender"); }
 
-void TriggerEventSender::OnTriggerEnter(Collider* other) {
-    if (OnEnter.HasSubscribers()) OnEnter.Raise(other);
+uint8_t TriggerEventSender::Hearing() const {
+    if (!IsActiveAndEnabled()) return 0;
+    return (OnEnter.HasSubscribers() ? kHearsEnter : 0) | (OnStay.HasSubscribers() ? kHearsStay : 0) |
+           (OnExit.HasSubscribers() ? kHearsExit : 0);
 }
-void TriggerEventSender::OnTriggerStay(Collider* other) {
-    if (OnStay.HasSubscribers()) OnStay.Raise(other);
-}
-void TriggerEventSender::OnTriggerExit(Collider* other) {
-    if (OnExit.HasSubscribers()) OnExit.Raise(other);
+
+// Enabling and disabling cover being added, destroyed and the object's (de)activation too.
+void TriggerEventSender::OnEnable() { HearingChanged(); }
+void TriggerEventSender::OnDisable() { HearingChanged(); }
+
+void TriggerEventSender::HearingChanged() {
+    if (PhysicsWorld* w = PhysicsWorld::Current())
+        if (SceneObject* o = GetSceneObject()) w->ListenersChanged(o);
 }
 
 }  // namespace Platform

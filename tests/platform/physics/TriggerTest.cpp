@@ -430,3 +430,102 @@ TEST_F(Triggers, ChangingALayerInsideAVolumeLeavesAndEnters) {
     EXPECT_EQ(log->Count("enter"), 4);
     EXPECT_EQ(physics->TouchingPairCount(), 2);
 }
+
+// A sender hears stays exactly while it is enabled and its stay list has a handler, whatever
+// order joins, leaves, disabling and enabling come in.
+TEST_F(Triggers, ASenderHearsStaysWhileEnabledWithAHandler) {
+    SceneObject* volume = Volume("Volume", {0, 0, 0}, {4, 4, 4});
+    auto* sender = volume->AddComponent<TriggerEventSender>();
+    Mover("Ball", {0, 0, 0});
+    int stays = 0, owner = 0;
+    auto join = [&] { sender->OnStay.JoinFunction(&owner, [&](Collider*) { ++stays; }); };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int staysNextStep;
+    };
+    const std::vector<Case> cases = {
+        {"nobody joined yet", [] {}, 0},
+        {"a handler joins", join, 1},
+        {"the sender is disabled", [&] { sender->SetEnabled(false); }, 0},
+        {"a second handler joins while disabled", join, 0},
+        {"the sender is enabled again", [&] { sender->SetEnabled(true); }, 2},
+        {"one handler leaves", [&] { sender->OnStay.LeaveFunction(&owner); }, 1},
+        {"the last handler leaves", [&] { sender->OnStay.LeaveFunction(&owner); }, 0},
+        {"an enter handler joins", [&] { sender->OnEnter.JoinFunction(&owner, [](Collider*) {}); }, 0},
+        {"a handler joins again", join, 1},
+    };
+    Steps(1);  // the enter
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        stays = 0;
+        Steps(1);
+        EXPECT_EQ(stays, c.staysNextStep);
+    }
+}
+
+// Handlers that change who listens while events are delivered: a sender that gains a handler
+// hears the rest of the same step, a listener added in place of a destroyed one hears from the
+// next step on (even though its object's component count is back where it was by then).
+TEST_F(Triggers, ListenersJoiningDuringDeliveryAreHeard) {
+    SceneObject* first = Volume("First", {0, 0, 0}, {4, 4, 4});
+    SceneObject* second = Volume("Second", {0, 0, 0}, {4, 4, 4});
+    auto* firstSender = first->AddComponent<TriggerEventSender>();
+    auto* secondSender = second->AddComponent<TriggerEventSender>();
+    auto* replaced = first->AddComponent<TriggerLog>();
+    Mover("Ball", {0, 0, 0});
+    std::vector<std::string> calls;
+    int owner = 0;
+    // The first volume's pair is delivered before the second's (its collider was made first).
+    firstSender->OnStay.JoinFunction(&owner, [&](Collider*) {
+        calls.push_back("first stay");
+        if (!secondSender->OnStay.HasSubscribers())
+            secondSender->OnStay.JoinFunction(&owner, [&](Collider*) { calls.push_back("second stay"); });
+    });
+    TriggerLog* replacement = nullptr;
+    replaced->onEvent = [&](const std::string&, Collider*) {
+        if (replacement) return;
+        engine->Destroy(replaced);
+        replacement = first->AddComponent<TriggerLog>();
+    };
+    Steps(1);  // the enters; the log is replaced
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_TRUE(calls.empty());
+    Steps(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first stay", "second stay"}));
+    EXPECT_EQ(replacement->lines, (std::vector<std::string>{"stay Ball@2"}));
+}
+
+// A sender destroyed while disabled never said it stopped hearing; a new one on the same object
+// still hears, and the old one is not called after its memory is gone.
+TEST_F(Triggers, ASenderDestroyedWhileDisabledIsForgotten) {
+    SceneObject* volume = Volume("Volume", {0, 0, 0}, {4, 4, 4});
+    auto* old = volume->AddComponent<TriggerEventSender>();
+    int oldStays = 0, newStays = 0, owner = 0;
+    old->OnStay.JoinFunction(&owner, [&](Collider*) { ++oldStays; });
+    Mover("Ball", {0, 0, 0});
+    Steps(2);
+    EXPECT_EQ(oldStays, 1);
+    old->SetEnabled(false);
+    Steps(1);
+    engine->Destroy(old);
+    Steps(2);  // released at the end of the frame
+    volume->AddComponent<TriggerEventSender>()->OnStay.JoinFunction(&owner, [&](Collider*) { ++newStays; });
+    Steps(2);
+    EXPECT_EQ(oldStays, 1);
+    EXPECT_EQ(newStays, 2);
+}
+
+// Stays that nobody on the volume heard are passed over; a listener added later hears the next.
+TEST_F(Triggers, AListenerAddedToAVolumeNobodyHeardHearsTheNextStay) {
+    SceneObject* volume = Volume("Volume", {0, 0, 0}, {4, 4, 4});
+    int owner = 0, enters = 0;
+    volume->AddComponent<TriggerEventSender>()->OnEnter.JoinFunction(&owner, [&](Collider*) { ++enters; });
+    Mover("Ball", {0, 0, 0});
+    Steps(3);
+    EXPECT_EQ(enters, 1);
+    auto* log = volume->AddComponent<TriggerLog>();
+    Steps(1);
+    EXPECT_EQ(log->lines, (std::vector<std::string>{"stay Ball@4"}));
+}
