@@ -261,6 +261,10 @@ struct PhysicsWorld::Impl {
     int triggerObjects = 0;  // own homes in the world that are triggers
 
     std::vector<Touch> touching, scratch;
+    // SortScratch's: where each low index's pairs start in `touching`, the pair of `scratch` that
+    // each pair of `touching` matched, the pairs that were not there before, the result.
+    std::vector<uint32_t> firstTouchOf, sameAsBefore;
+    std::vector<Touch> fresh, sorted;
     std::vector<Event> events;
     std::vector<TriggerRecord> records;  // by collider index
     bool touchingEdited = false;         // pairs were removed since the last diff
@@ -281,16 +285,24 @@ struct PhysicsWorld::Impl {
         int x0, x1, z0, z1;
         long Cells() const { return (long(x1) - x0 + 1) * (long(z1) - z0 + 1); }
     };
-    // One cell of a record on the grid. It carries what rejects most candidates (the lower corner
-    // of the record's span, its body and its box), so the pass over the buckets reads records only
-    // for pairs that may touch.
+    // One cell of a record on the grid (64 bytes). It carries what rejects most candidates (its
+    // class, body and box, whether the cell is on the lower edges of the record's span) and the
+    // shape of a sphere or capsule, so the pass over the buckets reads records only for the rare
+    // pairs with another kind of shape.
+    enum : uint8_t { kFirstColumn = 1, kFirstRow = 2, kItemTrigger = 4 };
     struct Item {
-        uint32_t record;
-        int cls;
-        int x, z;
-        int x0, z0;  // the lower corner of the record's span
-        int bodySerial;
         Vector3 min, max;
+        Vector3 a, b;  // as in the record
+        float radius;
+        int bodySerial;
+        uint32_t record;
+        uint8_t slot;   // its class's index in usedClasses
+        uint8_t shape;
+        uint8_t edges;  // kFirstColumn, kFirstRow of the record's span; kItemTrigger
+    };
+    // The cells of the items when buckets are hashed (a dense grid's buckets are its cells).
+    struct Cell {
+        int x, z;
     };
     struct PairClass {
         std::vector<uint32_t> members;  // records that are not large, in index order
@@ -304,6 +316,7 @@ struct PhysicsWorld::Impl {
     std::vector<Span> spanOf;  // by record, in its class's cells (this step's members only)
     std::vector<uint32_t> large;
     std::vector<Item> items;
+    std::vector<Cell> itemCells;
     std::vector<uint32_t> bucketStart, bucketFill;
     // Buckets are the cells themselves when the grid's cells are not many more than its items (a
     // level's worth of fish: no two cells share a bucket), else cells hashed into bucketMask + 1.
@@ -1181,18 +1194,22 @@ struct PhysicsWorld::Impl {
         return (local - nearest).SqrMagnitude() <= sphere.radius * sphere.radius;
     }
 
+    static bool IsRound(uint8_t shape) { return shape == kShapeSphere || shape == kShapeCapsule; }
+    // Two spheres or capsules (records or grid items).
+    template <class A, class B>
+    static bool RoundsTouch(const A& a, const B& b) {
+        float reach = a.radius + b.radius;
+        if (a.shape == kShapeSphere && b.shape == kShapeSphere) return (a.a - b.a).SqrMagnitude() <= reach * reach;
+        if (a.shape == kShapeSphere) return SegmentDistance2(a.a, b.a, b.b) <= reach * reach;
+        if (b.shape == kShapeSphere) return SegmentDistance2(b.a, a.a, a.b) <= reach * reach;
+        return SegmentSegmentDistance2(a.a, a.b, b.a, b.b) <= reach * reach;
+    }
     bool RecordsTouch(uint32_t ia, uint32_t ib) {
         const TriggerRecord& a = records[ia];
         const TriggerRecord& b = records[ib];
-        auto both = [&](uint8_t x, uint8_t y) { return (a.shape == x && b.shape == y) || (a.shape == y && b.shape == x); };
-        const TriggerRecord& first = a.shape <= b.shape ? a : b;  // the lower shape kind
-        const TriggerRecord& second = &first == &a ? b : a;
-        float reach = a.radius + b.radius;
-        if (both(kShapeSphere, kShapeSphere)) return (a.a - b.a).SqrMagnitude() <= reach * reach;
-        if (both(kShapeSphere, kShapeCapsule)) return SegmentDistance2(first.a, second.a, second.b) <= reach * reach;
-        if (both(kShapeCapsule, kShapeCapsule))
-            return SegmentSegmentDistance2(a.a, a.b, b.a, b.b) <= reach * reach;
-        if (both(kShapeSphere, kShapeBox)) return SphereBox(first, second);
+        if (IsRound(a.shape) && IsRound(b.shape)) return RoundsTouch(a, b);
+        if (a.shape == kShapeSphere && b.shape == kShapeBox) return SphereBox(a, b);
+        if (a.shape == kShapeBox && b.shape == kShapeSphere) return SphereBox(b, a);
         return Touching(colliders[ia].get(), colliders[ib].get());
     }
 
@@ -1211,11 +1228,20 @@ struct PhysicsWorld::Impl {
     // The rest once the boxes are known to meet and the two are of different bodies.
     void ConsiderMeeting(uint32_t ia, uint32_t ib) {
         if (!RecordsTouch(ia, ib)) return;
-        uint32_t lo = std::min(ia, ib), hi = std::max(ia, ib);
-        const TriggerRecord& rl = records[lo];
-        const TriggerRecord& rh = records[hi];
-        uint8_t sides = static_cast<uint8_t>(((rl.flags & kRecordTrigger) ? 1 : 0) | ((rh.flags & kRecordTrigger) ? 2 : 0));
-        scratch.push_back({Key(lo, hi), rl.generation, rh.generation, sides, false});
+        AddTouch(ia, (records[ia].flags & kRecordTrigger) != 0, ib, (records[ib].flags & kRecordTrigger) != 0);
+    }
+    // The same for two grid items (or a record made into one), whose boxes are known to meet.
+    void ConsiderItems(const Item& p, const Item& q) {
+        bool touch = IsRound(p.shape) && IsRound(q.shape) ? RoundsTouch(p, q) : RecordsTouch(p.record, q.record);
+        if (touch) AddTouch(p.record, (p.edges & kItemTrigger) != 0, q.record, (q.edges & kItemTrigger) != 0);
+    }
+    void AddTouch(uint32_t ia, bool triggerA, uint32_t ib, bool triggerB) {
+        if (ia > ib) {
+            std::swap(ia, ib);
+            std::swap(triggerA, triggerB);
+        }
+        uint8_t sides = static_cast<uint8_t>((triggerA ? 1 : 0) | (triggerB ? 2 : 0));
+        scratch.push_back({Key(ia, ib), records[ia].generation, records[ib].generation, sides, false});
     }
 
     static uint8_t LayerIndex(int layer) { return layer >= 0 && layer <= 31 ? uint8_t(layer) : kLayerNone; }
@@ -1294,39 +1320,49 @@ struct PhysicsWorld::Impl {
     // on the grid. A pair sharing several cells is taken in the one holding the lower corner of
     // the overlap of their spans.
     void Query(uint32_t p, const Span& sp, int target) {
-        const TriggerRecord& pr = records[p];
+        const Item probe = MakeItem(p, 0);
+        const uint8_t slot = uint8_t(classes[target].slot);
         for (int x = sp.x0; x <= sp.x1; ++x)
             for (int z = sp.z0; z <= sp.z1; ++z) {
                 uint32_t bucket;
                 if (!BucketOf(x, z, bucket)) continue;
+                const uint8_t edges = uint8_t((x == sp.x0 ? kFirstColumn : 0) | (z == sp.z0 ? kFirstRow : 0));
                 for (uint32_t k = bucketStart[bucket], end = bucketStart[bucket + 1]; k < end; ++k) {
                     const Item& q = items[k];
-                    if (q.x != x || q.z != z || q.cls != target) continue;
-                    if (std::max(sp.x0, q.x0) != x || std::max(sp.z0, q.z0) != z) continue;
-                    if (!BoxesMeet(pr.min, pr.max, q.min, q.max) || SameBody(pr.bodySerial, q.bodySerial)) continue;
-                    ConsiderMeeting(p, q.record);
+                    if (q.slot != slot || ((edges | q.edges) & (kFirstColumn | kFirstRow)) != (kFirstColumn | kFirstRow)) continue;
+                    if (!denseGrid && (itemCells[k].x != x || itemCells[k].z != z)) continue;
+                    if (!BoxesMeet(probe.min, probe.max, q.min, q.max) || SameBody(probe.bodySerial, q.bodySerial)) continue;
+                    ConsiderItems(probe, q);
                 }
             }
     }
     // Pairs of grid items in one cell whose classes are marked in onGridPairs, in one pass over
     // the buckets (each pair in the cell of the lower corner of the overlap of their spans).
     void GridPairs() {
+        if (denseGrid) GridPairsIn<true>();
+        else GridPairsIn<false>();
+    }
+    template <bool kDense>
+    void GridPairsIn() {
         const size_t used = usedClasses.size();
         for (uint32_t b = 0; b < bucketCount; ++b) {
             uint32_t begin = bucketStart[b], end = bucketStart[b + 1];
             for (uint32_t i = begin; i + 1 < end; ++i) {
                 const Item& p = items[i];
-                const uint8_t* marks = &onGridPairs[size_t(classes[p.cls].slot) * used];
+                const uint8_t* marks = &onGridPairs[size_t(p.slot) * used];
                 for (uint32_t j = i + 1; j < end; ++j) {
                     const Item& q = items[j];
                     // All the tests at once: nearly every pair fails one of them, and a branch on
-                    // each would mispredict often.
-                    bool candidate = (p.x == q.x) & (p.z == q.z) & (marks[classes[q.cls].slot] != 0) &
-                                     (std::max(p.x0, q.x0) == p.x) & (std::max(p.z0, q.z0) == p.z) &
+                    // each would mispredict often. The pair is taken in the cell at the lower
+                    // corner of the overlap of the spans: one of the two starts in its column,
+                    // and one in its row.
+                    bool candidate = (marks[q.slot] != 0) &
+                                     (((p.edges | q.edges) & (kFirstColumn | kFirstRow)) == (kFirstColumn | kFirstRow)) &
                                      !(p.min.x > q.max.x) & !(q.min.x > p.max.x) & !(p.min.z > q.max.z) &
                                      !(q.min.z > p.max.z) & !(p.min.y > q.max.y) & !(q.min.y > p.max.y) &
                                      !SameBody(p.bodySerial, q.bodySerial);
-                    if (candidate) ConsiderMeeting(p.record, q.record);
+                    if constexpr (!kDense) candidate &= (itemCells[i].x == itemCells[j].x) & (itemCells[i].z == itemCells[j].z);
+                    if (candidate) ConsiderItems(p, q);
                 }
             }
         }
@@ -1380,18 +1416,30 @@ struct PhysicsWorld::Impl {
         }
         for (uint32_t b = 0; b < bucketCount; ++b) bucketStart[b + 1] += bucketStart[b];
         items.resize(bucketStart[bucketCount]);
+        if (!denseGrid) itemCells.resize(items.size());
         bucketFill.assign(bucketStart.begin(), bucketStart.end() - 1);
         for (int c : usedClasses) {
             if (!classes[c].grid) continue;
+            const uint8_t slot = uint8_t(classes[c].slot);
             for (uint32_t r : classes[c].members) {
                 const Span& sp = spanOf[r];
-                const TriggerRecord& box = records[r];
+                const Item item = MakeItem(r, slot);
                 for (int x = sp.x0; x <= sp.x1; ++x)
                     for (int z = sp.z0; z <= sp.z1; ++z)
-                        if (BucketOf(x, z, bucket))
-                            items[bucketFill[bucket]++] = {r, c, x, z, sp.x0, sp.z0, box.bodySerial, box.min, box.max};
+                        if (BucketOf(x, z, bucket)) {
+                            uint32_t k = bucketFill[bucket]++;
+                            items[k] = item;
+                            items[k].edges |= uint8_t((x == sp.x0 ? kFirstColumn : 0) | (z == sp.z0 ? kFirstRow : 0));
+                            if (!denseGrid) itemCells[k] = {x, z};
+                        }
             }
         }
+    }
+
+    Item MakeItem(uint32_t r, uint8_t slot) const {
+        const TriggerRecord& t = records[r];
+        return {t.min, t.max, t.a, t.b, t.radius, t.bodySerial, r, slot, t.shape,
+                uint8_t((t.flags & kRecordTrigger) ? kItemTrigger : 0)};
     }
 
     void FindTouchingPairs() {
@@ -1501,7 +1549,35 @@ struct PhysicsWorld::Impl {
             for (size_t j = i + 1; j < large.size(); ++j)
                 if (ClassesPair(cl, ClassOf(records[large[j]]))) Consider(l, large[j]);
         }
-        std::sort(scratch.begin(), scratch.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+        SortScratch();
+    }
+
+    // `scratch` into key order. Nearly every pair of a step touched in the last step too, and
+    // `touching` has those in key order: they take its order, and only the others are sorted.
+    void SortScratch() {
+        firstTouchOf.assign(records.size() + 1, 0);
+        for (const Touch& t : touching) ++firstTouchOf[(t.key >> 32) + 1];
+        for (size_t i = 1; i < firstTouchOf.size(); ++i) firstTouchOf[i] += firstTouchOf[i - 1];
+        constexpr uint32_t kNone = UINT32_MAX;
+        sameAsBefore.assign(touching.size(), kNone);
+        fresh.clear();
+        for (uint32_t k = 0; k < scratch.size(); ++k) {
+            uint64_t key = scratch[k].key;
+            uint32_t at = firstTouchOf[key >> 32], end = firstTouchOf[(key >> 32) + 1];
+            while (at < end && touching[at].key != key) ++at;
+            if (at < end && sameAsBefore[at] == kNone) sameAsBefore[at] = k;
+            else fresh.push_back(scratch[k]);
+        }
+        std::sort(fresh.begin(), fresh.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+        sorted.clear();
+        auto next = fresh.begin();
+        for (uint32_t k : sameAsBefore) {
+            if (k == kNone) continue;
+            for (; next != fresh.end() && next->key < scratch[k].key; ++next) sorted.push_back(*next);
+            sorted.push_back(scratch[k]);
+        }
+        sorted.insert(sorted.end(), next, fresh.end());
+        scratch.swap(sorted);
     }
 
     void AddEvent(EventKind kind, const Touch& t, uint32_t at = 0) {
