@@ -63,20 +63,23 @@ struct ListenerSlot {
 enum : uint8_t { kShapeOther = 0, kShapeSphere, kShapeCapsule, kShapeBox };
 enum : uint8_t { kRecordTrigger = 1, kRecordReports = 2 };
 
-// What the trigger pass needs of one collider, in world space as last placed. Kept in one array
-// (by collider index) so the pass runs over it instead of chasing Bullet objects.
-struct TriggerRecord {
+// What the trigger pass reads of every collider each step, in world space as last placed: one
+// cache line. Kept in one array (by collider index) so the pass runs over it instead of chasing
+// Bullet objects; what it reads only for some pairs is kept apart (TriggerBox, the generations).
+struct alignas(64) TriggerRecord {
     Vector3 min, max;  // the collider's box
     Vector3 a, b;      // sphere: centre a; capsule: segment a..b; box: centre a
-    Quaternion rot;    // box
-    Vector3 half;      // box half sizes
     float radius = 0;
-    uint32_t generation = 0;
     int bodySerial = 0;  // the body it belongs to, 0: none
     uint8_t layer = 32;  // its object's layer; 32: outside 0..31
     uint8_t shape = kShapeOther;
     uint8_t flags = 0;
     bool active = false;
+};
+// The rest of a box's shape.
+struct TriggerBox {
+    Quaternion rot;
+    Vector3 half;  // half sizes
 };
 
 struct ColliderEntry {
@@ -267,6 +270,10 @@ struct PhysicsWorld::Impl {
     std::vector<Touch> fresh, sorted;
     std::vector<Event> events;
     std::vector<TriggerRecord> records;  // by collider index
+    // By collider index too, as far as records were written: the collider's generation when its
+    // record was, and the shapes of boxes.
+    std::vector<uint32_t> recordGenerations;
+    std::vector<TriggerBox> recordBoxes;
     bool touchingEdited = false;         // pairs were removed since the last diff
 
     // The trigger pass works on pair classes: a record's layer with its two flags. Two classes
@@ -661,7 +668,8 @@ struct PhysicsWorld::Impl {
     void UpdateRecord(ColliderEntry* e) {
         TriggerRecord& r = records[e->index];
         const PhysObject* home = e->home;
-        r.generation = e->generation;
+        if (recordGenerations.size() < records.size()) recordGenerations.resize(records.size());
+        recordGenerations[e->index] = e->generation;
         r.flags = static_cast<uint8_t>((e->trigger ? kRecordTrigger : 0) | (home->reports ? kRecordReports : 0));
         r.bodySerial = home->attached ? home->attached->serial : 0;
         r.layer = e->layer;
@@ -697,8 +705,8 @@ struct PhysicsWorld::Impl {
             }
             case kShapeBox: {
                 r.a = V(o);
-                r.rot = Q(t.getRotation());
-                r.half = e->half;
+                if (recordBoxes.size() < records.size()) recordBoxes.resize(records.size());
+                recordBoxes[e->index] = {Q(t.getRotation()), e->half};
                 const btMatrix3x3& m = t.getBasis();
                 Vector3 ext(std::fabs(m[0][0]) * e->half.x + std::fabs(m[0][1]) * e->half.y + std::fabs(m[0][2]) * e->half.z,
                             std::fabs(m[1][0]) * e->half.x + std::fabs(m[1][1]) * e->half.y + std::fabs(m[1][2]) * e->half.z,
@@ -1187,10 +1195,12 @@ struct PhysicsWorld::Impl {
         return ((p0 + d1 * s) - (q0 + d2 * t)).SqrMagnitude();
     }
 
-    static bool SphereBox(const TriggerRecord& sphere, const TriggerRecord& box) {
-        Vector3 local = box.rot.Inverse() * (sphere.a - box.a);
-        Vector3 nearest(MathUtil::Clamp(local.x, -box.half.x, box.half.x), MathUtil::Clamp(local.y, -box.half.y, box.half.y),
-                        MathUtil::Clamp(local.z, -box.half.z, box.half.z));
+    bool SphereBox(const TriggerRecord& sphere, uint32_t boxIndex) const {
+        const TriggerBox& shape = recordBoxes[boxIndex];
+        Vector3 local = shape.rot.Inverse() * (sphere.a - records[boxIndex].a);
+        Vector3 nearest(MathUtil::Clamp(local.x, -shape.half.x, shape.half.x),
+                        MathUtil::Clamp(local.y, -shape.half.y, shape.half.y),
+                        MathUtil::Clamp(local.z, -shape.half.z, shape.half.z));
         return (local - nearest).SqrMagnitude() <= sphere.radius * sphere.radius;
     }
 
@@ -1208,8 +1218,8 @@ struct PhysicsWorld::Impl {
         const TriggerRecord& a = records[ia];
         const TriggerRecord& b = records[ib];
         if (IsRound(a.shape) && IsRound(b.shape)) return RoundsTouch(a, b);
-        if (a.shape == kShapeSphere && b.shape == kShapeBox) return SphereBox(a, b);
-        if (a.shape == kShapeBox && b.shape == kShapeSphere) return SphereBox(b, a);
+        if (a.shape == kShapeSphere && b.shape == kShapeBox) return SphereBox(a, ib);
+        if (a.shape == kShapeBox && b.shape == kShapeSphere) return SphereBox(b, ia);
         return Touching(colliders[ia].get(), colliders[ib].get());
     }
 
@@ -1241,7 +1251,7 @@ struct PhysicsWorld::Impl {
             std::swap(triggerA, triggerB);
         }
         uint8_t sides = static_cast<uint8_t>((triggerA ? 1 : 0) | (triggerB ? 2 : 0));
-        scratch.push_back({Key(ia, ib), records[ia].generation, records[ib].generation, sides, false});
+        scratch.push_back({Key(ia, ib), recordGenerations[ia], recordGenerations[ib], sides, false});
     }
 
     static uint8_t LayerIndex(int layer) { return layer >= 0 && layer <= 31 ? uint8_t(layer) : kLayerNone; }
