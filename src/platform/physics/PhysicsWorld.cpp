@@ -292,20 +292,26 @@ struct PhysicsWorld::Impl {
         int x0, x1, z0, z1;
         long Cells() const { return (long(x1) - x0 + 1) * (long(z1) - z0 + 1); }
     };
-    // One cell of a record on the grid (64 bytes). It carries what rejects most candidates (its
-    // class, body and box, whether the cell is on the lower edges of the record's span) and the
-    // shape of a sphere or capsule, so the pass over the buckets reads records only for the rare
-    // pairs with another kind of shape.
-    enum : uint8_t { kFirstColumn = 1, kFirstRow = 2, kItemTrigger = 4 };
+    // One cell of a record on the grid: small, so that placing the items in their buckets (in
+    // scattered order) stays in cache. `edges` tells whether the cell is in the first column or
+    // row of the record's span.
+    enum : uint8_t { kFirstColumn = 1, kFirstRow = 2, kProbeTrigger = 4 };
     struct Item {
+        uint32_t record;
+        uint8_t slot;  // its class's index in usedClasses
+        uint8_t edges;
+    };
+    // What the tests of a pair read of a record, copied from it for the items of one bucket at a
+    // time (a sphere's or capsule's shape is tested from here; other shapes from the records).
+    struct Probe {
         Vector3 min, max;
         Vector3 a, b;  // as in the record
         float radius;
         int bodySerial;
         uint32_t record;
-        uint8_t slot;   // its class's index in usedClasses
+        uint8_t slot;
         uint8_t shape;
-        uint8_t edges;  // kFirstColumn, kFirstRow of the record's span; kItemTrigger
+        uint8_t edges;  // the item's, and kProbeTrigger
     };
     // The cells of the items when buckets are hashed (a dense grid's buckets are its cells).
     struct Cell {
@@ -324,6 +330,7 @@ struct PhysicsWorld::Impl {
     std::vector<uint32_t> large;
     std::vector<Item> items;
     std::vector<Cell> itemCells;
+    std::vector<Probe> bucketProbes;  // GridPairs': those of the bucket at hand
     std::vector<uint32_t> bucketStart, bucketFill;
     // Buckets are the cells themselves when the grid's cells are not many more than its items (a
     // level's worth of fish: no two cells share a bucket), else cells hashed into bucketMask + 1.
@@ -1240,10 +1247,10 @@ struct PhysicsWorld::Impl {
         if (!RecordsTouch(ia, ib)) return;
         AddTouch(ia, (records[ia].flags & kRecordTrigger) != 0, ib, (records[ib].flags & kRecordTrigger) != 0);
     }
-    // The same for two grid items (or a record made into one), whose boxes are known to meet.
-    void ConsiderItems(const Item& p, const Item& q) {
+    // The same for the probes of two records.
+    void ConsiderProbes(const Probe& p, const Probe& q) {
         bool touch = IsRound(p.shape) && IsRound(q.shape) ? RoundsTouch(p, q) : RecordsTouch(p.record, q.record);
-        if (touch) AddTouch(p.record, (p.edges & kItemTrigger) != 0, q.record, (q.edges & kItemTrigger) != 0);
+        if (touch) AddTouch(p.record, (p.edges & kProbeTrigger) != 0, q.record, (q.edges & kProbeTrigger) != 0);
     }
     void AddTouch(uint32_t ia, bool triggerA, uint32_t ib, bool triggerB) {
         if (ia > ib) {
@@ -1330,7 +1337,7 @@ struct PhysicsWorld::Impl {
     // on the grid. A pair sharing several cells is taken in the one holding the lower corner of
     // the overlap of their spans.
     void Query(uint32_t p, const Span& sp, int target) {
-        const Item probe = MakeItem(p, 0);
+        const TriggerRecord& pr = records[p];
         const uint8_t slot = uint8_t(classes[target].slot);
         for (int x = sp.x0; x <= sp.x1; ++x)
             for (int z = sp.z0; z <= sp.z1; ++z) {
@@ -1341,8 +1348,9 @@ struct PhysicsWorld::Impl {
                     const Item& q = items[k];
                     if (q.slot != slot || ((edges | q.edges) & (kFirstColumn | kFirstRow)) != (kFirstColumn | kFirstRow)) continue;
                     if (!denseGrid && (itemCells[k].x != x || itemCells[k].z != z)) continue;
-                    if (!BoxesMeet(probe.min, probe.max, q.min, q.max) || SameBody(probe.bodySerial, q.bodySerial)) continue;
-                    ConsiderItems(probe, q);
+                    const TriggerRecord& qr = records[q.record];
+                    if (!BoxesMeet(pr.min, pr.max, qr.min, qr.max) || SameBody(pr.bodySerial, qr.bodySerial)) continue;
+                    ConsiderMeeting(p, q.record);
                 }
             }
     }
@@ -1355,13 +1363,23 @@ struct PhysicsWorld::Impl {
     template <bool kDense>
     void GridPairsIn() {
         const size_t used = usedClasses.size();
+        // The records of a bucket are scattered: those of the bucket after next are asked for
+        // while this one is worked on.
+        constexpr uint32_t kAhead = 2;
         for (uint32_t b = 0; b < bucketCount; ++b) {
-            uint32_t begin = bucketStart[b], end = bucketStart[b + 1];
-            for (uint32_t i = begin; i + 1 < end; ++i) {
-                const Item& p = items[i];
+            if (b + kAhead < bucketCount)
+                for (uint32_t k = bucketStart[b + kAhead], end = bucketStart[b + kAhead + 1]; k < end; ++k)
+                    CacheHint::Prefetch(&records[items[k].record], CacheHint::kLine);
+            uint32_t begin = bucketStart[b], n = bucketStart[b + 1] - begin;
+            if (n < 2) continue;
+            bucketProbes.resize(n);
+            for (uint32_t i = 0; i < n; ++i) bucketProbes[i] = MakeProbe(items[begin + i]);
+            const Cell* cells = kDense ? nullptr : &itemCells[begin];
+            for (uint32_t i = 0; i + 1 < n; ++i) {
+                const Probe& p = bucketProbes[i];
                 const uint8_t* marks = &onGridPairs[size_t(p.slot) * used];
-                for (uint32_t j = i + 1; j < end; ++j) {
-                    const Item& q = items[j];
+                for (uint32_t j = i + 1; j < n; ++j) {
+                    const Probe& q = bucketProbes[j];
                     // All the tests at once: nearly every pair fails one of them, and a branch on
                     // each would mispredict often. The pair is taken in the cell at the lower
                     // corner of the overlap of the spans: one of the two starts in its column,
@@ -1371,8 +1389,8 @@ struct PhysicsWorld::Impl {
                                      !(p.min.x > q.max.x) & !(q.min.x > p.max.x) & !(p.min.z > q.max.z) &
                                      !(q.min.z > p.max.z) & !(p.min.y > q.max.y) & !(q.min.y > p.max.y) &
                                      !SameBody(p.bodySerial, q.bodySerial);
-                    if constexpr (!kDense) candidate &= (itemCells[i].x == itemCells[j].x) & (itemCells[i].z == itemCells[j].z);
-                    if (candidate) ConsiderItems(p, q);
+                    if constexpr (!kDense) candidate &= (cells[i].x == cells[j].x) & (cells[i].z == cells[j].z);
+                    if (candidate) ConsiderProbes(p, q);
                 }
             }
         }
@@ -1433,23 +1451,21 @@ struct PhysicsWorld::Impl {
             const uint8_t slot = uint8_t(classes[c].slot);
             for (uint32_t r : classes[c].members) {
                 const Span& sp = spanOf[r];
-                const Item item = MakeItem(r, slot);
                 for (int x = sp.x0; x <= sp.x1; ++x)
                     for (int z = sp.z0; z <= sp.z1; ++z)
                         if (BucketOf(x, z, bucket)) {
                             uint32_t k = bucketFill[bucket]++;
-                            items[k] = item;
-                            items[k].edges |= uint8_t((x == sp.x0 ? kFirstColumn : 0) | (z == sp.z0 ? kFirstRow : 0));
+                            items[k] = {r, slot, uint8_t((x == sp.x0 ? kFirstColumn : 0) | (z == sp.z0 ? kFirstRow : 0))};
                             if (!denseGrid) itemCells[k] = {x, z};
                         }
             }
         }
     }
 
-    Item MakeItem(uint32_t r, uint8_t slot) const {
-        const TriggerRecord& t = records[r];
-        return {t.min, t.max, t.a, t.b, t.radius, t.bodySerial, r, slot, t.shape,
-                uint8_t((t.flags & kRecordTrigger) ? kItemTrigger : 0)};
+    Probe MakeProbe(const Item& item) const {
+        const TriggerRecord& t = records[item.record];
+        return {t.min, t.max, t.a, t.b, t.radius, t.bodySerial, item.record, item.slot, t.shape,
+                uint8_t(item.edges | ((t.flags & kRecordTrigger) ? kProbeTrigger : 0))};
     }
 
     void FindTouchingPairs() {
