@@ -1373,7 +1373,7 @@ struct PhysicsWorld::Impl {
             uint32_t begin = bucketStart[b], n = bucketStart[b + 1] - begin;
             if (n < 2) continue;
             bucketProbes.resize(n);
-            for (uint32_t i = 0; i < n; ++i) bucketProbes[i] = MakeProbe(items[begin + i]);
+            for (uint32_t i = 0; i < n; ++i) FillProbe(bucketProbes[i], items[begin + i]);
             const Cell* cells = kDense ? nullptr : &itemCells[begin];
             for (uint32_t i = 0; i + 1 < n; ++i) {
                 const Probe& p = bucketProbes[i];
@@ -1462,10 +1462,20 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    Probe MakeProbe(const Item& item) const {
+    // Field by field into place: a probe built aside and copied is read back in wider pieces
+    // than it was written in, which stalls.
+    void FillProbe(Probe& p, const Item& item) const {
         const TriggerRecord& t = records[item.record];
-        return {t.min, t.max, t.a, t.b, t.radius, t.bodySerial, item.record, item.slot, t.shape,
-                uint8_t(item.edges | ((t.flags & kRecordTrigger) ? kProbeTrigger : 0))};
+        p.min = t.min;
+        p.max = t.max;
+        p.a = t.a;
+        p.b = t.b;
+        p.radius = t.radius;
+        p.bodySerial = t.bodySerial;
+        p.record = item.record;
+        p.slot = item.slot;
+        p.shape = t.shape;
+        p.edges = uint8_t(item.edges | ((t.flags & kRecordTrigger) ? kProbeTrigger : 0));
     }
 
     void FindTouchingPairs() {
