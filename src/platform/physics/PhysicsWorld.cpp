@@ -321,12 +321,14 @@ struct PhysicsWorld::Impl {
         std::vector<uint32_t> members;  // records that are not large, in index order
         float inv = 1;                  // 1 / cell size
         long cells = 0;                 // grid items its members would make
+        Span bounds{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};  // of its members' spans
         bool grid = false;
         int slot = 0;                   // index in usedClasses
     };
     PairClass classes[kClasses];
     std::vector<int> usedClasses;
     std::vector<Span> spanOf;  // by record, in its class's cells (this step's members only)
+    float cellSize = 1;        // of the last step (see ClassRecords)
     std::vector<uint32_t> large;
     std::vector<Item> items;
     std::vector<Cell> itemCells;
@@ -1417,13 +1419,11 @@ struct PhysicsWorld::Impl {
         for (int c : usedClasses) {
             if (!classes[c].grid) continue;
             total += classes[c].cells;
-            for (uint32_t r : classes[c].members) {
-                const Span& sp = spanOf[r];
-                gridX0 = std::min(gridX0, sp.x0);
-                gridX1 = std::max(gridX1, sp.x1);
-                gridZ0 = std::min(gridZ0, sp.z0);
-                gridZ1 = std::max(gridZ1, sp.z1);
-            }
+            const Span& b = classes[c].bounds;
+            gridX0 = std::min(gridX0, b.x0);
+            gridX1 = std::max(gridX1, b.x1);
+            gridZ0 = std::min(gridZ0, b.z0);
+            gridZ1 = std::max(gridZ1, b.z1);
         }
         uint32_t buckets = 256;
         while (buckets < 2 * uint64_t(total) && buckets < (1u << 24)) buckets <<= 1;
@@ -1478,55 +1478,74 @@ struct PhysicsWorld::Impl {
         p.edges = uint8_t(item.edges | ((t.flags & kRecordTrigger) ? kProbeTrigger : 0));
     }
 
-    void FindTouchingPairs() {
-        scratch.clear();
+    // Members by class with their spans, and one cell size for all: about twice the median of
+    // the records' larger box sides, a power of two (a typical record then covers one to four
+    // cells; a few huge ones do not move it). Sides are binned by their binary exponent. The
+    // spans are taken in one pass with the last step's cell size; false when that was not this
+    // step's, which is then set for the pass to be run again (the sizes of a level's colliders
+    // hardly change).
+    bool ClassRecords() {
         large.clear();
         for (int c : usedClasses) {
-            classes[c].members.clear();
-            classes[c].cells = 0;
-            classes[c].grid = false;
+            PairClass& pc = classes[c];
+            pc.members.clear();
+            pc.cells = 0;
+            pc.bounds = {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
+            pc.grid = false;
         }
         usedClasses.clear();
-        // Members by class, and one cell size for all: about twice the median of the records'
-        // larger box sides, a power of two (a typical record then covers one to four cells; a few
-        // huge ones do not move it). Sides are binned by their binary exponent.
+        if (spanOf.size() < records.size()) spanOf.resize(records.size());
+        const float inv = 1.0f / cellSize;
+        bool seen[kClasses] = {};
         uint32_t bins[kSizeBins] = {};
         uint32_t active = 0;
         for (uint32_t i = 0; i < records.size(); ++i) {
             const TriggerRecord& r = records[i];
             if (!r.active) continue;
-            PairClass& c = classes[ClassOf(r)];
-            if (c.members.empty()) usedClasses.push_back(ClassOf(r));
-            c.members.push_back(i);
+            const int ci = ClassOf(r);
+            if (!seen[ci]) {
+                seen[ci] = true;
+                usedClasses.push_back(ci);
+            }
             ++bins[SizeBin(std::max(r.max.x - r.min.x, r.max.z - r.min.z))];
             ++active;
+            Span sp = SpanIn(r, inv);
+            long cells = sp.Cells();
+            if (cells > kMaxCells || cells <= 0) {
+                large.push_back(i);
+                continue;
+            }
+            PairClass& c = classes[ci];
+            spanOf[i] = sp;
+            c.cells += cells;
+            c.members.push_back(i);
+            c.bounds = {std::min(c.bounds.x0, sp.x0), std::max(c.bounds.x1, sp.x1), std::min(c.bounds.z0, sp.z0),
+                        std::max(c.bounds.z1, sp.z1)};
         }
         int median = 0;
-        for (uint32_t seen = 0; median < kSizeBins - 1; ++median) {
-            seen += bins[median];
-            if (2 * seen >= active) break;
+        for (uint32_t counted = 0; median < kSizeBins - 1; ++median) {
+            counted += bins[median];
+            if (2 * counted >= active) break;
         }
         // Bin b holds sides in [2^(b - kSizeBias), 2^(b - kSizeBias + 1)): cells of twice the top.
-        const float cellSize = std::ldexp(1.0f, median - kSizeBias + 2);
-        std::sort(usedClasses.begin(), usedClasses.end());
-        if (spanOf.size() < records.size()) spanOf.resize(records.size());
-        for (int ci : usedClasses) {
-            PairClass& c = classes[ci];
-            c.inv = 1.0f / cellSize;
-            size_t kept = 0;
-            for (uint32_t r : c.members) {
-                Span sp = SpanIn(records[r], c.inv);
-                long cells = sp.Cells();
-                if (cells > kMaxCells || cells <= 0) {
-                    large.push_back(r);
-                    continue;
-                }
-                spanOf[r] = sp;
-                c.cells += cells;
-                c.members[kept++] = r;
-            }
-            c.members.resize(kept);
+        const float size = std::ldexp(1.0f, median - kSizeBias + 2);
+        if (size != cellSize) {
+            cellSize = size;
+            return false;
         }
+        std::sort(usedClasses.begin(), usedClasses.end());
+        for (int ci : usedClasses) classes[ci].inv = inv;
+        // Class by class, as the rest of the pass takes them.
+        std::sort(large.begin(), large.end(), [this](uint32_t x, uint32_t y) {
+            int cx = ClassOf(records[x]), cy = ClassOf(records[y]);
+            return cx != cy ? cx < cy : x < y;
+        });
+        return true;
+    }
+
+    void FindTouchingPairs() {
+        scratch.clear();
+        while (!ClassRecords()) {}
         // Which class pairs need a grid: pairs within a class that are too many to test each,
         // then pairs across classes that cost more to test each than a grid of the larger. Pairs
         // of two classes on the grid with the same cells are found in one pass over its buckets;
