@@ -1214,7 +1214,7 @@ struct PhysicsWorld::Impl {
     }
 
     static bool IsRound(uint8_t shape) { return shape == kShapeSphere || shape == kShapeCapsule; }
-    // Two spheres or capsules (records or grid items).
+    // Two spheres or capsules (records or probes).
     template <class A, class B>
     static bool RoundsTouch(const A& a, const B& b) {
         float reach = a.radius + b.radius;
