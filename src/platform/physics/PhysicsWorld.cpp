@@ -63,18 +63,21 @@ struct ListenerSlot {
 enum : uint8_t { kShapeOther = 0, kShapeSphere, kShapeCapsule, kShapeBox };
 enum : uint8_t { kRecordTrigger = 1, kRecordReports = 2 };
 
-// What the trigger pass reads of every collider each step, in world space as last placed: one
-// cache line. Kept in one array (by collider index) so the pass runs over it instead of chasing
-// Bullet objects; what it reads only for some pairs is kept apart (TriggerBox, the generations).
-struct alignas(64) TriggerRecord {
-    Vector3 min, max;  // the collider's box
-    Vector3 a, b;      // sphere: centre a; capsule: segment a..b; box: centre a
-    float radius = 0;
+// What the trigger pass reads of every collider each step, in world space as last placed: 32
+// bytes, so that the records of a level's colliders stay in cache through the pass. Kept in one
+// array (by collider index) so the pass runs over it instead of chasing Bullet objects; what it
+// reads only for pairs whose boxes meet is kept apart (TriggerShape, TriggerBox, generations).
+struct alignas(32) TriggerRecord {
+    Vector3 min, max;    // the collider's box
     int bodySerial = 0;  // the body it belongs to, 0: none
     uint8_t layer = 32;  // its object's layer; 32: outside 0..31
     uint8_t shape = kShapeOther;
     uint8_t flags = 0;
     bool active = false;
+};
+struct TriggerShape {
+    Vector3 a, b;  // sphere: centre a; capsule: segment a..b; box: centre a
+    float radius = 0;
 };
 // The rest of a box's shape.
 struct TriggerBox {
@@ -271,8 +274,9 @@ struct PhysicsWorld::Impl {
     std::vector<Event> events;
     std::vector<TriggerRecord> records;  // by collider index
     // By collider index too, as far as records were written: the collider's generation when its
-    // record was, and the shapes of boxes.
+    // record was, the shapes, and the rest of the shapes of boxes.
     std::vector<uint32_t> recordGenerations;
+    std::vector<TriggerShape> recordShapes;
     std::vector<TriggerBox> recordBoxes;
     bool touchingEdited = false;         // pairs were removed since the last diff
 
@@ -301,16 +305,13 @@ struct PhysicsWorld::Impl {
         uint8_t slot;  // its class's index in usedClasses
         uint8_t edges;
     };
-    // What the tests of a pair read of a record, copied from it for the items of one bucket at a
-    // time (a sphere's or capsule's shape is tested from here; other shapes from the records).
+    // What the box tests of a pair read of a record, copied from it for the items of one bucket
+    // at a time.
     struct Probe {
         Vector3 min, max;
-        Vector3 a, b;  // as in the record
-        float radius;
         int bodySerial;
         uint32_t record;
         uint8_t slot;
-        uint8_t shape;
         uint8_t edges;  // the item's, and kProbeTrigger
     };
     // The cells of the items when buckets are hashed (a dense grid's buckets are its cells).
@@ -692,36 +693,38 @@ struct PhysicsWorld::Impl {
     // The same with the shape's world transform at hand (a collider placed on its own).
     void UpdateRecordPose(ColliderEntry* e, const btTransform& t) {
         TriggerRecord& r = records[e->index];
+        if (recordShapes.size() < records.size()) recordShapes.resize(records.size());
+        TriggerShape& s = recordShapes[e->index];
         btVector3 o = t.getOrigin();
         switch (e->kind) {
             case kShapeSphere: {
-                r.a = V(o);
-                r.radius = e->radius;
+                s.a = V(o);
+                s.radius = e->radius;
                 Vector3 ext(e->radius, e->radius, e->radius);
-                r.min = r.a - ext;
-                r.max = r.a + ext;
+                r.min = s.a - ext;
+                r.max = s.a + ext;
                 return;
             }
             case kShapeCapsule: {
                 btVector3 axis = t.getBasis().getColumn(e->upAxis) * e->halfHeight;
-                r.a = V(o - axis);
-                r.b = V(o + axis);
-                r.radius = e->radius;
+                s.a = V(o - axis);
+                s.b = V(o + axis);
+                s.radius = e->radius;
                 Vector3 ext(e->radius, e->radius, e->radius);
-                r.min = Vector3::Min(r.a, r.b) - ext;
-                r.max = Vector3::Max(r.a, r.b) + ext;
+                r.min = Vector3::Min(s.a, s.b) - ext;
+                r.max = Vector3::Max(s.a, s.b) + ext;
                 return;
             }
             case kShapeBox: {
-                r.a = V(o);
+                s.a = V(o);
                 if (recordBoxes.size() < records.size()) recordBoxes.resize(records.size());
                 recordBoxes[e->index] = {Q(t.getRotation()), e->half};
                 const btMatrix3x3& m = t.getBasis();
                 Vector3 ext(std::fabs(m[0][0]) * e->half.x + std::fabs(m[0][1]) * e->half.y + std::fabs(m[0][2]) * e->half.z,
                             std::fabs(m[1][0]) * e->half.x + std::fabs(m[1][1]) * e->half.y + std::fabs(m[1][2]) * e->half.z,
                             std::fabs(m[2][0]) * e->half.x + std::fabs(m[2][1]) * e->half.y + std::fabs(m[2][2]) * e->half.z);
-                r.min = r.a - ext;
-                r.max = r.a + ext;
+                r.min = s.a - ext;
+                r.max = s.a + ext;
                 return;
             }
             default: {
@@ -1204,9 +1207,9 @@ struct PhysicsWorld::Impl {
         return ((p0 + d1 * s) - (q0 + d2 * t)).SqrMagnitude();
     }
 
-    bool SphereBox(const TriggerRecord& sphere, uint32_t boxIndex) const {
+    bool SphereBox(const TriggerShape& sphere, uint32_t boxIndex) const {
         const TriggerBox& shape = recordBoxes[boxIndex];
-        Vector3 local = shape.rot.Inverse() * (sphere.a - records[boxIndex].a);
+        Vector3 local = shape.rot.Inverse() * (sphere.a - recordShapes[boxIndex].a);
         Vector3 nearest(MathUtil::Clamp(local.x, -shape.half.x, shape.half.x),
                         MathUtil::Clamp(local.y, -shape.half.y, shape.half.y),
                         MathUtil::Clamp(local.z, -shape.half.z, shape.half.z));
@@ -1214,21 +1217,19 @@ struct PhysicsWorld::Impl {
     }
 
     static bool IsRound(uint8_t shape) { return shape == kShapeSphere || shape == kShapeCapsule; }
-    // Two spheres or capsules (records or probes).
-    template <class A, class B>
-    static bool RoundsTouch(const A& a, const B& b) {
+    // Two spheres or capsules.
+    static bool RoundsTouch(uint8_t kindA, const TriggerShape& a, uint8_t kindB, const TriggerShape& b) {
         float reach = a.radius + b.radius;
-        if (a.shape == kShapeSphere && b.shape == kShapeSphere) return (a.a - b.a).SqrMagnitude() <= reach * reach;
-        if (a.shape == kShapeSphere) return SegmentDistance2(a.a, b.a, b.b) <= reach * reach;
-        if (b.shape == kShapeSphere) return SegmentDistance2(b.a, a.a, a.b) <= reach * reach;
+        if (kindA == kShapeSphere && kindB == kShapeSphere) return (a.a - b.a).SqrMagnitude() <= reach * reach;
+        if (kindA == kShapeSphere) return SegmentDistance2(a.a, b.a, b.b) <= reach * reach;
+        if (kindB == kShapeSphere) return SegmentDistance2(b.a, a.a, a.b) <= reach * reach;
         return SegmentSegmentDistance2(a.a, a.b, b.a, b.b) <= reach * reach;
     }
     bool RecordsTouch(uint32_t ia, uint32_t ib) {
-        const TriggerRecord& a = records[ia];
-        const TriggerRecord& b = records[ib];
-        if (IsRound(a.shape) && IsRound(b.shape)) return RoundsTouch(a, b);
-        if (a.shape == kShapeSphere && b.shape == kShapeBox) return SphereBox(a, ib);
-        if (a.shape == kShapeBox && b.shape == kShapeSphere) return SphereBox(b, ia);
+        const uint8_t kindA = records[ia].shape, kindB = records[ib].shape;
+        if (IsRound(kindA) && IsRound(kindB)) return RoundsTouch(kindA, recordShapes[ia], kindB, recordShapes[ib]);
+        if (kindA == kShapeSphere && kindB == kShapeBox) return SphereBox(recordShapes[ia], ib);
+        if (kindA == kShapeBox && kindB == kShapeSphere) return SphereBox(recordShapes[ib], ia);
         return Touching(colliders[ia].get(), colliders[ib].get());
     }
 
@@ -1251,8 +1252,8 @@ struct PhysicsWorld::Impl {
     }
     // The same for the probes of two records.
     void ConsiderProbes(const Probe& p, const Probe& q) {
-        bool touch = IsRound(p.shape) && IsRound(q.shape) ? RoundsTouch(p, q) : RecordsTouch(p.record, q.record);
-        if (touch) AddTouch(p.record, (p.edges & kProbeTrigger) != 0, q.record, (q.edges & kProbeTrigger) != 0);
+        if (RecordsTouch(p.record, q.record))
+            AddTouch(p.record, (p.edges & kProbeTrigger) != 0, q.record, (q.edges & kProbeTrigger) != 0);
     }
     void AddTouch(uint32_t ia, bool triggerA, uint32_t ib, bool triggerB) {
         if (ia > ib) {
@@ -1468,13 +1469,9 @@ struct PhysicsWorld::Impl {
         const TriggerRecord& t = records[item.record];
         p.min = t.min;
         p.max = t.max;
-        p.a = t.a;
-        p.b = t.b;
-        p.radius = t.radius;
         p.bodySerial = t.bodySerial;
         p.record = item.record;
         p.slot = item.slot;
-        p.shape = t.shape;
         p.edges = uint8_t(item.edges | ((t.flags & kRecordTrigger) ? kProbeTrigger : 0));
     }
 
