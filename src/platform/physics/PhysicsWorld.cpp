@@ -75,20 +75,26 @@ struct ListenerSlot {
 enum : uint8_t { kShapeOther = 0, kShapeSphere, kShapeCapsule, kShapeBox };
 enum : uint8_t { kRecordTrigger = 1, kRecordReports = 2 };
 
-// What the trigger pass needs of one collider, in world space as last placed. Kept in one array
-// (by collider index) so the pass runs over it instead of chasing Bullet objects.
-struct TriggerRecord {
-    Vector3 min, max;  // the collider's box
-    Vector3 a, b;      // sphere: centre a; capsule: segment a..b; box: centre a
-    Quaternion rot;    // box
-    Vector3 half;      // box half sizes
-    float radius = 0;
-    uint32_t generation = 0;
+// What the trigger pass reads of every collider each step, in world space as last placed: 32
+// bytes, so that the records of a level's colliders stay in cache through the pass. Kept in one
+// array (by collider index) so the pass runs over it instead of chasing Bullet objects; what it
+// reads only for pairs whose boxes meet is kept apart (TriggerShape, TriggerBox, generations).
+struct alignas(32) TriggerRecord {
+    Vector3 min, max;    // the collider's box
     int bodySerial = 0;  // the body it belongs to, 0: none
     uint8_t layer = 32;  // its object's layer; 32: outside 0..31
     uint8_t shape = kShapeOther;
     uint8_t flags = 0;
     bool active = false;
+};
+struct TriggerShape {
+    Vector3 a, b;  // sphere: centre a; capsule: segment a..b; box: centre a
+    float radius = 0;
+};
+// The rest of a box's shape.
+struct TriggerBox {
+    Quaternion rot;
+    Vector3 half;  // half sizes
 };
 
 // As with bodies, what the step's passes use comes first.
@@ -314,6 +320,10 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     int triggerObjects = 0;  // own homes in the world that are triggers
 
     std::vector<Touch> touching, scratch;
+    // SortScratch's: where each low index's pairs start in `touching`, the pair of `scratch` that
+    // each pair of `touching` matched, the pairs that were not there before, the result.
+    std::vector<uint32_t> firstTouchOf, sameAsBefore;
+    std::vector<Touch> fresh, sorted;
     std::vector<Event> events;
     // What delivery needs of each collider, by index, kept apart from the entries so that a
     // step's events read small arrays instead of thousands of entries: the kinds of event (bit
@@ -329,6 +339,11 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     uint64_t listenerChangesSeen = 0;  // ITriggerListener::Changes() when `hearing` was last trusted
     uint64_t removals = 0;           // colliders that have left the world
     std::vector<TriggerRecord> records;  // by collider index
+    // By collider index too, as far as records were written: the collider's generation when its
+    // record was, the shapes, and the rest of the shapes of boxes.
+    std::vector<uint32_t> recordGenerations;
+    std::vector<TriggerShape> recordShapes;
+    std::vector<TriggerBox> recordBoxes;
     bool touchingEdited = false;         // pairs were removed since the last diff
 
     // The trigger pass works on pair classes: a record's layer with its two flags. Two classes
@@ -347,29 +362,44 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         int x0, x1, z0, z1;
         long Cells() const { return (long(x1) - x0 + 1) * (long(z1) - z0 + 1); }
     };
-    // One cell of a record on the grid. It carries what rejects most candidates (the lower corner
-    // of the record's span, its body and its box), so the pass over the buckets reads records only
-    // for pairs that may touch.
+    // One cell of a record on the grid: small, so that placing the items in their buckets (in
+    // scattered order) stays in cache. `edges` tells whether the cell is in the first column or
+    // row of the record's span.
+    enum : uint8_t { kFirstColumn = 1, kFirstRow = 2, kProbeTrigger = 4 };
     struct Item {
         uint32_t record;
-        int cls;
-        int x, z;
-        int x0, z0;  // the lower corner of the record's span
-        int bodySerial;
+        uint8_t slot;  // its class's index in usedClasses
+        uint8_t edges;
+    };
+    // What the box tests of a pair read of a record, copied from it for the items of one bucket
+    // at a time.
+    struct Probe {
         Vector3 min, max;
+        int bodySerial;
+        uint32_t record;
+        uint8_t slot;
+        uint8_t edges;  // the item's, and kProbeTrigger
+    };
+    // The cells of the items when buckets are hashed (a dense grid's buckets are its cells).
+    struct Cell {
+        int x, z;
     };
     struct PairClass {
         std::vector<uint32_t> members;  // records that are not large, in index order
         float inv = 1;                  // 1 / cell size
         long cells = 0;                 // grid items its members would make
+        Span bounds{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};  // of its members' spans
         bool grid = false;
         int slot = 0;                   // index in usedClasses
     };
     PairClass classes[kClasses];
     std::vector<int> usedClasses;
     std::vector<Span> spanOf;  // by record, in its class's cells (this step's members only)
+    float cellSize = 1;        // of the last step (see ClassRecords)
     std::vector<uint32_t> large;
     std::vector<Item> items;
+    std::vector<Cell> itemCells;
+    std::vector<Probe> bucketProbes;  // GridPairs': those of the bucket at hand
     std::vector<uint32_t> bucketStart, bucketFill;
     // Buckets are the cells themselves when the grid's cells are not many more than its items (a
     // level's worth of fish: no two cells share a bucket), else cells hashed into bucketMask + 1.
@@ -788,7 +818,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     void UpdateRecord(ColliderEntry* e) {
         TriggerRecord& r = records[e->index];
         const PhysObject* home = e->home;
-        r.generation = e->generation;
+        if (recordGenerations.size() < records.size()) recordGenerations.resize(records.size());
+        recordGenerations[e->index] = e->generation;
         r.flags = static_cast<uint8_t>((e->trigger ? kRecordTrigger : 0) | (home->reports ? kRecordReports : 0));
         r.bodySerial = home->attached ? home->attached->serial : 0;
         r.layer = e->layer;
@@ -802,36 +833,38 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     // The same with the shape's world transform at hand (a collider placed on its own).
     void UpdateRecordPose(ColliderEntry* e, const btTransform& t) {
         TriggerRecord& r = records[e->index];
+        if (recordShapes.size() < records.size()) recordShapes.resize(records.size());
+        TriggerShape& s = recordShapes[e->index];
         btVector3 o = t.getOrigin();
         switch (e->kind) {
             case kShapeSphere: {
-                r.a = V(o);
-                r.radius = e->radius;
+                s.a = V(o);
+                s.radius = e->radius;
                 Vector3 ext(e->radius, e->radius, e->radius);
-                r.min = r.a - ext;
-                r.max = r.a + ext;
+                r.min = s.a - ext;
+                r.max = s.a + ext;
                 return;
             }
             case kShapeCapsule: {
                 btVector3 axis = t.getBasis().getColumn(e->upAxis) * e->halfHeight;
-                r.a = V(o - axis);
-                r.b = V(o + axis);
-                r.radius = e->radius;
+                s.a = V(o - axis);
+                s.b = V(o + axis);
+                s.radius = e->radius;
                 Vector3 ext(e->radius, e->radius, e->radius);
-                r.min = Vector3::Min(r.a, r.b) - ext;
-                r.max = Vector3::Max(r.a, r.b) + ext;
+                r.min = Vector3::Min(s.a, s.b) - ext;
+                r.max = Vector3::Max(s.a, s.b) + ext;
                 return;
             }
             case kShapeBox: {
-                r.a = V(o);
-                r.rot = Q(t.getRotation());
-                r.half = e->half;
+                s.a = V(o);
+                if (recordBoxes.size() < records.size()) recordBoxes.resize(records.size());
+                recordBoxes[e->index] = {Q(t.getRotation()), e->half};
                 const btMatrix3x3& m = t.getBasis();
                 Vector3 ext(std::fabs(m[0][0]) * e->half.x + std::fabs(m[0][1]) * e->half.y + std::fabs(m[0][2]) * e->half.z,
                             std::fabs(m[1][0]) * e->half.x + std::fabs(m[1][1]) * e->half.y + std::fabs(m[1][2]) * e->half.z,
                             std::fabs(m[2][0]) * e->half.x + std::fabs(m[2][1]) * e->half.y + std::fabs(m[2][2]) * e->half.z);
-                r.min = r.a - ext;
-                r.max = r.a + ext;
+                r.min = s.a - ext;
+                r.max = s.a + ext;
                 return;
             }
             default: {
@@ -1344,25 +1377,29 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         return ((p0 + d1 * s) - (q0 + d2 * t)).SqrMagnitude();
     }
 
-    static bool SphereBox(const TriggerRecord& sphere, const TriggerRecord& box) {
-        Vector3 local = box.rot.Inverse() * (sphere.a - box.a);
-        Vector3 nearest(MathUtil::Clamp(local.x, -box.half.x, box.half.x), MathUtil::Clamp(local.y, -box.half.y, box.half.y),
-                        MathUtil::Clamp(local.z, -box.half.z, box.half.z));
+    bool SphereBox(const TriggerShape& sphere, uint32_t boxIndex) const {
+        const TriggerBox& shape = recordBoxes[boxIndex];
+        Vector3 local = shape.rot.Inverse() * (sphere.a - recordShapes[boxIndex].a);
+        Vector3 nearest(MathUtil::Clamp(local.x, -shape.half.x, shape.half.x),
+                        MathUtil::Clamp(local.y, -shape.half.y, shape.half.y),
+                        MathUtil::Clamp(local.z, -shape.half.z, shape.half.z));
         return (local - nearest).SqrMagnitude() <= sphere.radius * sphere.radius;
     }
 
-    bool RecordsTouch(uint32_t ia, uint32_t ib) {
-        const TriggerRecord& a = records[ia];
-        const TriggerRecord& b = records[ib];
-        auto both = [&](uint8_t x, uint8_t y) { return (a.shape == x && b.shape == y) || (a.shape == y && b.shape == x); };
-        const TriggerRecord& first = a.shape <= b.shape ? a : b;  // the lower shape kind
-        const TriggerRecord& second = &first == &a ? b : a;
+    static bool IsRound(uint8_t shape) { return shape == kShapeSphere || shape == kShapeCapsule; }
+    // Two spheres or capsules.
+    static bool RoundsTouch(uint8_t kindA, const TriggerShape& a, uint8_t kindB, const TriggerShape& b) {
         float reach = a.radius + b.radius;
-        if (both(kShapeSphere, kShapeSphere)) return (a.a - b.a).SqrMagnitude() <= reach * reach;
-        if (both(kShapeSphere, kShapeCapsule)) return SegmentDistance2(first.a, second.a, second.b) <= reach * reach;
-        if (both(kShapeCapsule, kShapeCapsule))
-            return SegmentSegmentDistance2(a.a, a.b, b.a, b.b) <= reach * reach;
-        if (both(kShapeSphere, kShapeBox)) return SphereBox(first, second);
+        if (kindA == kShapeSphere && kindB == kShapeSphere) return (a.a - b.a).SqrMagnitude() <= reach * reach;
+        if (kindA == kShapeSphere) return SegmentDistance2(a.a, b.a, b.b) <= reach * reach;
+        if (kindB == kShapeSphere) return SegmentDistance2(b.a, a.a, a.b) <= reach * reach;
+        return SegmentSegmentDistance2(a.a, a.b, b.a, b.b) <= reach * reach;
+    }
+    bool RecordsTouch(uint32_t ia, uint32_t ib) {
+        const uint8_t kindA = records[ia].shape, kindB = records[ib].shape;
+        if (IsRound(kindA) && IsRound(kindB)) return RoundsTouch(kindA, recordShapes[ia], kindB, recordShapes[ib]);
+        if (kindA == kShapeSphere && kindB == kShapeBox) return SphereBox(recordShapes[ia], ib);
+        if (kindA == kShapeBox && kindB == kShapeSphere) return SphereBox(recordShapes[ib], ia);
         return Touching(colliders[ia].get(), colliders[ib].get());
     }
 
@@ -1381,11 +1418,20 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     // The rest once the boxes are known to meet and the two are of different bodies.
     void ConsiderMeeting(uint32_t ia, uint32_t ib) {
         if (!RecordsTouch(ia, ib)) return;
-        uint32_t lo = std::min(ia, ib), hi = std::max(ia, ib);
-        const TriggerRecord& rl = records[lo];
-        const TriggerRecord& rh = records[hi];
-        uint8_t sides = static_cast<uint8_t>(((rl.flags & kRecordTrigger) ? 1 : 0) | ((rh.flags & kRecordTrigger) ? 2 : 0));
-        scratch.push_back({Key(lo, hi), rl.generation, rh.generation, sides, false});
+        AddTouch(ia, (records[ia].flags & kRecordTrigger) != 0, ib, (records[ib].flags & kRecordTrigger) != 0);
+    }
+    // The same for the probes of two records.
+    void ConsiderProbes(const Probe& p, const Probe& q) {
+        if (RecordsTouch(p.record, q.record))
+            AddTouch(p.record, (p.edges & kProbeTrigger) != 0, q.record, (q.edges & kProbeTrigger) != 0);
+    }
+    void AddTouch(uint32_t ia, bool triggerA, uint32_t ib, bool triggerB) {
+        if (ia > ib) {
+            std::swap(ia, ib);
+            std::swap(triggerA, triggerB);
+        }
+        uint8_t sides = static_cast<uint8_t>((triggerA ? 1 : 0) | (triggerB ? 2 : 0));
+        scratch.push_back({Key(ia, ib), recordGenerations[ia], recordGenerations[ib], sides, false});
     }
 
     static uint8_t LayerIndex(int layer) { return layer >= 0 && layer <= 31 ? uint8_t(layer) : kLayerNone; }
@@ -1465,15 +1511,18 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     // the overlap of their spans.
     void Query(uint32_t p, const Span& sp, int target) {
         const TriggerRecord& pr = records[p];
+        const uint8_t slot = uint8_t(classes[target].slot);
         for (int x = sp.x0; x <= sp.x1; ++x)
             for (int z = sp.z0; z <= sp.z1; ++z) {
                 uint32_t bucket;
                 if (!BucketOf(x, z, bucket)) continue;
+                const uint8_t edges = uint8_t((x == sp.x0 ? kFirstColumn : 0) | (z == sp.z0 ? kFirstRow : 0));
                 for (uint32_t k = bucketStart[bucket], end = bucketStart[bucket + 1]; k < end; ++k) {
                     const Item& q = items[k];
-                    if (q.x != x || q.z != z || q.cls != target) continue;
-                    if (std::max(sp.x0, q.x0) != x || std::max(sp.z0, q.z0) != z) continue;
-                    if (!BoxesMeet(pr.min, pr.max, q.min, q.max) || SameBody(pr.bodySerial, q.bodySerial)) continue;
+                    if (q.slot != slot || ((edges | q.edges) & (kFirstColumn | kFirstRow)) != (kFirstColumn | kFirstRow)) continue;
+                    if (!denseGrid && (itemCells[k].x != x || itemCells[k].z != z)) continue;
+                    const TriggerRecord& qr = records[q.record];
+                    if (!BoxesMeet(pr.min, pr.max, qr.min, qr.max) || SameBody(pr.bodySerial, qr.bodySerial)) continue;
                     ConsiderMeeting(p, q.record);
                 }
             }
@@ -1481,22 +1530,40 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     // Pairs of grid items in one cell whose classes are marked in onGridPairs, in one pass over
     // the buckets (each pair in the cell of the lower corner of the overlap of their spans).
     void GridPairs() {
+        if (denseGrid) GridPairsIn<true>();
+        else GridPairsIn<false>();
+    }
+    template <bool kDense>
+    void GridPairsIn() {
         const size_t used = usedClasses.size();
+        // The records of a bucket are scattered: those of the bucket after next are asked for
+        // while this one is worked on.
+        constexpr uint32_t kAhead = 2;
         for (uint32_t b = 0; b < bucketCount; ++b) {
-            uint32_t begin = bucketStart[b], end = bucketStart[b + 1];
-            for (uint32_t i = begin; i + 1 < end; ++i) {
-                const Item& p = items[i];
-                const uint8_t* marks = &onGridPairs[size_t(classes[p.cls].slot) * used];
-                for (uint32_t j = i + 1; j < end; ++j) {
-                    const Item& q = items[j];
+            if (b + kAhead < bucketCount)
+                for (uint32_t k = bucketStart[b + kAhead], end = bucketStart[b + kAhead + 1]; k < end; ++k)
+                    CacheHint::Prefetch(&records[items[k].record], CacheHint::kLine);
+            uint32_t begin = bucketStart[b], n = bucketStart[b + 1] - begin;
+            if (n < 2) continue;
+            bucketProbes.resize(n);
+            for (uint32_t i = 0; i < n; ++i) FillProbe(bucketProbes[i], items[begin + i]);
+            const Cell* cells = kDense ? nullptr : &itemCells[begin];
+            for (uint32_t i = 0; i + 1 < n; ++i) {
+                const Probe& p = bucketProbes[i];
+                const uint8_t* marks = &onGridPairs[size_t(p.slot) * used];
+                for (uint32_t j = i + 1; j < n; ++j) {
+                    const Probe& q = bucketProbes[j];
                     // All the tests at once: nearly every pair fails one of them, and a branch on
-                    // each would mispredict often.
-                    bool candidate = (p.x == q.x) & (p.z == q.z) & (marks[classes[q.cls].slot] != 0) &
-                                     (std::max(p.x0, q.x0) == p.x) & (std::max(p.z0, q.z0) == p.z) &
+                    // each would mispredict often. The pair is taken in the cell at the lower
+                    // corner of the overlap of the spans: one of the two starts in its column,
+                    // and one in its row.
+                    bool candidate = (marks[q.slot] != 0) &
+                                     (((p.edges | q.edges) & (kFirstColumn | kFirstRow)) == (kFirstColumn | kFirstRow)) &
                                      !(p.min.x > q.max.x) & !(q.min.x > p.max.x) & !(p.min.z > q.max.z) &
                                      !(q.min.z > p.max.z) & !(p.min.y > q.max.y) & !(q.min.y > p.max.y) &
                                      !SameBody(p.bodySerial, q.bodySerial);
-                    if (candidate) ConsiderMeeting(p.record, q.record);
+                    if constexpr (!kDense) candidate &= (cells[i].x == cells[j].x) & (cells[i].z == cells[j].z);
+                    if (candidate) ConsiderProbes(p, q);
                 }
             }
         }
@@ -1523,13 +1590,11 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         for (int c : usedClasses) {
             if (!classes[c].grid) continue;
             total += classes[c].cells;
-            for (uint32_t r : classes[c].members) {
-                const Span& sp = spanOf[r];
-                gridX0 = std::min(gridX0, sp.x0);
-                gridX1 = std::max(gridX1, sp.x1);
-                gridZ0 = std::min(gridZ0, sp.z0);
-                gridZ1 = std::max(gridZ1, sp.z1);
-            }
+            const Span& b = classes[c].bounds;
+            gridX0 = std::min(gridX0, b.x0);
+            gridX1 = std::max(gridX1, b.x1);
+            gridZ0 = std::min(gridZ0, b.z0);
+            gridZ1 = std::max(gridZ1, b.z1);
         }
         uint32_t buckets = 256;
         while (buckets < 2 * uint64_t(total) && buckets < (1u << 24)) buckets <<= 1;
@@ -1550,69 +1615,104 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         }
         for (uint32_t b = 0; b < bucketCount; ++b) bucketStart[b + 1] += bucketStart[b];
         items.resize(bucketStart[bucketCount]);
+        if (!denseGrid) itemCells.resize(items.size());
         bucketFill.assign(bucketStart.begin(), bucketStart.end() - 1);
         for (int c : usedClasses) {
             if (!classes[c].grid) continue;
+            const uint8_t slot = uint8_t(classes[c].slot);
             for (uint32_t r : classes[c].members) {
                 const Span& sp = spanOf[r];
-                const TriggerRecord& box = records[r];
                 for (int x = sp.x0; x <= sp.x1; ++x)
                     for (int z = sp.z0; z <= sp.z1; ++z)
-                        if (BucketOf(x, z, bucket))
-                            items[bucketFill[bucket]++] = {r, c, x, z, sp.x0, sp.z0, box.bodySerial, box.min, box.max};
+                        if (BucketOf(x, z, bucket)) {
+                            uint32_t k = bucketFill[bucket]++;
+                            items[k] = {r, slot, uint8_t((x == sp.x0 ? kFirstColumn : 0) | (z == sp.z0 ? kFirstRow : 0))};
+                            if (!denseGrid) itemCells[k] = {x, z};
+                        }
             }
         }
     }
 
-    void FindTouchingPairs() {
-        scratch.clear();
+    // Field by field into place: a probe built aside and copied is read back in wider pieces
+    // than it was written in, which stalls.
+    void FillProbe(Probe& p, const Item& item) const {
+        const TriggerRecord& t = records[item.record];
+        p.min = t.min;
+        p.max = t.max;
+        p.bodySerial = t.bodySerial;
+        p.record = item.record;
+        p.slot = item.slot;
+        p.edges = uint8_t(item.edges | ((t.flags & kRecordTrigger) ? kProbeTrigger : 0));
+    }
+
+    // Members by class with their spans, and one cell size for all: about twice the median of
+    // the records' larger box sides, a power of two (a typical record then covers one to four
+    // cells; a few huge ones do not move it). Sides are binned by their binary exponent. The
+    // spans are taken in one pass with the last step's cell size; false when that was not this
+    // step's, which is then set for the pass to be run again (the sizes of a level's colliders
+    // hardly change).
+    bool ClassRecords() {
         large.clear();
         for (int c : usedClasses) {
-            classes[c].members.clear();
-            classes[c].cells = 0;
-            classes[c].grid = false;
+            PairClass& pc = classes[c];
+            pc.members.clear();
+            pc.cells = 0;
+            pc.bounds = {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
+            pc.grid = false;
         }
         usedClasses.clear();
-        // Members by class, and one cell size for all: about twice the median of the records'
-        // larger box sides, a power of two (a typical record then covers one to four cells; a few
-        // huge ones do not move it). Sides are binned by their binary exponent.
+        if (spanOf.size() < records.size()) spanOf.resize(records.size());
+        const float inv = 1.0f / cellSize;
+        bool seen[kClasses] = {};
         uint32_t bins[kSizeBins] = {};
         uint32_t active = 0;
         for (uint32_t i = 0; i < records.size(); ++i) {
             const TriggerRecord& r = records[i];
             if (!r.active) continue;
-            PairClass& c = classes[ClassOf(r)];
-            if (c.members.empty()) usedClasses.push_back(ClassOf(r));
-            c.members.push_back(i);
+            const int ci = ClassOf(r);
+            if (!seen[ci]) {
+                seen[ci] = true;
+                usedClasses.push_back(ci);
+            }
             ++bins[SizeBin(std::max(r.max.x - r.min.x, r.max.z - r.min.z))];
             ++active;
+            Span sp = SpanIn(r, inv);
+            long cells = sp.Cells();
+            if (cells > kMaxCells || cells <= 0) {
+                large.push_back(i);
+                continue;
+            }
+            PairClass& c = classes[ci];
+            spanOf[i] = sp;
+            c.cells += cells;
+            c.members.push_back(i);
+            c.bounds = {std::min(c.bounds.x0, sp.x0), std::max(c.bounds.x1, sp.x1), std::min(c.bounds.z0, sp.z0),
+                        std::max(c.bounds.z1, sp.z1)};
         }
         int median = 0;
-        for (uint32_t seen = 0; median < kSizeBins - 1; ++median) {
-            seen += bins[median];
-            if (2 * seen >= active) break;
+        for (uint32_t counted = 0; median < kSizeBins - 1; ++median) {
+            counted += bins[median];
+            if (2 * counted >= active) break;
         }
         // Bin b holds sides in [2^(b - kSizeBias), 2^(b - kSizeBias + 1)): cells of twice the top.
-        const float cellSize = std::ldexp(1.0f, median - kSizeBias + 2);
-        std::sort(usedClasses.begin(), usedClasses.end());
-        if (spanOf.size() < records.size()) spanOf.resize(records.size());
-        for (int ci : usedClasses) {
-            PairClass& c = classes[ci];
-            c.inv = 1.0f / cellSize;
-            size_t kept = 0;
-            for (uint32_t r : c.members) {
-                Span sp = SpanIn(records[r], c.inv);
-                long cells = sp.Cells();
-                if (cells > kMaxCells || cells <= 0) {
-                    large.push_back(r);
-                    continue;
-                }
-                spanOf[r] = sp;
-                c.cells += cells;
-                c.members[kept++] = r;
-            }
-            c.members.resize(kept);
+        const float size = std::ldexp(1.0f, median - kSizeBias + 2);
+        if (size != cellSize) {
+            cellSize = size;
+            return false;
         }
+        std::sort(usedClasses.begin(), usedClasses.end());
+        for (int ci : usedClasses) classes[ci].inv = inv;
+        // Class by class, as the rest of the pass takes them.
+        std::sort(large.begin(), large.end(), [this](uint32_t x, uint32_t y) {
+            int cx = ClassOf(records[x]), cy = ClassOf(records[y]);
+            return cx != cy ? cx < cy : x < y;
+        });
+        return true;
+    }
+
+    void FindTouchingPairs() {
+        scratch.clear();
+        while (!ClassRecords()) {}
         // Which class pairs need a grid: pairs within a class that are too many to test each,
         // then pairs across classes that cost more to test each than a grid of the larger. Pairs
         // of two classes on the grid with the same cells are found in one pass over its buckets;
@@ -1671,7 +1771,35 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             for (size_t j = i + 1; j < large.size(); ++j)
                 if (ClassesPair(cl, ClassOf(records[large[j]]))) Consider(l, large[j]);
         }
-        std::sort(scratch.begin(), scratch.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+        SortScratch();
+    }
+
+    // `scratch` into key order. Nearly every pair of a step touched in the last step too, and
+    // `touching` has those in key order: they take its order, and only the others are sorted.
+    void SortScratch() {
+        firstTouchOf.assign(records.size() + 1, 0);
+        for (const Touch& t : touching) ++firstTouchOf[(t.key >> 32) + 1];
+        for (size_t i = 1; i < firstTouchOf.size(); ++i) firstTouchOf[i] += firstTouchOf[i - 1];
+        constexpr uint32_t kNone = UINT32_MAX;
+        sameAsBefore.assign(touching.size(), kNone);
+        fresh.clear();
+        for (uint32_t k = 0; k < scratch.size(); ++k) {
+            uint64_t key = scratch[k].key;
+            uint32_t at = firstTouchOf[key >> 32], end = firstTouchOf[(key >> 32) + 1];
+            while (at < end && touching[at].key != key) ++at;
+            if (at < end && sameAsBefore[at] == kNone) sameAsBefore[at] = k;
+            else fresh.push_back(scratch[k]);
+        }
+        std::sort(fresh.begin(), fresh.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+        sorted.clear();
+        auto next = fresh.begin();
+        for (uint32_t k : sameAsBefore) {
+            if (k == kNone) continue;
+            for (; next != fresh.end() && next->key < scratch[k].key; ++next) sorted.push_back(*next);
+            sorted.push_back(scratch[k]);
+        }
+        sorted.insert(sorted.end(), next, fresh.end());
+        scratch.swap(sorted);
     }
 
     void AddEvent(EventKind kind, const Touch& t, uint32_t at = 0) {

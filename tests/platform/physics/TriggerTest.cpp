@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Time.h"
@@ -528,4 +530,223 @@ TEST_F(Triggers, AListenerAddedToAVolumeNobodyHeardHearsTheNextStay) {
     auto* log = volume->AddComponent<TriggerLog>();
     Steps(1);
     EXPECT_EQ(log->lines, (std::vector<std::string>{"stay Ball@4"}));
+}
+
+namespace {
+
+// A collider as the reference below sees it: a segment with a radius (a sphere when the ends are
+// one point), or an axis-aligned box.
+struct Solid {
+    bool box;
+    Vector3 a, b;  // segment ends; box: lower and upper corners
+    float radius;
+    int body;  // the body it belongs to, -1: none
+    bool trigger, reports;
+    int layer;
+};
+
+double PointSegment(const double p[3], const double a[3], const double b[3]) {
+    double ab[3], ap[3], len2 = 0, dot = 0;
+    for (int i = 0; i < 3; ++i) {
+        ab[i] = b[i] - a[i];
+        ap[i] = p[i] - a[i];
+        len2 += ab[i] * ab[i];
+        dot += ap[i] * ab[i];
+    }
+    double t = len2 > 0 ? std::clamp(dot / len2, 0.0, 1.0) : 0.0, d2 = 0;
+    for (int i = 0; i < 3; ++i) d2 += (ap[i] - ab[i] * t) * (ap[i] - ab[i] * t);
+    return std::sqrt(d2);
+}
+
+double PointBox(const double p[3], const Solid& box) {
+    const float lo[3] = {box.a.x, box.a.y, box.a.z}, hi[3] = {box.b.x, box.b.y, box.b.z};
+    double d2 = 0;
+    for (int i = 0; i < 3; ++i) {
+        double out = std::max({lo[i] - p[i], p[i] - hi[i], 0.0});
+        d2 += out * out;
+    }
+    return std::sqrt(d2);
+}
+
+// The least of a convex function of t over [0, 1].
+template <class F>
+double LeastOver01(F f) {
+    double lo = 0, hi = 1;
+    for (int i = 0; i < 100; ++i) {
+        double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+        if (f(m1) <= f(m2)) hi = m2;
+        else lo = m1;
+    }
+    return f((lo + hi) / 2);
+}
+
+// Distance between the surfaces (negative: they overlap by that much, or more).
+double Gap(const Solid& s, const Solid& o) {
+    if (s.box && o.box) {
+        double d2 = 0;
+        const float sl[3] = {s.a.x, s.a.y, s.a.z}, sh[3] = {s.b.x, s.b.y, s.b.z};
+        const float ol[3] = {o.a.x, o.a.y, o.a.z}, oh[3] = {o.b.x, o.b.y, o.b.z};
+        double inside = 1e30;
+        for (int i = 0; i < 3; ++i) {
+            double g = std::max(sl[i] - oh[i], ol[i] - sh[i]);
+            if (g > 0) d2 += g * g;
+            inside = std::min(inside, -g);
+        }
+        return d2 > 0 ? std::sqrt(d2) : -inside;
+    }
+    if (s.box) return Gap(o, s);
+    auto at = [](const Solid& x, double t, double p[3]) {
+        p[0] = x.a.x + (double(x.b.x) - x.a.x) * t;
+        p[1] = x.a.y + (double(x.b.y) - x.a.y) * t;
+        p[2] = x.a.z + (double(x.b.z) - x.a.z) * t;
+    };
+    if (o.box)
+        return LeastOver01([&](double t) {
+                   double p[3];
+                   at(s, t, p);
+                   return PointBox(p, o);
+               }) -
+               s.radius;
+    const double oa[3] = {o.a.x, o.a.y, o.a.z}, ob[3] = {o.b.x, o.b.y, o.b.z};
+    return LeastOver01([&](double t) {
+               double p[3];
+               at(s, t, p);
+               return PointSegment(p, oa, ob);
+           }) -
+           s.radius - o.radius;
+}
+
+// Hears the enters and exits of the trigger it sits with, into one set of touching object pairs.
+class PairLog : public Component, public ITriggerListener {
+public:
+    std::set<std::pair<std::string, std::string>>* pairs = nullptr;
+    void OnTriggerEnter(Collider* other) override { pairs->insert(Pair(other)); }
+    void OnTriggerExit(Collider* other) override { pairs->erase(Pair(other)); }
+
+private:
+    std::pair<std::string, std::string> Pair(Collider* other) const {
+        const std::string& a = GetSceneObject()->Name();
+        const std::string& b = other->GetSceneObject()->Name();
+        return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+    }
+};
+
+}  // namespace
+
+// Seeded scenes of spheres, capsules along each axis and boxes, of every size from slivers to
+// volumes covering the whole scene, on layers that ignore each other, some of them parts of one
+// body, moved about between steps: the touching pairs are exactly those an all-pairs search gives.
+TEST_F(Triggers, TouchingPairsMatchAnAllPairsSearch) {
+    Physics::IgnoreLayerCollision(8, 8);
+    Physics::IgnoreLayerCollision(3, 9);
+    for (uint32_t seed : {11u, 4242u, 90210u}) {
+        SCOPED_TRACE(seed);
+        SeededRange next{seed};
+        std::vector<Solid> solids;
+        std::vector<SceneObject*> objects;
+        std::set<std::pair<std::string, std::string>> heard;
+        const int layers[] = {0, 0, 8, 3, 9, 40};
+        for (int i = 0; i < 500; ++i) {
+            int kind = i % 4;  // 0: static trigger, 1: body, 2: trigger on a body, 3: static solid
+            int shape = int(next(0, 3));
+            float size = i % 101 == 0 ? next(60, 200) : i % 17 == 0 ? next(4, 12) : next(0.2f, 2);
+            Solid s{shape == 2, {}, {}, 0, kind == 1 || kind == 2 ? i : -1, kind == 0 || kind == 2,
+                    kind == 1 || kind == 2, layers[i % 6]};
+            SceneObject* o = Create("S" + std::to_string(i));
+            o->SetLayer(s.layer);
+            Vector3 at(next(-50, 50), next(-3, 3), next(-50, 50));
+            o->GetTransform()->SetPosition(at);
+            Collider* c = nullptr;
+            if (shape == 0) {
+                auto* sphere = o->AddComponent<SphereCollider>();
+                sphere->SetRadius(size * 0.5f);
+                s.a = s.b = at;
+                s.radius = size * 0.5f;
+                c = sphere;
+            } else if (shape == 1) {
+                auto* capsule = o->AddComponent<CapsuleCollider>();
+                int axis = i % 3;
+                float radius = size * 0.25f, height = size * next(0.5f, 3);
+                capsule->SetRadius(radius);
+                capsule->SetHeight(height);
+                capsule->SetDirection(static_cast<CapsuleDirection>(axis));
+                Vector3 along(axis == 0, axis == 1, axis == 2);
+                float half = std::max(0.0f, height - 2 * radius) * 0.5f;
+                s.a = at - along * half;
+                s.b = at + along * half;
+                s.radius = radius;
+                c = capsule;
+            } else {
+                // Now and then a sliver far longer than the scene is wide.
+                Vector3 extent = i % 61 == 0 ? Vector3(1500, 0.5f, 1) : Vector3(size, size * next(0.3f, 1), size * next(0.3f, 2));
+                o->AddComponent<BoxCollider>()->SetSize(extent);
+                s.a = at - extent * 0.5f;
+                s.b = at + extent * 0.5f;
+                c = o->GetComponent<BoxCollider>();
+            }
+            c->SetTrigger(s.trigger);
+            if (s.reports) o->AddComponent<RigidBody>()->SetKinematic(true);
+            if (s.trigger) o->AddComponent<PairLog>()->pairs = &heard;
+            solids.push_back(s);
+            objects.push_back(o);
+            // Some bodies carry a second part, a trigger sphere on a child, which never pairs with
+            // the body's own collider.
+            if (s.reports && i % 5 == 0) {
+                SceneObject* part = Create("P" + std::to_string(i));
+                part->SetLayer(s.layer);
+                part->GetTransform()->SetParent(o->GetTransform(), false);
+                auto* sphere = part->AddComponent<SphereCollider>();
+                sphere->SetRadius(size * 0.4f);
+                sphere->SetTrigger(true);
+                part->AddComponent<PairLog>()->pairs = &heard;
+                solids.push_back({false, at, at, size * 0.4f, i, true, true, s.layer});
+                objects.push_back(part);
+            }
+        }
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            if (round > 0) {
+                // Bodies move (with their parts); static colliders are set elsewhere.
+                for (size_t i = 0; i < objects.size(); ++i) {
+                    if (objects[i]->GetTransform()->Parent()) continue;
+                    Vector3 move(next(-4, 4), next(-1, 1), next(-4, 4));
+                    Vector3 to = objects[i]->GetTransform()->Position() + move;
+                    if (auto* rb = objects[i]->GetComponent<RigidBody>()) rb->MovePosition(to);
+                    else objects[i]->GetTransform()->SetPosition(to);
+                    for (size_t j = i; j < objects.size() && (j == i || objects[j]->GetTransform()->Parent()); ++j) {
+                        solids[j].a = solids[j].a + move;
+                        solids[j].b = solids[j].b + move;
+                    }
+                }
+            }
+            Steps(1);
+            std::set<std::pair<std::string, std::string>> expected, found = heard;
+            for (size_t i = 0; i < solids.size(); ++i)
+                for (size_t j = i + 1; j < solids.size(); ++j) {
+                    const Solid& a = solids[i];
+                    const Solid& b = solids[j];
+                    if (!(a.trigger || b.trigger) || !(a.reports || b.reports)) continue;
+                    if ((a.layer == 8 && b.layer == 8) || (a.layer == 3 && b.layer == 9) || (a.layer == 9 && b.layer == 3)) continue;
+                    if (a.body >= 0 && a.body == b.body) continue;
+                    std::pair<std::string, std::string> names(objects[i]->Name(), objects[j]->Name());
+                    if (names.first > names.second) std::swap(names.first, names.second);
+                    // Boxes apart by more than the margin below: apart.
+                    Vector3 ea(a.radius, a.radius, a.radius), eb(b.radius, b.radius, b.radius);
+                    Vector3 aLo = Vector3::Min(a.a, a.b) - ea, aHi = Vector3::Max(a.a, a.b) + ea;
+                    Vector3 bLo = Vector3::Min(b.a, b.b) - eb, bHi = Vector3::Max(b.a, b.b) + eb;
+                    if (aLo.x > bHi.x + 1 || bLo.x > aHi.x + 1 || aLo.y > bHi.y + 1 || bLo.y > aHi.y + 1 ||
+                        aLo.z > bHi.z + 1 || bLo.z > aHi.z + 1)
+                        continue;
+                    double gap = Gap(a, b);
+                    // Too close to call either way: left out of both sides.
+                    if (std::fabs(gap) < 1e-2) found.erase(names);
+                    else if (gap < 0) expected.insert(names);
+                }
+            EXPECT_GT(expected.size(), 300u);
+            EXPECT_EQ(found, expected);
+        }
+        for (SceneObject* o : objects)
+            if (!o->GetTransform()->Parent()) engine->Destroy(o);
+        Frames(1);
+    }
 }
