@@ -1075,8 +1075,23 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             if (const Transform* parent = list[i + kAhead]->transform->Parent()) CacheHint::Prefetch(parent);
     }
     static void FetchBodyAhead(const std::vector<std::unique_ptr<BodyEntry>>& list, size_t i) {
-        FetchAhead(list, i);
-        if (i + kAhead < list.size() && list[i + kAhead]->obj.dynamic) CacheHint::Prefetch(list[i + kAhead]->rb);
+        const size_t n = list.size();
+        // The hot front of an entry is about five lines; a transform's local and world values three.
+        if (i + 3 * kAhead < n) CacheHint::Prefetch(list[i + 3 * kAhead].get(), 5 * CacheHint::kLine);
+        if (i + 2 * kAhead < n) {
+            const BodyEntry* b = list[i + 2 * kAhead].get();
+            CacheHint::Prefetch(b->transform, 3 * CacheHint::kLine);
+            // Behind the entry: the lists of its parts and riders, then (below) their entries.
+            if (!b->riders.empty()) CacheHint::Prefetch(b->riders.data(), CacheHint::kLine);
+            if (!b->obj.parts.empty()) CacheHint::Prefetch(b->obj.parts.data(), CacheHint::kLine);
+            if (b->obj.dynamic) CacheHint::Prefetch(b->rb);
+        }
+        if (i + kAhead < n) {
+            const BodyEntry* b = list[i + kAhead].get();
+            if (const Transform* parent = b->transform->Parent()) CacheHint::Prefetch(parent);
+            for (size_t k = 0; k < b->riders.size() && k < 2; ++k) CacheHint::Prefetch(b->riders[k], 3 * CacheHint::kLine);
+            if (!b->obj.parts.empty()) CacheHint::Prefetch(b->obj.parts[0], 3 * CacheHint::kLine);
+        }
     }
 
     void SyncOwnList(std::vector<ColliderEntry*>& list) {
