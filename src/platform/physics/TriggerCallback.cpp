@@ -1,0 +1,9 @@
+#include "platform/physics/TriggerCallback.h"
+
+#include "platform/physics/TriggerEventSender.h"
+
+namespace Platform {
+
+void TriggerCallback::SubscribersChanged() { TriggerEventSender::CallbackChanged(); }
+
+}  // namespace Platform
