@@ -1338,18 +1338,27 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             return r.distance - ca->getMargin() - cb->getMargin() <= btScalar(1e-4);
         }
         if (IsConcave(sa) && IsConcave(sb)) return false;
-        // Trigger volumes keep their poses themselves; the algorithms may read the objects'.
-        const_cast<btCollisionObject*>(coA)->setWorldTransform(ta);
-        const_cast<btCollisionObject*>(coB)->setWorldTransform(tb);
+        // The algorithms may read the objects' poses rather than the wrappers', so the objects get
+        // the shapes' poses for the test, and their own back after it: a body's object holds the
+        // body's pose, not that of a part of it away from its origin.
+        auto* objectA = const_cast<btCollisionObject*>(coA);
+        auto* objectB = const_cast<btCollisionObject*>(coB);
+        const btTransform poseA = objectA->getWorldTransform(), poseB = objectB->getWorldTransform();
+        objectA->setWorldTransform(ta);
+        objectB->setWorldTransform(tb);
         btCollisionObjectWrapper wa(nullptr, sa, coA, ta, -1, -1);
         btCollisionObjectWrapper wb(nullptr, sb, coB, tb, -1, -1);
-        btCollisionAlgorithm* algo = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
-        if (!algo) return false;
-        TouchResult result(&wa, &wb);
-        algo->processCollision(&wa, &wb, world.getDispatchInfo(), &result);
-        algo->~btCollisionAlgorithm();
-        dispatcher.freeCollisionAlgorithm(algo);
-        return result.touching;
+        bool touching = false;
+        if (btCollisionAlgorithm* algo = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CLOSEST_POINT_ALGORITHMS)) {
+            TouchResult result(&wa, &wb);
+            algo->processCollision(&wa, &wb, world.getDispatchInfo(), &result);
+            algo->~btCollisionAlgorithm();
+            dispatcher.freeCollisionAlgorithm(algo);
+            touching = result.touching;
+        }
+        objectA->setWorldTransform(poseA);
+        objectB->setWorldTransform(poseB);
+        return touching;
     }
 
     bool Touching(const ColliderEntry* a, const ColliderEntry* b) {

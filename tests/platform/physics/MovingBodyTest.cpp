@@ -8,6 +8,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/ITriggerListener.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
@@ -150,4 +151,23 @@ TEST_F(MovingBodies, RaysContactsAndJointsSeeKinematicBodiesWhereTheyAre) {
     Drive(kinematic, {0.1f, 0, 0}, 30);  // to x = 3
     EXPECT_NEAR(tail->GetTransform()->Position().x, 3.0f, 0.1f);
     EXPECT_NEAR(tail->GetTransform()->Position().z, 3.0f, 0.1f);
+}
+
+// A mesh volume is tested against a body's part through Bullet's own algorithms; the test leaves
+// the body where it was, also when the part is away from the body's origin.
+TEST_F(MovingBodies, AMeshVolumeLeavesTheBodiesItTestsInPlace) {
+    SceneObject* floor = Create("Floor");
+    auto* mesh = floor->AddComponent<MeshCollider>();
+    mesh->SetMesh({{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}}, {0, 2, 1, 0, 3, 2});
+    mesh->SetTrigger(true);
+    auto* hears = floor->AddComponent<Hears>();
+    SceneObject* raft = Create("Raft");
+    raft->GetTransform()->SetPosition({0, 0.2f, 0});
+    raft->AddComponent<RigidBody>()->SetUseGravity(false);
+    auto* box = raft->AddComponent<BoxCollider>();
+    box->SetCenter({3, 0, 0});
+    box->SetSize({1, 1, 1});
+    Steps(5);
+    EXPECT_EQ(hears->enters, std::vector<std::string>{"Raft"});
+    EXPECT_EQ(raft->GetTransform()->Position(), Vector3(0, 0.2f, 0));
 }
