@@ -149,7 +149,7 @@ struct BodyEntry {
     Transform* transform = nullptr;
     bool hasMovePos = false, hasMoveRot = false;
     bool kinematicMoving = false;  // a move set a velocity that the next step must clear
-    bool hasTarget = false;        // the pose a move of this step ends at
+    bool hasTarget = false;        // a move is under way in this step (it ends at movePos / moveRot)
     bool turnedThisStep = false;   // the step's move included a rotation
     bool restoreVelocity = false, restoreAngular = false;
     bool bulletBehind = false;  // kinematic: Bullet's copy differs from the pose and velocities below
@@ -163,8 +163,6 @@ struct BodyEntry {
     // brought up to date (BringBulletUpToDate) only when Bullet is about to read it: a contact pair
     // with a dynamic body, a ray or sweep that reaches the body, a joint. A fish swimming in open
     // water then costs Bullet's body nothing in a step.
-    // The move of a step ends at movePos / moveRot (those that are set), which stay as they are
-    // until the step is over.
     Vector3 posePos;
     Quaternion poseRot;
     Vector3 linear, angular;
@@ -339,8 +337,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     uint64_t listenerChangesSeen = 0;  // ITriggerListener::Changes() when `hearing` was last trusted
     uint64_t removals = 0;           // colliders that have left the world
     std::vector<TriggerRecord> records;  // by collider index
-    // By collider index too, as far as records were written: the collider's generation when its
-    // record was, the shapes, and the rest of the shapes of boxes.
+    // By collider index too: the collider's generation when its record was written, the shapes,
+    // and (as far as boxes were written) the rest of the shapes of boxes.
     std::vector<uint32_t> recordGenerations;
     std::vector<TriggerShape> recordShapes;
     std::vector<TriggerBox> recordBoxes;
@@ -464,7 +462,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     // World transform of a collider's shape.
     btTransform ShapeTransform(const ColliderEntry* e) const {
         if (e->home->single) return OwnShapePose(e);
-        const btTransform t = e->home->body ? BodyPose(e->home->body) : e->home->co->getWorldTransform();
+        const btTransform t = BodyPose(e->home->body);  // a home that is not the collider's own is a body
         if (e->child < 0) return t;
         return t * e->home->compound->getChildTransform(e->child);
     }
@@ -607,8 +605,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
     // ---------------------------------------------------------------- riders
 
-    // Whether a trigger volume that stands alone, placed this step and unchanged, may ride on the
-    // body it belongs to.
+    // Whether a trigger volume that stands alone, just placed at its transform's pose, may ride on
+    // the body it belongs to.
     BodyEntry* RideFor(const ColliderEntry* e) const {
         if (!e->poseOnly || e->homeDirty || !e->own->attached) return nullptr;
         auto* b = const_cast<BodyEntry*>(e->own->attached);
@@ -639,22 +637,19 @@ struct PhysicsWorld::Impl final : TransformWatcher {
                 if (c->entry_ && c->entry_ != except && c->entry_->ridesOn) return true;
         return false;
     }
-    void DismountAll(BodyEntry* b) {
-        while (!b->riders.empty()) {
-            ColliderEntry* e = b->riders.back();
-            StopRiding(e);
-            ListOwn(e);
-        }
+    void Dismount(ColliderEntry* e) {
+        StopRiding(e);
+        ListOwn(e);
     }
-    // A rider's transform changed its local values: its riders follow their transform again.
+    void DismountAll(BodyEntry* b) {
+        while (!b->riders.empty()) Dismount(b->riders.back());
+    }
+    // A rider's transform changed its local values: its riders follow their transform again (the
+    // last one to stop unsets the watcher).
     void LocalValuesChanged(Transform& t) override {
         for (const auto& comp : t.GetSceneObject()->Components())
             if (auto* c = dynamic_cast<Collider*>(comp.get()))
-                if (ColliderEntry* e = c->entry_; e && e->ridesOn) {
-                    StopRiding(e);
-                    ListOwn(e);
-                }
-        if (t.Watcher() == this) t.SetWatcher(nullptr);
+                if (ColliderEntry* e = c->entry_; e && e->ridesOn) Dismount(e);
     }
     // The same computation as the transform's own world values, from the body's.
     void PlaceRiders(BodyEntry* b) {
@@ -818,7 +813,6 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     void UpdateRecord(ColliderEntry* e) {
         TriggerRecord& r = records[e->index];
         const PhysObject* home = e->home;
-        if (recordGenerations.size() < records.size()) recordGenerations.resize(records.size());
         recordGenerations[e->index] = e->generation;
         r.flags = static_cast<uint8_t>((e->trigger ? kRecordTrigger : 0) | (home->reports ? kRecordReports : 0));
         r.bodySerial = home->attached ? home->attached->serial : 0;
@@ -833,7 +827,6 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     // The same with the shape's world transform at hand (a collider placed on its own).
     void UpdateRecordPose(ColliderEntry* e, const btTransform& t) {
         TriggerRecord& r = records[e->index];
-        if (recordShapes.size() < records.size()) recordShapes.resize(records.size());
         TriggerShape& s = recordShapes[e->index];
         btVector3 o = t.getOrigin();
         switch (e->kind) {
@@ -1148,8 +1141,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             Vector3 p = t->Position();
             Quaternion q = t->Rotation();
             if (!(p == b->syncedPos) || !(q == b->syncedRot)) {
-                btTransform pose = Pose(p, q);
                 if (b->obj.dynamic) {
+                    const btTransform pose = Pose(p, q);
                     b->rb->setWorldTransform(pose);
                     b->rb->setInterpolationWorldTransform(pose);
                 } else {
@@ -2135,8 +2128,7 @@ PhysicsWorld::~PhysicsWorld() {
     }
     for (auto& e : w.colliders) {
         if (!e || !e->alive) continue;
-        if (e->ridesOn) w.StopRiding(e.get());
-        if (e->own) w.RemoveFromWorld(e->own.get());
+        if (e->own) w.RemoveFromWorld(e->own.get());  // a rider stops riding, its watcher unset
         e->collider->entry_ = nullptr;
     }
     for (auto& b : w.bodies) {
@@ -2191,6 +2183,8 @@ void PhysicsWorld::Add(Collider* c) {
         index = static_cast<uint32_t>(w.colliders.size());
         w.colliders.push_back(std::make_unique<ColliderEntry>());
         w.records.emplace_back();
+        w.recordGenerations.push_back(0);
+        w.recordShapes.emplace_back();
         w.hearing.push_back(0);
         w.colliderAt.push_back(nullptr);
     }
