@@ -114,8 +114,9 @@ struct ColliderEntry {
     PhysObject* home = nullptr;
     Transform* transform = nullptr;  // the collider's (fixed for a component's life)
     // A trigger volume that rides on a body: on the body's own object, or on a child of it whose
-    // local values have not changed since it was placed. The body's pass places it from the
-    // body's pose and these local values (see Ride), so the step reads nothing of its transform.
+    // local values have not changed since it started riding. The body's pass places it from the
+    // body's pose and its Placement (see Ride), so the step reads neither its transform nor this
+    // entry; `pos` and `rot` below are left as they were until it stops riding.
     BodyEntry* ridesOn = nullptr;
     float radius = 0, halfHeight = 0;
     Vector3 half;
@@ -124,8 +125,6 @@ struct ColliderEntry {
     Vector3 pos;
     Quaternion rot;
     Vector3 scale{1, 1, 1};
-    Vector3 localPos;          // riders on a child of their body
-    Quaternion localRot;
     const Transform* parentSeen = nullptr;
 
     Collider* collider = nullptr;
@@ -140,6 +139,23 @@ struct ColliderEntry {
     // that hear nothing are left out), in component order; rebuilt when what the world knows of
     // who hears this collider is unknown (Impl::hearing).
     std::vector<ListenerSlot> listeners;
+};
+
+// What a body's pass needs to write the record of one of the body's colliders (a part, or a
+// trigger volume riding on it: see ColliderEntry::ridesOn), copied from the collider's entry when
+// the body is built or the volume starts riding. Kept with the body, in the order the pass takes
+// them, so that moving a body reads none of its colliders' entries.
+struct Placement {
+    uint32_t index = 0;  // the collider's, and its record's
+    uint8_t kind = kShapeOther;
+    uint8_t upAxis = 1;
+    bool onChild = false;  // a rider on a child of the body, placed through its local values
+    float radius = 0, halfHeight = 0;
+    Vector3 half;
+    Vector3 center;  // the entry's centerScaled
+    Vector3 localPos;
+    Quaternion localRot;
+    ColliderEntry* entry = nullptr;
 };
 
 // The fields every step reads or writes come first, in the order the passes use them: with
@@ -169,7 +185,9 @@ struct BodyEntry {
     // Kinematic bodies: the box last given to the broadphase, larger than the shapes so that a
     // body moving a little each step is given a new one only every few steps (see PlaceBodyBox).
     Vector3 fatMin, fatMax;
-    std::vector<ColliderEntry*> riders;  // see ColliderEntry::ridesOn
+    // The parts' placements (in the order of obj.parts, as last built), then the riders'.
+    std::vector<Placement> placements;
+    uint32_t partPlacements = 0;
     // Read when built or when a move needs Bullet.
     RigidBody* body = nullptr;
     int serial = 0;  // names the body in proxy filter words
@@ -461,6 +479,13 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     }
     // World transform of a collider's shape.
     btTransform ShapeTransform(const ColliderEntry* e) const {
+        if (e->ridesOn) {
+            const Placement& p = RiderPlacement(e);
+            Vector3 pos;
+            Quaternion rot;
+            RiderPose(e->ridesOn, p, pos, rot);
+            return Pose(pos + rot * p.center, rot);
+        }
         if (e->home->single) return OwnShapePose(e);
         const btTransform t = BodyPose(e->home->body);  // a home that is not the collider's own is a body
         if (e->child < 0) return t;
@@ -574,7 +599,11 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     void MarkDirty(PhysObject* o) {
         if (o->dirty) return;
         o->dirty = true;
-        if (o->single) o->single->homeDirty = true;
+        if (o->single) {
+            o->single->homeDirty = true;
+            // Its placement may no longer be true: it follows its transform until rebuilt.
+            if (o->single->ridesOn) Dismount(o->single);
+        }
         dirty.push_back(o);
     }
     void Unmark(PhysObject* o) {
@@ -608,27 +637,61 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     // Whether a trigger volume that stands alone, just placed at its transform's pose, may ride on
     // the body it belongs to.
     BodyEntry* RideFor(const ColliderEntry* e) const {
-        if (!e->poseOnly || e->homeDirty || !e->own->attached) return nullptr;
+        if (!e->poseOnly || e->homeDirty || e->upright || !e->own->attached) return nullptr;
         auto* b = const_cast<BodyEntry*>(e->own->attached);
         if (!b->obj.inWorld || b->obj.dirty) return nullptr;
         const Transform* t = e->transform;
         return t == b->transform || t->Parent() == b->transform ? b : nullptr;
     }
+    static Placement PlacementFor(const ColliderEntry* e) {
+        Placement p;
+        p.index = e->index;
+        p.kind = e->kind;
+        p.upAxis = uint8_t(e->upAxis);
+        p.radius = e->radius;
+        p.halfHeight = e->halfHeight;
+        p.half = e->half;
+        p.center = e->centerScaled;
+        p.entry = const_cast<ColliderEntry*>(e);
+        return p;
+    }
     void Ride(ColliderEntry* e, BodyEntry* b) {
         UnlistOwn(e);
         e->ridesOn = b;
-        b->riders.push_back(e);
+        Placement p = PlacementFor(e);
         if (e->transform != b->transform) {
-            e->localPos = e->transform->LocalPosition();
-            e->localRot = e->transform->LocalRotation();
+            p.onChild = true;
+            p.localPos = e->transform->LocalPosition();
+            p.localRot = e->transform->LocalRotation();
             e->transform->SetWatcher(this);
         }
+        b->placements.push_back(p);
     }
-    // Back to the list of colliders that follow their own transforms.
+    const Placement& RiderPlacement(const ColliderEntry* e) const {
+        const BodyEntry* b = e->ridesOn;
+        size_t i = b->partPlacements;
+        while (b->placements[i].entry != e) ++i;
+        return b->placements[i];
+    }
+    // The pose of a rider's transform, computed as the transform computes its world values, from
+    // the body's.
+    static void RiderPose(const BodyEntry* b, const Placement& p, Vector3& pos, Quaternion& rot) {
+        if (!p.onChild) {
+            pos = b->syncedPos;
+            rot = b->syncedRot;
+            return;
+        }
+        pos = b->syncedPos + b->syncedRot * Vector3::Scale(b->syncedScale, p.localPos);
+        rot = b->syncedRot * p.localRot;
+    }
+    // Back to the list of colliders that follow their own transforms, with the pose it was last
+    // placed at.
     void StopRiding(ColliderEntry* e) {
         BodyEntry* b = e->ridesOn;
+        const Placement& p = RiderPlacement(e);
+        RiderPose(b, p, e->pos, e->rot);
+        b->placements.erase(b->placements.begin() + (&p - b->placements.data()));
         e->ridesOn = nullptr;
-        std::erase(b->riders, e);
         if (Transform* t = e->transform; t->Watcher() == this && !OthersRideWith(t, e)) t->SetWatcher(nullptr);
     }
     bool OthersRideWith(const Transform* t, const ColliderEntry* except) const {
@@ -642,7 +705,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         ListOwn(e);
     }
     void DismountAll(BodyEntry* b) {
-        while (!b->riders.empty()) Dismount(b->riders.back());
+        while (b->placements.size() > b->partPlacements) Dismount(b->placements.back().entry);
     }
     // A rider's transform changed its local values: its riders follow their transform again (the
     // last one to stop unsets the watcher).
@@ -651,16 +714,32 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             if (auto* c = dynamic_cast<Collider*>(comp.get()))
                 if (ColliderEntry* e = c->entry_; e && e->ridesOn) Dismount(e);
     }
-    // The same computation as the transform's own world values, from the body's.
-    void PlaceRiders(BodyEntry* b) {
-        for (ColliderEntry* e : b->riders) {
-            if (e->homeDirty) continue;  // rebuilt (and dismounted) at the next flush
-            if (e->transform == b->transform) {
-                PlaceOwn(e, b->syncedPos, b->syncedRot, false);
-            } else {
-                Vector3 p = b->syncedPos + b->syncedRot * Vector3::Scale(b->syncedScale, e->localPos);
-                PlaceOwn(e, p, b->syncedRot * e->localRot, false);
-            }
+
+    // The parts' placements, after the body was built or lost a part.
+    void PlaceParts(BodyEntry* b) {
+        std::vector<Placement> riders(b->placements.begin() + b->partPlacements, b->placements.end());
+        b->placements.clear();
+        for (const ColliderEntry* e : b->obj.parts) b->placements.push_back(PlacementFor(e));
+        b->partPlacements = uint32_t(b->placements.size());
+        b->placements.insert(b->placements.end(), riders.begin(), riders.end());
+    }
+    // The records of a body's colliders from its pose: parts from where the body is, riders from
+    // where its transform is (they differ only inside the step, when riders are not placed).
+    void PlaceColliders(BodyEntry* b, bool parts, bool riders) {
+        const Placement* p = b->placements.data();
+        const Placement* split = p + b->partPlacements;
+        const Placement* end = p + b->placements.size();
+        if (parts && p != split) {
+            const btTransform t = BodyPose(b);
+            for (; p != split; ++p)
+                WriteRecordPose(*p, p->center == Vector3::Zero() ? t : t * Pose(p->center, Quaternion::Identity()));
+        }
+        if (!riders) return;
+        for (p = split; p != end; ++p) {
+            Vector3 pos;
+            Quaternion rot;
+            RiderPose(b, *p, pos, rot);
+            WriteRecordPose(*p, Pose(pos + rot * p->center, rot));
         }
     }
 
@@ -688,6 +767,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             // Out of the Bullet world until rebuilt: its compound still refers to this part's shape.
             RemoveFromWorld(e->home);
             std::erase(e->home->parts, e);
+            PlaceParts(e->home->body);
             e->shapeDirty = true;
             MarkDirty(e->home);
         }
@@ -825,25 +905,26 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     // The record's box and shape after a move (what else it holds changes only by a rebuild).
     void UpdateRecordPose(ColliderEntry* e) { UpdateRecordPose(e, ShapeTransform(e)); }
     // The same with the shape's world transform at hand (a collider placed on its own).
-    void UpdateRecordPose(ColliderEntry* e, const btTransform& t) {
-        TriggerRecord& r = records[e->index];
-        TriggerShape& s = recordShapes[e->index];
+    void UpdateRecordPose(ColliderEntry* e, const btTransform& t) { WriteRecordPose(PlacementFor(e), t); }
+    void WriteRecordPose(const Placement& e, const btTransform& t) {
+        TriggerRecord& r = records[e.index];
+        TriggerShape& s = recordShapes[e.index];
         btVector3 o = t.getOrigin();
-        switch (e->kind) {
+        switch (e.kind) {
             case kShapeSphere: {
                 s.a = V(o);
-                s.radius = e->radius;
-                Vector3 ext(e->radius, e->radius, e->radius);
+                s.radius = e.radius;
+                Vector3 ext(e.radius, e.radius, e.radius);
                 r.min = s.a - ext;
                 r.max = s.a + ext;
                 return;
             }
             case kShapeCapsule: {
-                btVector3 axis = t.getBasis().getColumn(e->upAxis) * e->halfHeight;
+                btVector3 axis = t.getBasis().getColumn(e.upAxis) * e.halfHeight;
                 s.a = V(o - axis);
                 s.b = V(o + axis);
-                s.radius = e->radius;
-                Vector3 ext(e->radius, e->radius, e->radius);
+                s.radius = e.radius;
+                Vector3 ext(e.radius, e.radius, e.radius);
                 r.min = Vector3::Min(s.a, s.b) - ext;
                 r.max = Vector3::Max(s.a, s.b) + ext;
                 return;
@@ -851,18 +932,18 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             case kShapeBox: {
                 s.a = V(o);
                 if (recordBoxes.size() < records.size()) recordBoxes.resize(records.size());
-                recordBoxes[e->index] = {Q(t.getRotation()), e->half};
+                recordBoxes[e.index] = {Q(t.getRotation()), e.half};
                 const btMatrix3x3& m = t.getBasis();
-                Vector3 ext(std::fabs(m[0][0]) * e->half.x + std::fabs(m[0][1]) * e->half.y + std::fabs(m[0][2]) * e->half.z,
-                            std::fabs(m[1][0]) * e->half.x + std::fabs(m[1][1]) * e->half.y + std::fabs(m[1][2]) * e->half.z,
-                            std::fabs(m[2][0]) * e->half.x + std::fabs(m[2][1]) * e->half.y + std::fabs(m[2][2]) * e->half.z);
+                Vector3 ext(std::fabs(m[0][0]) * e.half.x + std::fabs(m[0][1]) * e.half.y + std::fabs(m[0][2]) * e.half.z,
+                            std::fabs(m[1][0]) * e.half.x + std::fabs(m[1][1]) * e.half.y + std::fabs(m[1][2]) * e.half.z,
+                            std::fabs(m[2][0]) * e.half.x + std::fabs(m[2][1]) * e.half.y + std::fabs(m[2][2]) * e.half.z);
                 r.min = s.a - ext;
                 r.max = s.a + ext;
                 return;
             }
             default: {
                 btVector3 mn, mx;
-                e->shape->getAabb(t, mn, mx);
+                e.entry->shape->getAabb(t, mn, mx);
                 r.min = V(mn);
                 r.max = V(mx);
                 return;
@@ -960,11 +1041,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         o.built = true;
         b->fatValid = false;  // addRigidBody gave it the exact box
         for (ColliderEntry* e : o.parts) UpdateRecord(e);
+        PlaceParts(b);
         jointsDirty = true;
-    }
-
-    void UpdatePartRecords(BodyEntry* b) {
-        for (ColliderEntry* e : b->obj.parts) UpdateRecordPose(e);
     }
 
     // The broadphase box of a kinematic body after its parts' records were updated: a new one
@@ -975,10 +1053,11 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     // swimming fish (a few units a second) needs one every few seconds with this slack.
     static constexpr float kBoxSlack = 8.0f;
     void PlaceBodyBox(BodyEntry* b) {
-        if (b->obj.parts.empty()) return;  // an empty shape meets nothing wherever its box is
-        Vector3 mn = records[b->obj.parts[0]->index].min, mx = records[b->obj.parts[0]->index].max;
-        for (size_t i = 1; i < b->obj.parts.size(); ++i) {
-            const TriggerRecord& r = records[b->obj.parts[i]->index];
+        if (b->partPlacements == 0) return;  // an empty shape meets nothing wherever its box is
+        const Placement* parts = b->placements.data();
+        Vector3 mn = records[parts[0].index].min, mx = records[parts[0].index].max;
+        for (uint32_t i = 1; i < b->partPlacements; ++i) {
+            const TriggerRecord& r = records[parts[i].index];
             mn = Vector3::Min(mn, r.min);
             mx = Vector3::Max(mx, r.max);
         }
@@ -1074,16 +1153,14 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         if (i + 2 * kAhead < n) {
             const BodyEntry* b = list[i + 2 * kAhead].get();
             CacheHint::Prefetch(b->transform, 3 * CacheHint::kLine);
-            // Behind the entry: the lists of its parts and riders, then (below) their entries.
-            if (!b->riders.empty()) CacheHint::Prefetch(b->riders.data(), CacheHint::kLine);
-            if (!b->obj.parts.empty()) CacheHint::Prefetch(b->obj.parts.data(), CacheHint::kLine);
+            // Behind the entry: the placements of its colliders.
+            if (const size_t k = b->placements.size(); k > 0)
+                CacheHint::Prefetch(b->placements.data(), std::min<size_t>(k * sizeof(Placement), 4 * CacheHint::kLine));
             if (b->obj.dynamic) CacheHint::Prefetch(b->rb);
         }
         if (i + kAhead < n) {
             const BodyEntry* b = list[i + kAhead].get();
             if (const Transform* parent = b->transform->Parent()) CacheHint::Prefetch(parent);
-            for (size_t k = 0; k < b->riders.size() && k < 2; ++k) CacheHint::Prefetch(b->riders[k], 3 * CacheHint::kLine);
-            if (!b->obj.parts.empty()) CacheHint::Prefetch(b->obj.parts[0], 3 * CacheHint::kLine);
         }
     }
 
@@ -1152,11 +1229,10 @@ struct PhysicsWorld::Impl final : TransformWatcher {
                 }
                 b->syncedPos = p;
                 b->syncedRot = q;
-                UpdatePartRecords(b);
-                if (!b->obj.dynamic) PlaceBodyBox(b);
                 // Riders are only read by the trigger pass, after the step: a body that moves in
                 // it (a swimming fish whose rotation is set by code each step, say) places them then.
-                if (!b->obj.dynamic && !b->hasMovePos && !b->hasMoveRot) PlaceRiders(b);
+                PlaceColliders(b, true, !b->obj.dynamic && !b->hasMovePos && !b->hasMoveRot);
+                if (!b->obj.dynamic) PlaceBodyBox(b);
             }
             PrepareMove(b, dt);
         }
@@ -1251,8 +1327,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
                     else t->SetPosition(b->posePos);
                     b->syncedPos = t->Position();
                     b->syncedRot = t->Rotation();
-                    UpdatePartRecords(b);
-                    PlaceRiders(b);
+                    PlaceColliders(b, true, true);
                     PlaceBodyBox(b);  // not active: the world leaves its box alone
                 }
                 b->hasTarget = false;
@@ -1267,8 +1342,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             b->syncedPos = t->Position();
             b->syncedRot = t->Rotation();
             world.updateSingleAabb(rb);
-            UpdatePartRecords(b);
-            PlaceRiders(b);
+            PlaceColliders(b, true, true);
         }
     }
 
@@ -2393,8 +2467,7 @@ void PhysicsWorld::Teleport(RigidBody* b) {
     be->syncedPos = t->Position();
     be->syncedRot = t->Rotation();
     if (be->obj.inWorld) {
-        impl_->UpdatePartRecords(be);
-        impl_->PlaceRiders(be);
+        impl_->PlaceColliders(be, true, true);
         if (be->obj.dynamic) impl_->world.updateSingleAabb(be->rb);
         else impl_->PlaceBodyBox(be);
     }

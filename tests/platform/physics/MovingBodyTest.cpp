@@ -2,10 +2,12 @@
 // children, and Bullet's view of kinematic bodies for rays, contacts and joints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/ITriggerListener.h"
 #include "platform/physics/MeshCollider.h"
@@ -170,4 +172,36 @@ TEST_F(MovingBodies, AMeshVolumeLeavesTheBodiesItTestsInPlace) {
     Steps(5);
     EXPECT_EQ(hears->enters, std::vector<std::string>{"Raft"});
     EXPECT_EQ(raft->GetTransform()->Position(), Vector3(0, 0.2f, 0));
+}
+
+// A riding volume whose shape test is not one of the trigger pass's own (a turned box against a
+// capsule) and queries of volumes take it where it rides now, not where it started riding.
+TEST_F(MovingBodies, RidingVolumesAreTestedWhereTheyAre) {
+    SceneObject* carrier = Create("Carrier");
+    auto* body = carrier->AddComponent<RigidBody>();
+    body->SetKinematic(true);
+    SceneObject* probe = Create("Probe");
+    probe->GetTransform()->SetParent(carrier->GetTransform(), false);
+    probe->GetTransform()->SetLocalPosition({0, 0, 2});
+    probe->GetTransform()->SetLocalRotation(Quaternion::Euler(0, 45, 0));
+    auto* box = probe->AddComponent<BoxCollider>();
+    box->SetSize({1, 1, 1});
+    box->SetTrigger(true);
+    auto* hears = probe->AddComponent<Hears>();
+    SceneObject* post = Create("Post");
+    post->GetTransform()->SetPosition({6, 0, 2});
+    auto* capsule = post->AddComponent<CapsuleCollider>();
+    capsule->SetRadius(0.3f);
+    capsule->SetHeight(2);
+    Drive(body, {0.5f, 0, 0}, 12);  // the box's corner reaches the post's side (x = 5.7) at about x = 5
+    EXPECT_EQ(hears->enters, std::vector<std::string>{"Post"});
+    EXPECT_TRUE(hears->exits.empty());
+
+    auto found = Physics::OverlapSphere({6, 0, 2}, 0.1f, LayerMask::Everything(), true);
+    EXPECT_NE(std::find(found.begin(), found.end(), box), found.end());
+    found = Physics::OverlapSphere({0, 0, 2}, 0.1f, LayerMask::Everything(), true);
+    EXPECT_EQ(std::find(found.begin(), found.end(), box), found.end());
+
+    Drive(body, {0.5f, 0, 0}, 6);  // well past the post
+    EXPECT_EQ(hears->exits, std::vector<std::string>{"Post"});
 }
