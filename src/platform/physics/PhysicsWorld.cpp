@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -279,6 +280,67 @@ struct DynamicsWorld final : btDiscreteDynamicsWorld {
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
             if (m_nonStaticRigidBodies[i]->isActive()) updateSingleAabb(m_nonStaticRigidBodies[i]);
     }
+
+    // Bullet's island search, without its two walks over every object of the world each step
+    // (thousands of fish): the same unions, in the same order, over the dynamic objects only. What
+    // the walks give the others (island -1, companion -2, hit fraction 1) they keep from when they
+    // were added (see Settle), and get back after each solve, the only thing that changes it.
+    void calculateSimulationIslands() override {
+        dynamicObjects.resize(0);
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (!m_nonStaticRigidBodies[i]->isStaticOrKinematicObject()) dynamicObjects.push_back(m_nonStaticRigidBodies[i]);
+        // Islands are numbered in the order of the world's objects.
+        std::sort(dynamicObjects.begin(), dynamicObjects.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+            return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+        });
+        const int n = int(dynamicObjects.size());
+        for (int i = 0; i < n; ++i) {
+            dynamicObjects[size_t(i)]->setIslandTag(i);
+            dynamicObjects[size_t(i)]->setCompanionId(-1);
+            dynamicObjects[size_t(i)]->setHitFraction(1);
+        }
+        btSimulationIslandManager* islands = getSimulationIslandManager();
+        islands->initUnionFind(n);
+        islands->findUnions(getDispatcher(), this);
+        btUnionFind& unions = islands->getUnionFind();
+        auto unite = [&unions](const btCollisionObject* a, const btCollisionObject* b) {
+            if (a && !a->isStaticOrKinematicObject() && b && !b->isStaticOrKinematicObject())
+                unions.unite(a->getIslandTag(), b->getIslandTag());
+        };
+        for (int i = 0; i < m_predictiveManifolds.size(); ++i)
+            unite(m_predictiveManifolds[i]->getBody0(), m_predictiveManifolds[i]->getBody1());
+        for (int i = 0; i < m_constraints.size(); ++i)
+            if (m_constraints[i]->isEnabled()) unite(&m_constraints[i]->getRigidBodyA(), &m_constraints[i]->getRigidBodyB());
+        for (int i = 0; i < n; ++i) {
+            btCollisionObject* o = dynamicObjects[size_t(i)];
+            o->setIslandTag(unions.find(i));
+            unions.getElement(i).m_sz = o->getWorldArrayIndex();
+            o->setCompanionId(-1);
+        }
+    }
+    void solveConstraints(btContactSolverInfo& info) override {
+        btDiscreteDynamicsWorld::solveConstraints(info);
+        // The solver marks the kinematic bodies it took part of.
+        btDispatcher* d = getDispatcher();
+        for (int i = 0; i < d->getNumManifolds(); ++i) {
+            const btPersistentManifold* m = d->getManifoldByIndexInternal(i);
+            Settle(m->getBody0());
+            Settle(m->getBody1());
+        }
+        for (int i = 0; i < m_constraints.size(); ++i) {
+            Settle(&m_constraints[i]->getRigidBodyA());
+            Settle(&m_constraints[i]->getRigidBodyB());
+        }
+    }
+    // What Bullet's island search gives an object that is not simulated.
+    static void Settle(const btCollisionObject* o) {
+        if (!o->isStaticOrKinematicObject()) return;
+        auto* object = const_cast<btCollisionObject*>(o);
+        object->setIslandTag(-1);
+        object->setCompanionId(-2);
+        object->setHitFraction(1);
+    }
+    std::vector<btCollisionObject*> dynamicObjects;
 };
 
 bool IsConcave(const btCollisionShape* s) { return s->isConcave(); }
@@ -867,6 +929,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             ++triggerObjects;
         } else {
             world.addCollisionObject(co, 0, o->attached ? o->attached->serial : 0);
+            DynamicsWorld::Settle(co);
             // Not simulated: the world's own box refresh skips it (this class moves it and refreshes).
             co->forceActivationState(ISLAND_SLEEPING);
             o->inWorld = true;
@@ -1026,6 +1089,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             rb->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
             world.addRigidBody(rb, 0, b->serial);
             rb->setCollisionFlags(flags);
+            DynamicsWorld::Settle(rb);
         }
         // addRigidBody gives every body the world's gravity.
         rb->setGravity(body->UseGravity() ? Bt(gravity) : btVector3(0, 0, 0));
