@@ -801,7 +801,9 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             Vector3 pos;
             Quaternion rot;
             RiderPose(b, *p, pos, rot);
-            WriteRecordPose(*p, Pose(pos + rot * p->center, rot));
+            // A sphere needs its centre only (the common rider: a fish's detector).
+            if (p->kind == kShapeSphere) WriteSphere(*p, p->center == Vector3::Zero() ? pos : pos + rot * p->center);
+            else WriteRecordPose(*p, Pose(pos + rot * p->center, rot));
         }
     }
 
@@ -969,19 +971,21 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     void UpdateRecordPose(ColliderEntry* e) { UpdateRecordPose(e, ShapeTransform(e)); }
     // The same with the shape's world transform at hand (a collider placed on its own).
     void UpdateRecordPose(ColliderEntry* e, const btTransform& t) { WriteRecordPose(PlacementFor(e), t); }
+    void WriteSphere(const Placement& e, Vector3 centre) {
+        TriggerRecord& r = records[e.index];
+        TriggerShape& s = recordShapes[e.index];
+        s.a = centre;
+        s.radius = e.radius;
+        Vector3 ext(e.radius, e.radius, e.radius);
+        r.min = centre - ext;
+        r.max = centre + ext;
+    }
     void WriteRecordPose(const Placement& e, const btTransform& t) {
         TriggerRecord& r = records[e.index];
         TriggerShape& s = recordShapes[e.index];
         btVector3 o = t.getOrigin();
         switch (e.kind) {
-            case kShapeSphere: {
-                s.a = V(o);
-                s.radius = e.radius;
-                Vector3 ext(e.radius, e.radius, e.radius);
-                r.min = s.a - ext;
-                r.max = s.a + ext;
-                return;
-            }
+            case kShapeSphere: WriteSphere(e, V(o)); return;
             case kShapeCapsule: {
                 btVector3 axis = t.getBasis().getColumn(e.upAxis) * e.halfHeight;
                 s.a = V(o - axis);
