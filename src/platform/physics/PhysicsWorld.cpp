@@ -217,6 +217,10 @@ PhysicsWorld* gCurrent = nullptr;
 
 btTransform Pose(Vector3 p, Quaternion q) { return btTransform(Bt(q), Bt(p)); }
 Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+// Vector3::Min and Max without the library calls of fmin and fmax, for boxes written every step
+// (the same for finite values; the trigger pass takes boxes with a NaN as far off).
+Vector3 Lo(Vector3 a, Vector3 b) { return {a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y, a.z < b.z ? a.z : b.z}; }
+Vector3 Hi(Vector3 a, Vector3 b) { return {a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y, a.z > b.z ? a.z : b.z}; }
 
 PhysObject* HomeOf(const btCollisionObject* co) { return static_cast<PhysObject*>(co->getUserPointer()); }
 
@@ -722,9 +726,11 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         e->ridesOn = b;
         Placement p = PlacementFor(e);
         if (e->transform != b->transform) {
-            p.onChild = true;
             p.localPos = e->transform->LocalPosition();
             p.localRot = e->transform->LocalRotation();
+            // At the body's origin and turned with it: placed as if on the body's own object,
+            // which gives the same values without the arithmetic.
+            p.onChild = !(p.localPos == Vector3::Zero()) || !(p.localRot == Quaternion::Identity());
             e->transform->SetWatcher(this);
         }
         b->placements.push_back(p);
@@ -992,8 +998,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
                 s.b = V(o + axis);
                 s.radius = e.radius;
                 Vector3 ext(e.radius, e.radius, e.radius);
-                r.min = Vector3::Min(s.a, s.b) - ext;
-                r.max = Vector3::Max(s.a, s.b) + ext;
+                r.min = Lo(s.a, s.b) - ext;
+                r.max = Hi(s.a, s.b) + ext;
                 return;
             }
             case kShapeBox: {
@@ -1126,8 +1132,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         Vector3 mn = records[parts[0].index].min, mx = records[parts[0].index].max;
         for (uint32_t i = 1; i < b->partPlacements; ++i) {
             const TriggerRecord& r = records[parts[i].index];
-            mn = Vector3::Min(mn, r.min);
-            mx = Vector3::Max(mx, r.max);
+            mn = Lo(mn, r.min);
+            mx = Hi(mx, r.max);
         }
         // Bullet keeps contacts this far apart (its box refresh adds it too).
         const float keep = gContactBreakingThreshold;
