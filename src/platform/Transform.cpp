@@ -52,18 +52,6 @@ void Transform::SetLocalScale(Vector3 s) {
     Invalidate();
 }
 
-Vector3 Transform::Position() const {
-    UpdateCache();
-    return worldPosition_;
-}
-Quaternion Transform::Rotation() const {
-    UpdateCache();
-    return worldRotation_;
-}
-Vector3 Transform::LossyScale() const {
-    UpdateCache();
-    return worldScale_;
-}
 
 namespace {
 Vector3 SafeDivide(Vector3 v, Vector3 s) {

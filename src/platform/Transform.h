@@ -25,9 +25,20 @@ public:
     Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
-    Vector3 Position() const;
-    Quaternion Rotation() const;
-    Vector3 LossyScale() const;
+    // Inline, so that callers take the values from the cache in place (a quaternion returned from
+    // a call comes back in two halves, which stalls whoever reads it whole).
+    Vector3 Position() const {
+        if (dirty_) UpdateCache();
+        return worldPosition_;
+    }
+    Quaternion Rotation() const {
+        if (dirty_) UpdateCache();
+        return worldRotation_;
+    }
+    Vector3 LossyScale() const {
+        if (dirty_) UpdateCache();
+        return worldScale_;
+    }
     void SetPosition(Vector3 p);
     void SetRotation(Quaternion q);
     void SetPositionAndRotation(Vector3 p, Quaternion q);
