@@ -28,10 +28,9 @@ public:
 
 protected:
     // For listeners that tell the physics world themselves whenever what they hear changes
-    // (PhysicsWorld::ListenersChanged, or NoteChange when they cannot name their object).
+    // (PhysicsWorld::ListenersChanged).
     struct SelfReporting {};
     explicit ITriggerListener(SelfReporting) {}
-    static void NoteChange() { ++changes_; }
 
 private:
     inline static uint64_t changes_ = 0;

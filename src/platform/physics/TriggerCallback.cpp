@@ -4,6 +4,6 @@
 
 namespace Platform {
 
-void TriggerCallback::SubscribersChanged() { TriggerEventSender::CallbackChanged(); }
+void TriggerCallback::SubscribersChanged() { sender_->HearingChanged(); }
 
 }  // namespace Platform

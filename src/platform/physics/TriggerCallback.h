@@ -9,11 +9,12 @@ namespace Platform {
 
 class Collider;
 
+class TriggerEventSender;
+
 // One of a TriggerEventSender's callbacks: a StaticEvent<Collider*> (same join, leave and raise
-// rules) that tells the physics world when it gains its first handler or loses its last, so the
-// world knows which events of trigger volumes anybody hears. It does not know its sender (a
-// pointer each would make every sender larger): a change makes the world learn again who hears
-// what, which is rare once a level runs.
+// rules) that tells the physics world, through its sender, when it gains its first handler or
+// loses its last, so the world knows which events of its object's trigger volumes anybody hears
+// (a fish that is spawned or caught changes its own object's only).
 class TriggerCallback {
 public:
     template <auto Method, class L>
@@ -35,22 +36,23 @@ public:
 
 private:
     friend class TriggerEventSender;
-    TriggerCallback() = default;
+    explicit TriggerCallback(TriggerEventSender* sender) : sender_(sender) {}
     TriggerCallback(const TriggerCallback&) = delete;
     TriggerCallback& operator=(const TriggerCallback&) = delete;
-    // Tells the listeners' change count when the list gains its first handler or loses its last.
+    // Tells the sender when the list gains its first handler or loses its last.
     template <class F>
     void Edit(F&& edit) {
         bool had = event_.HasSubscribers();
         edit();
         if (had != event_.HasSubscribers()) SubscribersChanged();
     }
-    static void SubscribersChanged();
+    void SubscribersChanged();
     void Raise(Collider* other) {
         if (event_.HasSubscribers()) event_.Raise(other);
     }
 
     StaticEvent<Collider*> event_;
+    TriggerEventSender* sender_;
 };
 
 }  // namespace Platform

@@ -24,9 +24,9 @@ public:
     TriggerEventSender();
     static void Register(TypeRegistry& r);
 
-    TriggerCallback OnEnter;
-    TriggerCallback OnStay;
-    TriggerCallback OnExit;
+    TriggerCallback OnEnter{this};
+    TriggerCallback OnStay{this};
+    TriggerCallback OnExit{this};
 
     void OnTriggerEnter(Collider* other) override { OnEnter.Raise(other); }
     void OnTriggerStay(Collider* other) override { OnStay.Raise(other); }
@@ -42,7 +42,6 @@ protected:
 
 private:
     friend class TriggerCallback;
-    static void CallbackChanged() { NoteChange(); }
     void HearingChanged();
 };
 
