@@ -58,6 +58,7 @@ void SplineControllerRB::OnPhysicsStep() {
     const Platform::SplineSample here = path->SampleAtDistance(Distance, cursor_);
     // Turning the transform marks its children (the detector) too: they arrive during the math.
     const auto& children = self->Children();
+    childrenSeen_ = children.data();
     childSeen_ = children.empty() ? nullptr : children.front();
     for (const Platform::Transform* child : children) CacheHint::Prefetch(child, 128);
     const Vector3 target = here.position + Offset;
@@ -73,8 +74,11 @@ void SplineControllerRB::OnPhysicsStep() {
 void SplineControllerRB::PrefetchForHook() {
     CacheHint::Prefetch(&cursor_, sizeof cursor_);
     CacheHint::Prefetch(self_, 128);
+    Platform::Object::PrefetchSlot(Path.Id());
+    Platform::Object::PrefetchSlot(rb.Id());
     if (pathSeen_) CacheHint::Prefetch(pathSeen_, sizeof(Platform::SplinePath));
     if (bodySeen_) CacheHint::Prefetch(bodySeen_, 64);
+    if (childrenSeen_) CacheHint::Prefetch(childrenSeen_, CacheHint::kLine);
     if (childSeen_) CacheHint::Prefetch(childSeen_, 128);
 }
 
