@@ -130,6 +130,39 @@ TEST_F(Lifecycle, DestroyIsImmediateForReferencesAndRunsChildrenToo) {
     EXPECT_EQ(engine->ObjectCount(), 0u);
 }
 
+// The object table reuses the slots of released objects: a reference to a released object stays
+// absent when a new object takes its slot, and the newcomer's own references resolve to it.
+TEST_F(Lifecycle, ReferencesStayAbsentWhenNewObjectsTakeTheirSlots) {
+    std::vector<Ref<Object>> old;
+    std::vector<ObjectId> oldIds;  // four objects and their transforms
+    for (int i = 0; i < 4; ++i) {
+        SceneObject* o = Create("Old " + std::to_string(i));
+        for (Object* x : {static_cast<Object*>(o), static_cast<Object*>(o->GetTransform())}) {
+            old.emplace_back(x);
+            oldIds.push_back(x->Id());
+        }
+        engine->Destroy(o);
+    }
+    Frames(1);  // released: their slots are free
+    std::vector<SceneObject*> fresh;
+    for (int i = 0; i < 8; ++i) fresh.push_back(Create("New " + std::to_string(i)));
+    for (size_t i = 0; i < old.size(); ++i) {
+        EXPECT_FALSE(old[i]) << i;
+        EXPECT_EQ(Object::Resolve(oldIds[i]), nullptr) << i;
+    }
+    int reused = 0;
+    for (SceneObject* o : fresh) {
+        for (Object* x : {static_cast<Object*>(o), static_cast<Object*>(o->GetTransform())}) {
+            EXPECT_EQ(Ref<Object>(x).Get(), x);
+            EXPECT_EQ(Object::Resolve(x->Id()), x);
+            for (const ObjectId& id : oldIds) reused += id.index == x->Id().index;
+        }
+    }
+    EXPECT_EQ(reused, 8);  // all eight slots taken again
+    EXPECT_FALSE(Ref<SceneObject>());
+    EXPECT_EQ(Object::Resolve(ObjectId{}), nullptr);
+}
+
 TEST_F(Lifecycle, DestroyDuringAPhaseSkipsTheRestOfThatObject) {
     auto* a = Create("A")->AddComponent<Recorder>();
     auto* b = Create("B")->AddComponent<Recorder>();
