@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <utility>
 
 #include "platform/Assets.h"
 #include "platform/AuthoringError.h"
@@ -97,6 +98,7 @@ void Engine::Refresh(Component* c) {
             c->startQueued_ = true;
             pendingStarts_.push_back(c);
         }
+        if (c->started_ && c->running_ && !c->destroyed_) ReturnToPhases(c);
     } else if (!wanted && c->running_) {
         c->running_ = false;
         c->OnDisable();
@@ -485,6 +487,7 @@ void Engine::FlushStarts() {
             // Disabled before its start: it starts when next enabled.
             if (c->destroyed_ || !c->running_ || c->started_) continue;
             c->started_ = true;
+            c->startSerial_ = ++lastStartSerial_;
             c->OnStart();
             if (c->destroyed_) continue;
             physicsList_.push_back(c);
@@ -498,31 +501,51 @@ void Engine::FlushStarts() {
 template <class Hook>
 void Engine::RunPhase(std::vector<Component*>& list, uint8_t bit, Hook hook) {
     FlushStarts();
-    size_t count = list.size();
+    walkedList_ = &list;
+    walkEnd_ = list.size();
     bool compact = false;
-    for (size_t i = 0; i < count; ++i) {
+    for (walkIndex_ = 0; walkIndex_ < walkEnd_; ++walkIndex_) {
+        const size_t i = walkIndex_;
         // Components are scattered over the heap: the loads of one a few places ahead start now, so
         // its flags and the fields its hook reads first are in the cache when its turn comes; nearer,
         // that component (in the cache by then) asks for what its hook reads beyond itself.
-        if (i + kPhasePrefetchAhead < count) CacheHint::Prefetch(list[i + kPhasePrefetchAhead]);
-        if (i + kHookPrefetchAhead < count) {
+        if (i + kPhasePrefetchAhead < walkEnd_) CacheHint::Prefetch(list[i + kPhasePrefetchAhead]);
+        if (i + kHookPrefetchAhead < walkEnd_) {
             Component* next = list[i + kHookPrefetchAhead];
             if (next->running_ && !(next->unusedPhases_ & Component::kPrefetchHint)) next->PrefetchForHook();
         }
         Component* c = list[i];
         if (!c->running_) {
-            compact |= c->destroyed_;
+            compact = true;
             continue;
         }
         hook(c);
         compact |= (c->unusedPhases_ & bit) != 0;
     }
+    walkedList_ = nullptr;
     if (compact || phaseNeedsCompaction_) {
         std::erase_if(list, [bit](Component* c) {
-            bool drop = c->destroyed_ || (c->unusedPhases_ & bit);
+            bool drop = c->destroyed_ || !c->running_ || (c->unusedPhases_ & bit);
             if (drop) c->inPhaseLists_ &= static_cast<uint8_t>(~bit);
             return drop;
         });
+    }
+}
+
+void Engine::ReturnToPhases(Component* c) {
+    for (auto [list, bit] : {std::pair{&physicsList_, Component::kPhysicsPhase}, std::pair{&updateList_, Component::kUpdatePhase},
+                             std::pair{&lateList_, Component::kLatePhase}}) {
+        if ((c->inPhaseLists_ & bit) || (c->unusedPhases_ & bit)) continue;
+        const auto at = std::lower_bound(list->begin(), list->end(), c->startSerial_,
+                                         [](const Component* x, uint64_t serial) { return x->startSerial_ < serial; });
+        const size_t place = static_cast<size_t>(at - list->begin());
+        list->insert(at, c);
+        c->inPhaseLists_ |= bit;
+        if (list != walkedList_) continue;
+        // Behind the walk (or at the component running now) it waits for the next phase; ahead of
+        // it, it runs in this one.
+        if (place <= walkIndex_) ++walkIndex_;
+        ++walkEnd_;
     }
 }
 

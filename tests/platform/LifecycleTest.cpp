@@ -212,6 +212,39 @@ TEST_F(Lifecycle, ReparentingKeepsWorldPoseOrLocalValues) {
     EXPECT_FALSE(c->ActiveInHierarchy());
 }
 
+// A component disabled and enabled again takes its old place in every phase (the order of the
+// starts), and one enabled during a phase runs in it when its place is still ahead.
+TEST_F(Lifecycle, ComponentsEnabledAgainKeepTheirPlaceInEveryPhase) {
+    std::vector<Recorder*> row;
+    for (const char* name : {"a", "b", "c", "d", "e"}) row.push_back(Create(name)->AddComponent<Recorder>());
+    Frames(2);
+    row[1]->SetEnabled(false);
+    row[4]->SetEnabled(false);
+    row[3]->SetEnabled(false);
+    Frames(2);
+    Take();
+    row[3]->SetEnabled(true);  // enabled again out of their order
+    row[1]->SetEnabled(true);
+    // In the next update c enables e (ahead of it) and disables b (behind it) and d (ahead).
+    row[2]->onStep = [&](Recorder*, const std::string& step) {
+        if (step != "Update") return;
+        row[4]->SetEnabled(true);
+        row[1]->SetEnabled(false);
+        row[3]->SetEnabled(false);
+    };
+    EXPECT_EQ(Take(), (Calls{"d.Enable", "b.Enable"}));
+    Frames(1);  // 5/60 s: a physics step (the fourth) is due
+    EXPECT_EQ(Take(), (Calls{"a.Physics", "b.Physics", "c.Physics", "d.Physics", "a.Update", "b.Update", "c.Update",
+                             "e.Enable", "b.Disable", "d.Disable", "e.Update", "a.Late", "c.Late", "e.Late"}));
+    row[2]->onStep = nullptr;
+    row[3]->SetEnabled(true);
+    row[1]->SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(Take(), (Calls{"d.Enable", "b.Enable", "a.Physics", "b.Physics", "c.Physics", "d.Physics", "e.Physics",
+                             "a.Update", "b.Update", "c.Update", "d.Update", "e.Update", "a.Late", "b.Late", "c.Late",
+                             "d.Late", "e.Late"}));
+}
+
 TEST_F(Lifecycle, ComponentsWithoutPerFrameHooksCostNothingAfterTheFirstFrame) {
     for (int i = 0; i < 10; ++i) Create("Q")->AddComponent<Quiet>();
     Frames(3);
