@@ -343,6 +343,7 @@ Quaternion SplinePath::Orientation(const SplineSample& sample) const {
     // loops that choice is a coin toss for the branch predictor.
     const Vector3 f = sample.direction;
     if (f == Vector3::Zero()) return Quaternion::Identity();
+    if (up_ == Vector3::Up()) return OrientationUnderWorldUp(f);
     const Vector3 side = Vector3::Cross(up_, f);
     const float sideLength = side.Magnitude();
     if (sideLength <= MathUtil::Epsilon) return Quaternion::LookRotation(f, up_);  // up along forward
@@ -366,6 +367,27 @@ Quaternion SplinePath::Orientation(const SplineSample& sample) const {
     const float a = m21 - m12, b = m02 - m20, c = m10 - m01, d = m01 + m10, e = m02 + m20, g = m12 + m21;
     return {w1 * quarter + (w0 * a + w2 * d + w3 * e) * inverse, w2 * quarter + (w0 * b + w1 * d + w3 * g) * inverse,
             w3 * quarter + (w0 * c + w1 * e + w2 * g) * inverse, w0 * quarter + (w1 * a + w2 * b + w3 * c) * inverse};
+}
+
+Quaternion SplinePath::OrientationUnderWorldUp(Vector3 f) const {
+    // With world up the rotation is a heading about y after a pitch about x, and each of the two
+    // is its half-angle vector scaled: one square root and one division for both, where reading
+    // the rotation matrix takes two of each. h is the cosine of the pitch (the length of the
+    // side vector there, so the same test for straight up or down).
+    const float h = std::sqrt(f.x * f.x + f.z * f.z);
+    if (h <= MathUtil::Epsilon) return Quaternion::LookRotation(f, up_);
+    // The sine and cosine of half the heading lie along (f.x, h + f.z); heading toward -z that
+    // vanishes, and (h - f.z, f.x), the same rotation with the opposite sign, is used instead.
+    // Either way one of the pair is h + |f.z|, and the pair is picked by weights of 1 and 0, not
+    // by a jump: for fish on their loops the side is a coin toss for the branch predictor.
+    const float p = h + std::fabs(f.z);
+    const float ahead = std::copysign(0.5f, f.z) + 0.5f, behind = 1.0f - ahead;  // 1 and 0, or 0 and 1
+    const float a = ahead * f.x + behind * p;
+    const float b = ahead * p + behind * f.x;
+    // The sine and cosine of half the pitch lie along (-f.y, 1 + h).
+    const float c = 1.0f + h;
+    const float scale = 1.0f / std::sqrt((f.x * f.x + p * p) * (f.y * f.y + c * c));
+    return {-b * f.y * scale, a * c * scale, a * f.y * scale, b * c * scale};
 }
 
 Quaternion SplinePath::RotationAtDistance(float distance) const {

@@ -144,6 +144,8 @@ private:
     SplineSample SampleAtParameter(float u, float distance) const;
     // The sample at parameter u from the curve's position and derivative there.
     SplineSample SampleFrom(float u, float distance, Vector3 position, Vector3 derivative) const;
+    // Orientation of a unit direction when the path's up is world up.
+    Quaternion OrientationUnderWorldUp(Vector3 f) const;
     float NormalizeDistance(float distance) const;
 
     // Authored.
