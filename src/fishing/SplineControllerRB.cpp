@@ -54,15 +54,16 @@ void SplineControllerRB::OnPhysicsStep() {
     if (RelativePositionOn(path, Distance) >= 1.0f) Distance = 0.0f;
     // Distance is now below the length, where the path's point at Distance and its orientation at
     // the relative position of Distance belong to one sample: one table lookup instead of two. Only
-    // a negative (authored) start differs: its relative position is 0, the path's start.
-    const Platform::SplineSample here = path->SampleAtDistance(Distance, cursor_);
+    // a negative (authored) start differs: its relative position is 0, the path's start. The pose's
+    // rotation is not normalised, which the transform does anyway.
+    const Platform::SplinePath::Pose here = path->PoseAtDistance(Distance, cursor_);
     // Turning the transform marks its children (the detector) too: they arrive during the math.
     const auto& children = self->Children();
     childrenSeen_ = children.data();
     childSeen_ = children.empty() ? nullptr : children.front();
     for (const Platform::Transform* child : children) CacheHint::Prefetch(child, 128);
     const Vector3 target = here.position + Offset;
-    const Platform::Quaternion rotation = Distance >= 0.0f ? path->Orientation(here) : path->RotationAtPercent(0.0f);
+    const Platform::Quaternion rotation = Distance >= 0.0f ? here.rotation : path->RotationAtPercent(0.0f);
     if (body) {
         body->MovePosition(target);
         self->SetRotation(rotation);

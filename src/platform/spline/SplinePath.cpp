@@ -291,10 +291,10 @@ SplineSample SplinePath::SampleAtDistance(float distance) const {
     return SampleAtParameter(ParameterAt(d), d);
 }
 
-SplineSample SplinePath::SampleAtDistance(float distance, Cursor& cursor) const {
+bool SplinePath::LookUp(float distance, Cursor& cursor, float& d, float& u, Vector3& position, Vector3& derivative) const {
     Refresh();
-    if (length_ <= 0.0f) return {fallback_, Vector3::Forward(), 0.0f, 0.0f};
-    const float d = NormalizeDistance(distance);
+    if (length_ <= 0.0f) return false;
+    d = NormalizeDistance(distance);
     // The steps of ParameterAt and Evaluate, on the cursor's copies of the table entries.
     if (cursor.bake != bakeId_) {
         cursor.bake = bakeId_;
@@ -311,15 +311,48 @@ SplineSample SplinePath::SampleAtDistance(float distance, Cursor& cursor) const 
         std::copy(inverse_.begin() + j, inverse_.begin() + cursor.last + 1, cursor.entries);
     }
     const int k = j - cursor.first;
-    const float u = Interpolate(cursor.entries[k], cursor.entries[k + 1], f, spacing_);
+    u = Interpolate(cursor.entries[k], cursor.entries[k + 1], f, spacing_);
     const int s = std::clamp(static_cast<int>(u), 0, static_cast<int>(segments_.size()) - 1);
     if (cursor.segment != s) {
         cursor.segment = s;
         cursor.cubic = segments_[static_cast<size_t>(s)];
     }
-    Vector3 position, derivative;
     EvaluateCubic(cursor.cubic, u - static_cast<float>(s), position, derivative);
+    return true;
+}
+
+SplineSample SplinePath::SampleAtDistance(float distance, Cursor& cursor) const {
+    float d, u;
+    Vector3 position, derivative;
+    if (!LookUp(distance, cursor, d, u, position, derivative)) return {fallback_, Vector3::Forward(), 0.0f, 0.0f};
     return SampleFrom(u, d, position, derivative);
+}
+
+SplinePath::Pose SplinePath::PoseAtDistance(float distance, Cursor& cursor) const {
+    float d, u;
+    Vector3 position, derivative;
+    if (!LookUp(distance, cursor, d, u, position, derivative)) return {fallback_, Orientation({fallback_, Vector3::Forward()})};
+    // OrientationUnderWorldUp on the derivative D itself, not on D over its length L: the
+    // half-angle vectors scale with L, so L and the horizontal length h are taken side by side
+    // and the result, of length between 2hL and 4hL, is scaled by 1 / hL instead of being
+    // normalised. Anything else (a stationary point, straight up or down, another up) goes the
+    // way of SampleAtDistance and Orientation.
+    const Vector3 v = derivative;
+    const float speedSq = v.SqrMagnitude();
+    if (up_ == Vector3::Up() && speedSq > 1e-10f) {
+        const float length = std::sqrt(speedSq);
+        const float h = std::sqrt(v.x * v.x + v.z * v.z);
+        if (h > MathUtil::Epsilon * length) {
+            const float p = h + std::fabs(v.z);
+            const float ahead = std::copysign(0.5f, v.z) + 0.5f, behind = 1.0f - ahead;
+            const float a = ahead * v.x + behind * p;
+            const float b = ahead * p + behind * v.x;
+            const float c = length + h;
+            const float scale = 1.0f / (h * length);
+            return {position, {-b * v.y * scale, a * c * scale, a * v.y * scale, b * c * scale}};
+        }
+    }
+    return {position, Orientation(SampleFrom(u, d, position, derivative))};
 }
 
 Vector3 SplinePath::PositionAtDistance(float distance) const {

@@ -111,6 +111,16 @@ public:
     };
     // SampleAtDistance, through a follower's cursor.
     SplineSample SampleAtDistance(float distance, Cursor& cursor) const;
+    // Where a follower at `distance` stands and how it is turned, through its cursor: the position
+    // of SampleAtDistance and the Orientation of that sample, to float rounding, scaled by a
+    // positive factor of about 2 to 4 (not normalised: the transform it is handed to normalises).
+    // It is for every fish on every physics step, so the turn comes straight from the curve's
+    // derivative: the lengths it needs are taken side by side instead of one after the other.
+    struct Pose {
+        Vector3 position;
+        Quaternion rotation;
+    };
+    Pose PoseAtDistance(float distance, Cursor& cursor) const;
 
 protected:
     void OnCreate() override;
@@ -146,6 +156,9 @@ private:
     SplineSample SampleFrom(float u, float distance, Vector3 position, Vector3 derivative) const;
     // Orientation of a unit direction when the path's up is world up.
     Quaternion OrientationUnderWorldUp(Vector3 f) const;
+    // The steps of SampleAtDistance through a cursor up to the curve's position and derivative at
+    // the distance (brought into 0..length as `d`, at parameter `u`); false for a path of no length.
+    bool LookUp(float distance, Cursor& cursor, float& d, float& u, Vector3& position, Vector3& derivative) const;
     float NormalizeDistance(float distance) const;
 
     // Authored.
