@@ -57,11 +57,6 @@ void SplineControllerRB::OnPhysicsStep() {
     // a negative (authored) start differs: its relative position is 0, the path's start. The pose's
     // rotation is not normalised, which the transform does anyway.
     const Platform::SplinePath::Pose here = path->PoseAtDistance(Distance, cursor_);
-    // Turning the transform marks its children (the detector) too: they arrive during the math.
-    const auto& children = self->Children();
-    childrenSeen_ = children.data();
-    childSeen_ = children.empty() ? nullptr : children.front();
-    for (const Platform::Transform* child : children) CacheHint::Prefetch(child, 128);
     const Vector3 target = here.position + Offset;
     const Platform::Quaternion rotation = Distance >= 0.0f ? here.rotation : path->RotationAtPercent(0.0f);
     if (body) {
@@ -79,8 +74,6 @@ void SplineControllerRB::PrefetchForHook() {
     Platform::Object::PrefetchSlot(rb.Id());
     if (pathSeen_) CacheHint::Prefetch(pathSeen_, sizeof(Platform::SplinePath));
     if (bodySeen_) CacheHint::Prefetch(bodySeen_, 64);
-    if (childrenSeen_) CacheHint::Prefetch(childrenSeen_, CacheHint::kLine);
-    if (childSeen_) CacheHint::Prefetch(childSeen_, 128);
 }
 
 void SplineControllerRB::Register(Platform::TypeRegistry& r) {

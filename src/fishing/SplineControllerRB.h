@@ -20,13 +20,12 @@ class SplineControllerRB : public Platform::Component {
     // lines of a component, and these (and Path, below) must be in them when the hint runs.
     Platform::Transform* self_ = nullptr;  // the object's own transform, for its whole life
     Platform::Ref<Platform::RigidBody> rb;
-    // Where the path, the body, the transform's list of children and its first child (the
-    // detector) were at the last step: only ever hinted at (never read), so a stale address costs a
-    // useless load and nothing more.
+    // Where the path and the body were at the last step: only ever hinted at (never read), so a
+    // stale address costs a useless load and nothing more. The children (the detector) are not
+    // hinted: turning a transform whose children nobody read since does not walk them, and the
+    // physics world places the detector from the body's pose.
     const void* pathSeen_ = nullptr;
     const void* bodySeen_ = nullptr;
-    const void* childrenSeen_ = nullptr;
-    const void* childSeen_ = nullptr;
 
 public:
     float Speed = 0.0f;     // world units per second; set from the fish's kind on creation
