@@ -226,14 +226,6 @@ void SplinePath::Evaluate(float u, Vector3& position, Vector3& derivative) const
     EvaluateCubic(segments_[static_cast<size_t>(s)], u - static_cast<float>(s), position, derivative);
 }
 
-float SplinePath::Interpolate(const InverseEntry& a, const InverseEntry& b, float f, float spacing) {
-    // Cubic Hermite between two table entries, with the rates stored next to them.
-    float u0 = a.u, u1 = b.u, m0 = a.slope * spacing, m1 = b.slope * spacing;
-    float f2 = f * f, f3 = f2 * f;
-    float u = (2 * f3 - 3 * f2 + 1) * u0 + (f3 - 2 * f2 + f) * m0 + (-2 * f3 + 3 * f2) * u1 + (f3 - f2) * m1;
-    return std::clamp(u, u0, u1);
-}
-
 float SplinePath::ParameterAt(float distance) const {
     const int total = static_cast<int>(inverse_.size()) - 1;
     float x = distance * inverseSpacing_;
@@ -426,12 +418,6 @@ Quaternion SplinePath::OrientationUnderWorldUp(Vector3 f) const {
 Quaternion SplinePath::RotationAtDistance(float distance) const {
     Vector3 d = SampleAtDistance(distance).direction;
     return Quaternion::LookRotation(d, up_);
-}
-
-float SplinePath::PercentAtDistance(float distance) const {
-    Refresh();
-    if (length_ <= 0.0f || !(distance == distance)) return 0.0f;
-    return std::clamp(distance * inverseLength_, 0.0f, 1.0f);
 }
 
 float SplinePath::DistanceAtPercent(float percent) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -59,7 +60,11 @@ public:
     Vector3 PositionAtDistance(float distance) const;
     Vector3 DirectionAtDistance(float distance) const;
     Quaternion RotationAtDistance(float distance) const;
-    float PercentAtDistance(float distance) const;
+    float PercentAtDistance(float distance) const {
+        Refresh();
+        if (length_ <= 0.0f || !(distance == distance)) return 0.0f;
+        return std::clamp(distance * inverseLength_, 0.0f, 1.0f);
+    }
     float DistanceAtPercent(float percent) const;
     SplineSample SampleAtPercent(float percent) const;
     Vector3 PositionAtPercent(float percent) const;
@@ -150,7 +155,13 @@ private:
         derivative = (c.a * (3.0f * t) + c.b * 2.0f) * t + c.c;
     }
     // Cubic Hermite between two entries of the distance table, f in 0..1 between them.
-    static float Interpolate(const InverseEntry& a, const InverseEntry& b, float f, float spacing);
+    static float Interpolate(const InverseEntry& a, const InverseEntry& b, float f, float spacing) {
+        // The rates are stored next to the entries.
+        float u0 = a.u, u1 = b.u, m0 = a.slope * spacing, m1 = b.slope * spacing;
+        float f2 = f * f, f3 = f2 * f;
+        float u = (2 * f3 - 3 * f2 + 1) * u0 + (f3 - 2 * f2 + f) * m0 + (-2 * f3 + 3 * f2) * u1 + (f3 - f2) * m1;
+        return std::clamp(u, u0, u1);
+    }
     SplineSample SampleAtParameter(float u, float distance) const;
     // The sample at parameter u from the curve's position and derivative there.
     SplineSample SampleFrom(float u, float distance, Vector3 position, Vector3 derivative) const;
