@@ -158,9 +158,13 @@ void SplinePath::Bake() const {
             if (speed <= kTiny) break;
             float error = sampleDistance[i] + ArcLength(static_cast<int>(i), u) - s;
             const float next = std::clamp(u - error / speed, lo, hi);
-            // A step that leaves u unchanged would be repeated exactly by every later one.
+            // A step that leaves u unchanged would be repeated exactly by every later one; one of
+            // a few units in the last place is the last that changes anything (Newton's steps
+            // shrink quadratically), and the rate is then taken at the new u below.
+            const bool settled = std::fabs(next - u) <= 4e-7f * std::max(u, 1.0f);
             derivativeAtU = next == u;
             u = next;
+            if (settled) break;
         }
         inverse_[static_cast<size_t>(j)].u = u;
         Vector3 unused;
