@@ -128,7 +128,6 @@ void SplinePath::Bake() const {
     const float step = 1.0f / kSamplesPerSegment;
     thread_local std::vector<float> sampleDistance;  // scratch, reused by every bake on the thread
     MeasureSamples(sampleDistance);
-    Vector3 derivative;
     length_ = sampleDistance.back();
     if (length_ <= kTiny) {
         length_ = 0.0f;
@@ -142,34 +141,52 @@ void SplinePath::Bake() const {
     spacing_ = spacing;
     inverseSpacing_ = static_cast<float>(total) / length_;
     inverseLength_ = 1.0f / length_;
+    // Each entry's solve is a chain of dependent steps; they are taken a step for every entry at
+    // a time, so that the processor overlaps the chains of neighbouring entries. Each entry still
+    // goes through the same steps as on its own.
+    struct Solve {
+        float target, lo, hi, u;
+        int sample;
+        bool done;
+        bool derivativeAtU;  // `derivative` was evaluated at the final u
+        Vector3 derivative;
+    };
+    thread_local std::vector<Solve> solves;  // scratch, reused by every bake on the thread
+    solves.resize(static_cast<size_t>(total) + 1);
     size_t i = 0;
     for (int j = 0; j <= total; ++j) {
-        float s = spacing * static_cast<float>(j);
+        const float s = spacing * static_cast<float>(j);
         while (i + 1 < static_cast<size_t>(total) && sampleDistance[i + 1] < s) ++i;
-        float lo = static_cast<float>(i) * step, hi = lo + step;
-        float span = sampleDistance[i + 1] - sampleDistance[i];
-        float u = span > 0.0f ? lo + step * std::clamp((s - sampleDistance[i]) / span, 0.0f, 1.0f) : lo;
-        bool derivativeAtU = false;  // `derivative` was evaluated at the final u
-        for (int iteration = 0; iteration < 4 && !derivativeAtU; ++iteration) {
+        const float lo = static_cast<float>(i) * step, hi = lo + step;
+        const float span = sampleDistance[i + 1] - sampleDistance[i];
+        const float u = span > 0.0f ? lo + step * std::clamp((s - sampleDistance[i]) / span, 0.0f, 1.0f) : lo;
+        solves[static_cast<size_t>(j)] = {s, lo, hi, u, static_cast<int>(i), false, false, Vector3::Zero()};
+    }
+    for (int iteration = 0; iteration < 4; ++iteration) {
+        for (Solve& e : solves) {
+            if (e.done) continue;
             Vector3 unused;
-            Evaluate(u, unused, derivative);
-            float speed = derivative.Magnitude();
-            derivativeAtU = true;
-            if (speed <= kTiny) break;
-            float error = sampleDistance[i] + ArcLength(static_cast<int>(i), u) - s;
-            const float next = std::clamp(u - error / speed, lo, hi);
+            Evaluate(e.u, unused, e.derivative);
+            const float speed = e.derivative.Magnitude();
+            e.derivativeAtU = e.done = true;
+            if (speed <= kTiny) continue;
+            const float error = sampleDistance[static_cast<size_t>(e.sample)] + ArcLength(e.sample, e.u) - e.target;
+            const float next = std::clamp(e.u - error / speed, e.lo, e.hi);
             // A step that leaves u unchanged would be repeated exactly by every later one; one of
             // a few units in the last place is the last that changes anything (Newton's steps
             // shrink quadratically), and the rate is then taken at the new u below.
-            const bool settled = std::fabs(next - u) <= 4e-7f * std::max(u, 1.0f);
-            derivativeAtU = next == u;
-            u = next;
-            if (settled) break;
+            const bool settled = std::fabs(next - e.u) <= 4e-7f * std::max(e.u, 1.0f);
+            e.derivativeAtU = next == e.u;
+            e.done = e.derivativeAtU || settled;
+            e.u = next;
         }
-        inverse_[static_cast<size_t>(j)].u = u;
+    }
+    for (int j = 0; j <= total; ++j) {
+        Solve& e = solves[static_cast<size_t>(j)];
+        inverse_[static_cast<size_t>(j)].u = e.u;
         Vector3 unused;
-        if (!derivativeAtU) Evaluate(u, unused, derivative);
-        float speed = derivative.Magnitude();
+        if (!e.derivativeAtU) Evaluate(e.u, unused, e.derivative);
+        const float speed = e.derivative.Magnitude();
         inverse_[static_cast<size_t>(j)].slope = speed > kTiny ? 1.0f / speed : -1.0f;
     }
     inverse_.front().u = 0.0f;
