@@ -243,9 +243,11 @@ void Engine::Destroy(SceneObject* obj) {
         stack.pop_back();
         o->destroyed_ = true;
         o->Retire();
+        retired_.push_back(o);
         for (auto& c : o->components_) {
             c->destroyed_ = true;
             c->Retire();
+            retired_.push_back(c.get());
         }
         for (Transform* t : o->transform_->children_) stack.push_back(t->GetSceneObject());
     }
@@ -269,6 +271,7 @@ void Engine::Destroy(Component* c) {
     if (c->created_) c->OnDestroy();
     DropRoutines(c);
     destroyedComponents_.push_back(c);
+    retired_.push_back(c);
     anyDestroyed_ = true;
     phaseNeedsCompaction_ = true;
 }
@@ -604,15 +607,18 @@ void Engine::ReleaseDestroyed() {
     if (!activeScene_) activeScene_ = GetSceneAt(0);
     if (!anyDestroyed_) return;
     anyDestroyed_ = false;
-    auto gone = [](Component* c) { return c->destroyed_; };
+    // A frame destroys a few things among thousands: an address outside the range of the retired
+    // ones (one fish's objects and components lie close together) is rejected at once.
+    const std::less<const void*> before;
+    std::sort(retired_.begin(), retired_.end(), before);
+    auto gone = [this, before, lo = retired_.front(), hi = retired_.back()](const void* p) {
+        return !before(p, lo) && !before(hi, p) && std::binary_search(retired_.begin(), retired_.end(), p, before);
+    };
     std::erase_if(pendingStarts_, gone);
     std::erase_if(physicsList_, gone);
     std::erase_if(updateList_, gone);
     std::erase_if(lateList_, gone);
-    std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) {
-        if (e->owner->destroyed_ && !e->running) return true;
-        return false;
-    });
+    std::erase_if(routines_, [&gone](const std::unique_ptr<RoutineEntry>& e) { return !e->running && gone(e->owner); });
     for (Component* c : destroyedComponents_) {
         SceneObject* o = c->owner_;
         if (o->destroyed_) continue;  // released with its object below
@@ -620,9 +626,10 @@ void Engine::ReleaseDestroyed() {
     }
     destroyedComponents_.clear();
     for (auto& o : objects_)
-        if (o->destroyed_)
+        if (gone(o.get()))
             for (EngineSystem* s : systems_) s->ObjectReleased(o.get());
-    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->destroyed_; });
+    std::erase_if(objects_, [&gone](const std::unique_ptr<SceneObject>& o) { return gone(o.get()); });
+    retired_.clear();
 }
 
 // ---------------------------------------------------------------- static clocks

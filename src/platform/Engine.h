@@ -223,6 +223,11 @@ private:
     size_t walkEnd_ = 0;
     std::vector<Component*> destroyedComponents_;  // destroyed alone; released at frame end
     bool anyDestroyed_ = false;
+    // Everything destroyed this frame (objects, and components alone or with their objects), for
+    // the frame's end: it finds them in the lists by address, without reading the thousands of
+    // live objects and components the lists point at. Their memory is released only then, so no
+    // address is taken again before.
+    std::vector<const void*> retired_;
 
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     uint64_t nextRoutineId_ = 1;

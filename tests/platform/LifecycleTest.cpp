@@ -163,6 +163,45 @@ TEST_F(Lifecycle, ReferencesStayAbsentWhenNewObjectsTakeTheirSlots) {
     EXPECT_EQ(Object::Resolve(ObjectId{}), nullptr);
 }
 
+namespace {
+// Records the objects whose memory the engine releases, in the order it tells its systems.
+class ReleaseLog : public EngineSystem {
+public:
+    std::vector<std::string> released;
+    void ObjectReleased(SceneObject* o) override { released.push_back(o->Name()); }
+};
+}  // namespace
+
+// At the frame's end the engine releases exactly what was destroyed in it, among many that live on:
+// objects with their children, components alone; its systems hear of the objects in creation order,
+// and everything else keeps running in its order.
+TEST_F(Lifecycle, TheFramesEndReleasesExactlyWhatWasDestroyedAmongManyOthers) {
+    ReleaseLog log;
+    engine->AddSystem(&log);
+    std::vector<Recorder*> row;
+    for (int i = 0; i < 12; ++i) row.push_back(Create("o" + std::to_string(i))->AddComponent<Recorder>());
+    SceneObject* child = Create("child");
+    child->GetTransform()->SetParent(row[5]->GetTransform());
+    child->AddComponent<Recorder>();
+    Frames(2);
+    const size_t before = engine->ObjectCount();
+    engine->Destroy(row[9]->GetSceneObject());  // destroyed out of creation order
+    engine->Destroy(row[3]->GetSceneObject());
+    engine->Destroy(child);
+    engine->Destroy(row[7]);  // the component alone: its object lives on
+    Frames(1);
+    EXPECT_EQ(log.released, (std::vector<std::string>{"o3", "o9", "child"}));
+    EXPECT_EQ(engine->ObjectCount(), before - 3);
+    EXPECT_EQ(engine->FindObject("o7")->Components().size(), 1u);  // its transform
+    Take();
+    Frames(1);  // the fourth: a physics step is due
+    Calls expected;
+    for (const char* phase : {"Physics", "Update", "Late"})
+        for (int i : {0, 1, 2, 4, 5, 6, 8, 10, 11}) expected.push_back("o" + std::to_string(i) + "." + phase);
+    EXPECT_EQ(Take(), expected);
+    engine->RemoveSystem(&log);
+}
+
 TEST_F(Lifecycle, DestroyDuringAPhaseSkipsTheRestOfThatObject) {
     auto* a = Create("A")->AddComponent<Recorder>();
     auto* b = Create("B")->AddComponent<Recorder>();
