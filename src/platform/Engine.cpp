@@ -252,7 +252,6 @@ void Engine::Destroy(SceneObject* obj) {
         for (Transform* t : o->transform_->children_) stack.push_back(t->GetSceneObject());
     }
     anyDestroyed_ = true;
-    phaseNeedsCompaction_ = true;
     DestroyTree(obj);
 }
 
@@ -273,7 +272,6 @@ void Engine::Destroy(Component* c) {
     destroyedComponents_.push_back(c);
     retired_.push_back(c);
     anyDestroyed_ = true;
-    phaseNeedsCompaction_ = true;
 }
 
 void Engine::KeepAcrossSceneLoads(SceneObject* obj) {
@@ -506,7 +504,7 @@ void Engine::RunPhase(std::vector<Component*>& list, uint8_t bit, Hook hook) {
     FlushStarts();
     walkedList_ = &list;
     walkEnd_ = list.size();
-    bool compact = false;
+    leaving_.clear();
     for (walkIndex_ = 0; walkIndex_ < walkEnd_; ++walkIndex_) {
         const size_t i = walkIndex_;
         // Components are scattered over the heap: the loads of one a few places ahead start now, so
@@ -519,20 +517,24 @@ void Engine::RunPhase(std::vector<Component*>& list, uint8_t bit, Hook hook) {
         }
         Component* c = list[i];
         if (!c->running_) {
-            compact = true;
+            leaving_.push_back(c);
             continue;
         }
         hook(c);
-        compact |= (c->unusedPhases_ & bit) != 0;
+        if (c->unusedPhases_ & bit) leaving_.push_back(c);
     }
     walkedList_ = nullptr;
-    if (compact || phaseNeedsCompaction_) {
-        std::erase_if(list, [bit](Component* c) {
-            bool drop = c->destroyed_ || !c->running_ || (c->unusedPhases_ & bit);
-            if (drop) c->inPhaseLists_ &= static_cast<uint8_t>(~bit);
-            return drop;
-        });
-    }
+    if (leaving_.empty()) return;
+    // The walk noted who leaves, so the list is compacted by address without reading every
+    // component again. A component enabled again later in the phase stays (it never left the list).
+    std::erase_if(leaving_, [bit](Component* c) { return !c->destroyed_ && c->running_ && !(c->unusedPhases_ & bit); });
+    if (leaving_.empty()) return;
+    const std::less<const Component*> before;
+    std::sort(leaving_.begin(), leaving_.end(), before);
+    for (Component* c : leaving_) c->inPhaseLists_ &= static_cast<uint8_t>(~bit);
+    std::erase_if(list, [this, before, lo = leaving_.front(), hi = leaving_.back()](const Component* c) {
+        return !before(c, lo) && !before(hi, c) && std::binary_search(leaving_.begin(), leaving_.end(), c, before);
+    });
 }
 
 void Engine::ReturnToPhases(Component* c) {
@@ -586,7 +588,6 @@ void Engine::RunFrame() {
     RunPhase(updateList_, Component::kUpdatePhase, [](Component* c) { c->OnUpdate(); });
     StepRoutines();
     RunPhase(lateList_, Component::kLatePhase, [](Component* c) { c->OnLateUpdate(); });
-    phaseNeedsCompaction_ = false;
 
     for (EngineSystem* s : systems_) s->EndFrame();
 

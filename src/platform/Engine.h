@@ -214,7 +214,7 @@ private:
     // In start order. A component leaves a list when it stops running (at the list's next
     // compaction) and comes back when it runs again, so disabled components cost nothing per frame.
     std::vector<Component*> physicsList_, updateList_, lateList_;
-    bool phaseNeedsCompaction_ = false;
+    std::vector<Component*> leaving_;  // scratch of RunPhase: who leaves the list it walked
     uint64_t lastStartSerial_ = 0;
     // The list RunPhase walks, where it is and where it stops: a component that comes back during
     // the walk moves them.

@@ -264,17 +264,20 @@ TEST_F(Lifecycle, ComponentsEnabledAgainKeepTheirPlaceInEveryPhase) {
     Take();
     row[3]->SetEnabled(true);  // enabled again out of their order
     row[1]->SetEnabled(true);
-    // In the next update c enables e (ahead of it) and disables b (behind it) and d (ahead).
+    row[0]->SetEnabled(false);
+    // In the next update c enables e (ahead of it) and a (behind it, passed over by this phase),
+    // and disables b (behind it) and d (ahead).
     row[2]->onStep = [&](Recorder*, const std::string& step) {
         if (step != "Update") return;
         row[4]->SetEnabled(true);
         row[1]->SetEnabled(false);
         row[3]->SetEnabled(false);
+        row[0]->SetEnabled(true);
     };
-    EXPECT_EQ(Take(), (Calls{"d.Enable", "b.Enable"}));
+    EXPECT_EQ(Take(), (Calls{"d.Enable", "b.Enable", "a.Disable"}));
     Frames(1);  // 5/60 s: a physics step (the fourth) is due
-    EXPECT_EQ(Take(), (Calls{"a.Physics", "b.Physics", "c.Physics", "d.Physics", "a.Update", "b.Update", "c.Update",
-                             "e.Enable", "b.Disable", "d.Disable", "e.Update", "a.Late", "c.Late", "e.Late"}));
+    EXPECT_EQ(Take(), (Calls{"b.Physics", "c.Physics", "d.Physics", "b.Update", "c.Update", "e.Enable", "b.Disable",
+                             "d.Disable", "a.Enable", "e.Update", "a.Late", "c.Late", "e.Late"}));
     row[2]->onStep = nullptr;
     row[3]->SetEnabled(true);
     row[1]->SetEnabled(true);
