@@ -70,10 +70,16 @@ void Fishermen::OnDestroy() {
 
 void Fishermen::OnUpdate() {
     const float damage = Platform::Time::DeltaTime() * static_cast<float>(fishingPower);
+    // The crew size lives in the preferences store, and a read there is a query: it is asked once a
+    // frame, when first needed. A new house inside this frame's raises asks again (see
+    // HandleNewFishermanHouse).
+    frameCrewSize_.reset();
     for (size_t i = 0;; ++i) {
         // All three bounds are read again on every pass (a handler may change them); the list, the
         // cheapest, first: with no fish in range the crew size and the cargo are not looked up.
-        if (i >= fishInRange.size() || static_cast<int>(i) >= CrewSize()) break;
+        if (i >= fishInRange.size()) break;
+        if (!frameCrewSize_) frameCrewSize_ = CrewSize();
+        if (static_cast<int>(i) >= *frameCrewSize_) break;
         Boat* b = boat.Get();
         if (static_cast<int>(i) >= (b ? b->SpaceInCargo() : 0)) break;
         SceneObject* fish = fishInRange[i].Get();
@@ -135,6 +141,7 @@ void Fishermen::SetFishing(size_t index, bool fishing) {
 void Fishermen::HandleNewFishermanHouse() {
     if (!useFishermenHouses || !currentFishermen) return;
     currentFishermen->SetValue(Platform::MathUtil::Clamp(CrewSize() + 1, 0, maxFishermen));
+    frameCrewSize_.reset();
     UpdateFisherman();
 }
 

@@ -80,6 +80,7 @@ private:
     std::vector<Platform::Ref<Platform::SceneObject>> fishInRange;
     std::vector<Platform::Ref<FishLine>> fishLines;
     std::optional<PersistentInt> currentFishermen;
+    std::optional<int> frameCrewSize_;  // this frame's read of currentFishermen; empty: not read yet
     std::vector<Platform::Ref<Platform::Animator>> fishermenModelsAnimators;
     bool joined_ = false;
 };

@@ -54,14 +54,11 @@ void SplineControllerRB::OnPhysicsStep() {
     if (RelativePositionOn(path, Distance) >= 1.0f) Distance = 0.0f;
     // Distance is now below the length, where the path's point at Distance and its orientation at
     // the relative position of Distance belong to one sample: one table lookup instead of two. Only
-    // a negative (authored) start differs: its relative position is 0, the path's start.
-    const Platform::SplineSample here = path->SampleAtDistance(Distance, cursor_);
-    // Turning the transform marks its children (the detector) too: they arrive during the math.
-    const auto& children = self->Children();
-    childSeen_ = children.empty() ? nullptr : children.front();
-    for (const Platform::Transform* child : children) CacheHint::Prefetch(child, 128);
+    // a negative (authored) start differs: its relative position is 0, the path's start. The pose's
+    // rotation is not normalised, which the transform does anyway.
+    const Platform::SplinePath::Pose here = path->PoseAtDistance(Distance, cursor_);
     const Vector3 target = here.position + Offset;
-    const Platform::Quaternion rotation = Distance >= 0.0f ? path->Orientation(here) : path->RotationAtPercent(0.0f);
+    const Platform::Quaternion rotation = Distance >= 0.0f ? here.rotation : path->RotationAtPercent(0.0f);
     if (body) {
         body->MovePosition(target);
         self->SetRotation(rotation);
@@ -73,9 +70,10 @@ void SplineControllerRB::OnPhysicsStep() {
 void SplineControllerRB::PrefetchForHook() {
     CacheHint::Prefetch(&cursor_, sizeof cursor_);
     CacheHint::Prefetch(self_, 128);
+    Platform::Object::PrefetchSlot(Path.Id());
+    Platform::Object::PrefetchSlot(rb.Id());
     if (pathSeen_) CacheHint::Prefetch(pathSeen_, sizeof(Platform::SplinePath));
     if (bodySeen_) CacheHint::Prefetch(bodySeen_, 64);
-    if (childSeen_) CacheHint::Prefetch(childSeen_, 128);
 }
 
 void SplineControllerRB::Register(Platform::TypeRegistry& r) {

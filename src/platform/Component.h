@@ -98,6 +98,7 @@ private:
     uint8_t unusedPhases_ = 0;  // hooks (and the hint) found not overridden
     uint8_t inPhaseLists_ = 0;  // lists this component is in
     uint32_t routineCount_ = 0;
+    uint64_t startSerial_ = 0;  // place among all OnStart calls of the engine: a phase runs in this order
 };
 
 }  // namespace Platform

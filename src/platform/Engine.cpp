@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <utility>
 
 #include "platform/Assets.h"
 #include "platform/AuthoringError.h"
@@ -97,6 +98,7 @@ void Engine::Refresh(Component* c) {
             c->startQueued_ = true;
             pendingStarts_.push_back(c);
         }
+        if (c->started_ && c->running_ && !c->destroyed_) ReturnToPhases(c);
     } else if (!wanted && c->running_) {
         c->running_ = false;
         c->OnDisable();
@@ -241,14 +243,15 @@ void Engine::Destroy(SceneObject* obj) {
         stack.pop_back();
         o->destroyed_ = true;
         o->Retire();
+        retired_.push_back(o);
         for (auto& c : o->components_) {
             c->destroyed_ = true;
             c->Retire();
+            retired_.push_back(c.get());
         }
         for (Transform* t : o->transform_->children_) stack.push_back(t->GetSceneObject());
     }
     anyDestroyed_ = true;
-    phaseNeedsCompaction_ = true;
     DestroyTree(obj);
 }
 
@@ -267,8 +270,8 @@ void Engine::Destroy(Component* c) {
     if (c->created_) c->OnDestroy();
     DropRoutines(c);
     destroyedComponents_.push_back(c);
+    retired_.push_back(c);
     anyDestroyed_ = true;
-    phaseNeedsCompaction_ = true;
 }
 
 void Engine::KeepAcrossSceneLoads(SceneObject* obj) {
@@ -485,6 +488,7 @@ void Engine::FlushStarts() {
             // Disabled before its start: it starts when next enabled.
             if (c->destroyed_ || !c->running_ || c->started_) continue;
             c->started_ = true;
+            c->startSerial_ = ++lastStartSerial_;
             c->OnStart();
             if (c->destroyed_) continue;
             physicsList_.push_back(c);
@@ -498,31 +502,55 @@ void Engine::FlushStarts() {
 template <class Hook>
 void Engine::RunPhase(std::vector<Component*>& list, uint8_t bit, Hook hook) {
     FlushStarts();
-    size_t count = list.size();
-    bool compact = false;
-    for (size_t i = 0; i < count; ++i) {
+    walkedList_ = &list;
+    walkEnd_ = list.size();
+    leaving_.clear();
+    for (walkIndex_ = 0; walkIndex_ < walkEnd_; ++walkIndex_) {
+        const size_t i = walkIndex_;
         // Components are scattered over the heap: the loads of one a few places ahead start now, so
         // its flags and the fields its hook reads first are in the cache when its turn comes; nearer,
         // that component (in the cache by then) asks for what its hook reads beyond itself.
-        if (i + kPhasePrefetchAhead < count) CacheHint::Prefetch(list[i + kPhasePrefetchAhead]);
-        if (i + kHookPrefetchAhead < count) {
+        if (i + kPhasePrefetchAhead < walkEnd_) CacheHint::Prefetch(list[i + kPhasePrefetchAhead]);
+        if (i + kHookPrefetchAhead < walkEnd_) {
             Component* next = list[i + kHookPrefetchAhead];
             if (next->running_ && !(next->unusedPhases_ & Component::kPrefetchHint)) next->PrefetchForHook();
         }
         Component* c = list[i];
         if (!c->running_) {
-            compact |= c->destroyed_;
+            leaving_.push_back(c);
             continue;
         }
         hook(c);
-        compact |= (c->unusedPhases_ & bit) != 0;
+        if (c->unusedPhases_ & bit) leaving_.push_back(c);
     }
-    if (compact || phaseNeedsCompaction_) {
-        std::erase_if(list, [bit](Component* c) {
-            bool drop = c->destroyed_ || (c->unusedPhases_ & bit);
-            if (drop) c->inPhaseLists_ &= static_cast<uint8_t>(~bit);
-            return drop;
-        });
+    walkedList_ = nullptr;
+    if (leaving_.empty()) return;
+    // The walk noted who leaves, so the list is compacted by address without reading every
+    // component again. A component enabled again later in the phase stays (it never left the list).
+    std::erase_if(leaving_, [bit](Component* c) { return !c->destroyed_ && c->running_ && !(c->unusedPhases_ & bit); });
+    if (leaving_.empty()) return;
+    const std::less<const Component*> before;
+    std::sort(leaving_.begin(), leaving_.end(), before);
+    for (Component* c : leaving_) c->inPhaseLists_ &= static_cast<uint8_t>(~bit);
+    std::erase_if(list, [this, before, lo = leaving_.front(), hi = leaving_.back()](const Component* c) {
+        return !before(c, lo) && !before(hi, c) && std::binary_search(leaving_.begin(), leaving_.end(), c, before);
+    });
+}
+
+void Engine::ReturnToPhases(Component* c) {
+    for (auto [list, bit] : {std::pair{&physicsList_, Component::kPhysicsPhase}, std::pair{&updateList_, Component::kUpdatePhase},
+                             std::pair{&lateList_, Component::kLatePhase}}) {
+        if ((c->inPhaseLists_ & bit) || (c->unusedPhases_ & bit)) continue;
+        const auto at = std::lower_bound(list->begin(), list->end(), c->startSerial_,
+                                         [](const Component* x, uint64_t serial) { return x->startSerial_ < serial; });
+        const size_t place = static_cast<size_t>(at - list->begin());
+        list->insert(at, c);
+        c->inPhaseLists_ |= bit;
+        if (list != walkedList_) continue;
+        // Behind the walk (or at the component running now) it waits for the next phase; ahead of
+        // it, it runs in this one.
+        if (place <= walkIndex_) ++walkIndex_;
+        ++walkEnd_;
     }
 }
 
@@ -560,7 +588,6 @@ void Engine::RunFrame() {
     RunPhase(updateList_, Component::kUpdatePhase, [](Component* c) { c->OnUpdate(); });
     StepRoutines();
     RunPhase(lateList_, Component::kLatePhase, [](Component* c) { c->OnLateUpdate(); });
-    phaseNeedsCompaction_ = false;
 
     for (EngineSystem* s : systems_) s->EndFrame();
 
@@ -581,15 +608,18 @@ void Engine::ReleaseDestroyed() {
     if (!activeScene_) activeScene_ = GetSceneAt(0);
     if (!anyDestroyed_) return;
     anyDestroyed_ = false;
-    auto gone = [](Component* c) { return c->destroyed_; };
+    // A frame destroys a few things among thousands: an address outside the range of the retired
+    // ones (one fish's objects and components lie close together) is rejected at once.
+    const std::less<const void*> before;
+    std::sort(retired_.begin(), retired_.end(), before);
+    auto gone = [this, before, lo = retired_.front(), hi = retired_.back()](const void* p) {
+        return !before(p, lo) && !before(hi, p) && std::binary_search(retired_.begin(), retired_.end(), p, before);
+    };
     std::erase_if(pendingStarts_, gone);
     std::erase_if(physicsList_, gone);
     std::erase_if(updateList_, gone);
     std::erase_if(lateList_, gone);
-    std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) {
-        if (e->owner->destroyed_ && !e->running) return true;
-        return false;
-    });
+    std::erase_if(routines_, [&gone](const std::unique_ptr<RoutineEntry>& e) { return !e->running && gone(e->owner); });
     for (Component* c : destroyedComponents_) {
         SceneObject* o = c->owner_;
         if (o->destroyed_) continue;  // released with its object below
@@ -597,9 +627,10 @@ void Engine::ReleaseDestroyed() {
     }
     destroyedComponents_.clear();
     for (auto& o : objects_)
-        if (o->destroyed_)
+        if (gone(o.get()))
             for (EngineSystem* s : systems_) s->ObjectReleased(o.get());
-    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->destroyed_; });
+    std::erase_if(objects_, [&gone](const std::unique_ptr<SceneObject>& o) { return gone(o.get()); });
+    retired_.clear();
 }
 
 // ---------------------------------------------------------------- static clocks

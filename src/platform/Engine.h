@@ -180,6 +180,8 @@ private:
     void FlushStarts();
     template <class Hook>
     void RunPhase(std::vector<Component*>& list, uint8_t bit, Hook hook);
+    // A started component enabled again goes back into the phase lists it left, at its place.
+    void ReturnToPhases(Component* c);
     void StepRoutines();
     void FinishRoutine(RoutineEntry& e);
     void ReleaseDestroyed();
@@ -209,10 +211,23 @@ private:
     std::vector<PendingLoad> pendingLoads_;
 
     std::vector<Component*> pendingStarts_;
+    // In start order. A component leaves a list when it stops running (at the list's next
+    // compaction) and comes back when it runs again, so disabled components cost nothing per frame.
     std::vector<Component*> physicsList_, updateList_, lateList_;
-    bool phaseNeedsCompaction_ = false;
+    std::vector<Component*> leaving_;  // scratch of RunPhase: who leaves the list it walked
+    uint64_t lastStartSerial_ = 0;
+    // The list RunPhase walks, where it is and where it stops: a component that comes back during
+    // the walk moves them.
+    std::vector<Component*>* walkedList_ = nullptr;
+    size_t walkIndex_ = 0;
+    size_t walkEnd_ = 0;
     std::vector<Component*> destroyedComponents_;  // destroyed alone; released at frame end
     bool anyDestroyed_ = false;
+    // Everything destroyed this frame (objects, and components alone or with their objects), for
+    // the frame's end: it finds them in the lists by address, without reading the thousands of
+    // live objects and components the lists point at. Their memory is released only then, so no
+    // address is taken again before.
+    std::vector<const void*> retired_;
 
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     uint64_t nextRoutineId_ = 1;

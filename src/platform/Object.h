@@ -27,14 +27,29 @@ public:
     // False from the moment the object is destroyed (or marked for destruction).
     bool IsAlive() const { return IsAlive(id_); }
 
-    static bool IsAlive(ObjectId id);
-    static Object* Resolve(ObjectId id);
+    // Every checked reference asks this on every use, so it reads one array of four-byte
+    // generations and nothing else: a slot's generation is bumped when its tenant goes and is
+    // handed to the next tenant only then, so an id matches its slot exactly while its object lives.
+    static bool IsAlive(ObjectId id) {
+        return id.index < generations_.size() && generations_[id.index] == id.generation;
+    }
+    static Object* Resolve(ObjectId id) { return IsAlive(id) ? objects_[id.index] : nullptr; }
+    // Asks for the table's entry of `id` (CacheHint), for a loop that will check it soon.
+    static void PrefetchSlot(ObjectId id) {
+        if (id.index < generations_.size()) __builtin_prefetch(&generations_[id.index]);
+    }
 
 protected:
     // Makes the object absent for every reference; safe to call twice.
     void Retire();
 
 private:
+    // The object table, slot by slot: the tenant's generation and the tenant (null in a free slot).
+    // Slot 0 stays empty. Slots are reused through a free list; a slot's generation only grows.
+    static inline std::vector<uint32_t> generations_;
+    static inline std::vector<Object*> objects_;
+    static inline std::vector<uint32_t> freeSlots_;
+
     ObjectId id_;
 };
 

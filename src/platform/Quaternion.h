@@ -1,4 +1,7 @@
 #pragma once
+#include <cmath>
+
+#include "platform/MathUtil.h"
 #include "platform/Vector3.h"
 
 namespace Platform {
@@ -32,7 +35,12 @@ struct Quaternion {
     static float Angle(Quaternion a, Quaternion b);
     static constexpr float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 
-    Quaternion Normalized() const;
+    // Inline: every transform turned (each fish on every physics step) normalises its rotation.
+    Quaternion Normalized() const {
+        const float m = std::sqrt(x * x + y * y + z * z + w * w);
+        if (m < MathUtil::Epsilon) return Identity();
+        return {x / m, y / m, z / m, w / m};
+    }
     constexpr Quaternion Inverse() const { return {-x, -y, -z, w}; }
     // Euler angles in degrees, each in [0, 360), in the order described above.
     Vector3 EulerAngles() const;

@@ -234,6 +234,28 @@ TEST_F(Crew, DamageReachesTheAddressedFishOnceThroughDestroysAndNewFish) {
     EXPECT_EQ(third->CurrentResistance(), full - 0.25f);
 }
 
+// The crew reads its size from the store once a frame: a change written to the store between
+// frames (by the save system, another screen or another process) counts from the next frame on.
+TEST_F(Crew, ACrewSizeChangedInTheStoreBetweenFramesCountsFromTheNextFrame) {
+    Load(1);
+    Fish* fish[3];
+    const char* names[] = {"Sardine 1", "Sardine 2", "Sardine 3"};
+    for (int i = 0; i < 3; ++i) fish[i] = Enter(names[i]);
+    struct Case {
+        int stored, worked;  // crew size written before the frame, fish that take damage in it
+    } cases[] = {{1, 1}, {3, 3}, {2, 2}, {1, 1}, {3, 3}};
+    for (const Case& c : cases) {
+        SetStoredCrew(c.stored);
+        float before[3];
+        for (int i = 0; i < 3; ++i) before[i] = fish[i]->CurrentResistance();
+        Frames(1);
+        for (int i = 0; i < 3; ++i) {
+            if (i < c.worked) EXPECT_LT(fish[i]->CurrentResistance(), before[i]) << "crew " << c.stored << ", " << names[i];
+            else EXPECT_EQ(fish[i]->CurrentResistance(), before[i]) << "crew " << c.stored << ", " << names[i];
+        }
+    }
+}
+
 TEST_F(Crew, NewFishermansHouseAddsACrewMemberUpToTheMaximum) {
     Load(2);
     EXPECT_EQ(crew->NextVacantSlot(), engine->FindObject("Slot 2")->GetTransform());

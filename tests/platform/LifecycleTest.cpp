@@ -130,6 +130,78 @@ TEST_F(Lifecycle, DestroyIsImmediateForReferencesAndRunsChildrenToo) {
     EXPECT_EQ(engine->ObjectCount(), 0u);
 }
 
+// The object table reuses the slots of released objects: a reference to a released object stays
+// absent when a new object takes its slot, and the newcomer's own references resolve to it.
+TEST_F(Lifecycle, ReferencesStayAbsentWhenNewObjectsTakeTheirSlots) {
+    std::vector<Ref<Object>> old;
+    std::vector<ObjectId> oldIds;  // four objects and their transforms
+    for (int i = 0; i < 4; ++i) {
+        SceneObject* o = Create("Old " + std::to_string(i));
+        for (Object* x : {static_cast<Object*>(o), static_cast<Object*>(o->GetTransform())}) {
+            old.emplace_back(x);
+            oldIds.push_back(x->Id());
+        }
+        engine->Destroy(o);
+    }
+    Frames(1);  // released: their slots are free
+    std::vector<SceneObject*> fresh;
+    for (int i = 0; i < 8; ++i) fresh.push_back(Create("New " + std::to_string(i)));
+    for (size_t i = 0; i < old.size(); ++i) {
+        EXPECT_FALSE(old[i]) << i;
+        EXPECT_EQ(Object::Resolve(oldIds[i]), nullptr) << i;
+    }
+    int reused = 0;
+    for (SceneObject* o : fresh) {
+        for (Object* x : {static_cast<Object*>(o), static_cast<Object*>(o->GetTransform())}) {
+            EXPECT_EQ(Ref<Object>(x).Get(), x);
+            EXPECT_EQ(Object::Resolve(x->Id()), x);
+            for (const ObjectId& id : oldIds) reused += id.index == x->Id().index;
+        }
+    }
+    EXPECT_EQ(reused, 8);  // all eight slots taken again
+    EXPECT_FALSE(Ref<SceneObject>());
+    EXPECT_EQ(Object::Resolve(ObjectId{}), nullptr);
+}
+
+namespace {
+// Records the objects whose memory the engine releases, in the order it tells its systems.
+class ReleaseLog : public EngineSystem {
+public:
+    std::vector<std::string> released;
+    void ObjectReleased(SceneObject* o) override { released.push_back(o->Name()); }
+};
+}  // namespace
+
+// At the frame's end the engine releases exactly what was destroyed in it, among many that live on:
+// objects with their children, components alone; its systems hear of the objects in creation order,
+// and everything else keeps running in its order.
+TEST_F(Lifecycle, TheFramesEndReleasesExactlyWhatWasDestroyedAmongManyOthers) {
+    ReleaseLog log;
+    engine->AddSystem(&log);
+    std::vector<Recorder*> row;
+    for (int i = 0; i < 12; ++i) row.push_back(Create("o" + std::to_string(i))->AddComponent<Recorder>());
+    SceneObject* child = Create("child");
+    child->GetTransform()->SetParent(row[5]->GetTransform());
+    child->AddComponent<Recorder>();
+    Frames(2);
+    const size_t before = engine->ObjectCount();
+    engine->Destroy(row[9]->GetSceneObject());  // destroyed out of creation order
+    engine->Destroy(row[3]->GetSceneObject());
+    engine->Destroy(child);
+    engine->Destroy(row[7]);  // the component alone: its object lives on
+    Frames(1);
+    EXPECT_EQ(log.released, (std::vector<std::string>{"o3", "o9", "child"}));
+    EXPECT_EQ(engine->ObjectCount(), before - 3);
+    EXPECT_EQ(engine->FindObject("o7")->Components().size(), 1u);  // its transform
+    Take();
+    Frames(1);  // the fourth: a physics step is due
+    Calls expected;
+    for (const char* phase : {"Physics", "Update", "Late"})
+        for (int i : {0, 1, 2, 4, 5, 6, 8, 10, 11}) expected.push_back("o" + std::to_string(i) + "." + phase);
+    EXPECT_EQ(Take(), expected);
+    engine->RemoveSystem(&log);
+}
+
 TEST_F(Lifecycle, DestroyDuringAPhaseSkipsTheRestOfThatObject) {
     auto* a = Create("A")->AddComponent<Recorder>();
     auto* b = Create("B")->AddComponent<Recorder>();
@@ -177,6 +249,42 @@ TEST_F(Lifecycle, ReparentingKeepsWorldPoseOrLocalValues) {
     p->SetActive(false);
     EXPECT_TRUE(c->ActiveSelf());
     EXPECT_FALSE(c->ActiveInHierarchy());
+}
+
+// A component disabled and enabled again takes its old place in every phase (the order of the
+// starts), and one enabled during a phase runs in it when its place is still ahead.
+TEST_F(Lifecycle, ComponentsEnabledAgainKeepTheirPlaceInEveryPhase) {
+    std::vector<Recorder*> row;
+    for (const char* name : {"a", "b", "c", "d", "e"}) row.push_back(Create(name)->AddComponent<Recorder>());
+    Frames(2);
+    row[1]->SetEnabled(false);
+    row[4]->SetEnabled(false);
+    row[3]->SetEnabled(false);
+    Frames(2);
+    Take();
+    row[3]->SetEnabled(true);  // enabled again out of their order
+    row[1]->SetEnabled(true);
+    row[0]->SetEnabled(false);
+    // In the next update c enables e (ahead of it) and a (behind it, passed over by this phase),
+    // and disables b (behind it) and d (ahead).
+    row[2]->onStep = [&](Recorder*, const std::string& step) {
+        if (step != "Update") return;
+        row[4]->SetEnabled(true);
+        row[1]->SetEnabled(false);
+        row[3]->SetEnabled(false);
+        row[0]->SetEnabled(true);
+    };
+    EXPECT_EQ(Take(), (Calls{"d.Enable", "b.Enable", "a.Disable"}));
+    Frames(1);  // 5/60 s: a physics step (the fourth) is due
+    EXPECT_EQ(Take(), (Calls{"b.Physics", "c.Physics", "d.Physics", "b.Update", "c.Update", "e.Enable", "b.Disable",
+                             "d.Disable", "a.Enable", "e.Update", "a.Late", "c.Late", "e.Late"}));
+    row[2]->onStep = nullptr;
+    row[3]->SetEnabled(true);
+    row[1]->SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(Take(), (Calls{"d.Enable", "b.Enable", "a.Physics", "b.Physics", "c.Physics", "d.Physics", "e.Physics",
+                             "a.Update", "b.Update", "c.Update", "d.Update", "e.Update", "a.Late", "b.Late", "c.Late",
+                             "d.Late", "e.Late"}));
 }
 
 TEST_F(Lifecycle, ComponentsWithoutPerFrameHooksCostNothingAfterTheFirstFrame) {

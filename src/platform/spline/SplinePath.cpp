@@ -128,7 +128,6 @@ void SplinePath::Bake() const {
     const float step = 1.0f / kSamplesPerSegment;
     thread_local std::vector<float> sampleDistance;  // scratch, reused by every bake on the thread
     MeasureSamples(sampleDistance);
-    Vector3 derivative;
     length_ = sampleDistance.back();
     if (length_ <= kTiny) {
         length_ = 0.0f;
@@ -142,30 +141,52 @@ void SplinePath::Bake() const {
     spacing_ = spacing;
     inverseSpacing_ = static_cast<float>(total) / length_;
     inverseLength_ = 1.0f / length_;
+    // Each entry's solve is a chain of dependent steps; they are taken a step for every entry at
+    // a time, so that the processor overlaps the chains of neighbouring entries. Each entry still
+    // goes through the same steps as on its own.
+    struct Solve {
+        float target, lo, hi, u;
+        int sample;
+        bool done;
+        bool derivativeAtU;  // `derivative` was evaluated at the final u
+        Vector3 derivative;
+    };
+    thread_local std::vector<Solve> solves;  // scratch, reused by every bake on the thread
+    solves.resize(static_cast<size_t>(total) + 1);
     size_t i = 0;
     for (int j = 0; j <= total; ++j) {
-        float s = spacing * static_cast<float>(j);
+        const float s = spacing * static_cast<float>(j);
         while (i + 1 < static_cast<size_t>(total) && sampleDistance[i + 1] < s) ++i;
-        float lo = static_cast<float>(i) * step, hi = lo + step;
-        float span = sampleDistance[i + 1] - sampleDistance[i];
-        float u = span > 0.0f ? lo + step * std::clamp((s - sampleDistance[i]) / span, 0.0f, 1.0f) : lo;
-        bool derivativeAtU = false;  // `derivative` was evaluated at the final u
-        for (int iteration = 0; iteration < 4 && !derivativeAtU; ++iteration) {
+        const float lo = static_cast<float>(i) * step, hi = lo + step;
+        const float span = sampleDistance[i + 1] - sampleDistance[i];
+        const float u = span > 0.0f ? lo + step * std::clamp((s - sampleDistance[i]) / span, 0.0f, 1.0f) : lo;
+        solves[static_cast<size_t>(j)] = {s, lo, hi, u, static_cast<int>(i), false, false, Vector3::Zero()};
+    }
+    for (int iteration = 0; iteration < 4; ++iteration) {
+        for (Solve& e : solves) {
+            if (e.done) continue;
             Vector3 unused;
-            Evaluate(u, unused, derivative);
-            float speed = derivative.Magnitude();
-            derivativeAtU = true;
-            if (speed <= kTiny) break;
-            float error = sampleDistance[i] + ArcLength(static_cast<int>(i), u) - s;
-            const float next = std::clamp(u - error / speed, lo, hi);
-            // A step that leaves u unchanged would be repeated exactly by every later one.
-            derivativeAtU = next == u;
-            u = next;
+            Evaluate(e.u, unused, e.derivative);
+            const float speed = e.derivative.Magnitude();
+            e.derivativeAtU = e.done = true;
+            if (speed <= kTiny) continue;
+            const float error = sampleDistance[static_cast<size_t>(e.sample)] + ArcLength(e.sample, e.u) - e.target;
+            const float next = std::clamp(e.u - error / speed, e.lo, e.hi);
+            // A step that leaves u unchanged would be repeated exactly by every later one; one of
+            // a few units in the last place is the last that changes anything (Newton's steps
+            // shrink quadratically), and the rate is then taken at the new u below.
+            const bool settled = std::fabs(next - e.u) <= 4e-7f * std::max(e.u, 1.0f);
+            e.derivativeAtU = next == e.u;
+            e.done = e.derivativeAtU || settled;
+            e.u = next;
         }
-        inverse_[static_cast<size_t>(j)].u = u;
+    }
+    for (int j = 0; j <= total; ++j) {
+        Solve& e = solves[static_cast<size_t>(j)];
+        inverse_[static_cast<size_t>(j)].u = e.u;
         Vector3 unused;
-        if (!derivativeAtU) Evaluate(u, unused, derivative);
-        float speed = derivative.Magnitude();
+        if (!e.derivativeAtU) Evaluate(e.u, unused, e.derivative);
+        const float speed = e.derivative.Magnitude();
         inverse_[static_cast<size_t>(j)].slope = speed > kTiny ? 1.0f / speed : -1.0f;
     }
     inverse_.front().u = 0.0f;
@@ -226,14 +247,6 @@ void SplinePath::Evaluate(float u, Vector3& position, Vector3& derivative) const
     EvaluateCubic(segments_[static_cast<size_t>(s)], u - static_cast<float>(s), position, derivative);
 }
 
-float SplinePath::Interpolate(const InverseEntry& a, const InverseEntry& b, float f, float spacing) {
-    // Cubic Hermite between two table entries, with the rates stored next to them.
-    float u0 = a.u, u1 = b.u, m0 = a.slope * spacing, m1 = b.slope * spacing;
-    float f2 = f * f, f3 = f2 * f;
-    float u = (2 * f3 - 3 * f2 + 1) * u0 + (f3 - 2 * f2 + f) * m0 + (-2 * f3 + 3 * f2) * u1 + (f3 - f2) * m1;
-    return std::clamp(u, u0, u1);
-}
-
 float SplinePath::ParameterAt(float distance) const {
     const int total = static_cast<int>(inverse_.size()) - 1;
     float x = distance * inverseSpacing_;
@@ -291,10 +304,10 @@ SplineSample SplinePath::SampleAtDistance(float distance) const {
     return SampleAtParameter(ParameterAt(d), d);
 }
 
-SplineSample SplinePath::SampleAtDistance(float distance, Cursor& cursor) const {
+bool SplinePath::LookUp(float distance, Cursor& cursor, float& d, float& u, Vector3& position, Vector3& derivative) const {
     Refresh();
-    if (length_ <= 0.0f) return {fallback_, Vector3::Forward(), 0.0f, 0.0f};
-    const float d = NormalizeDistance(distance);
+    if (length_ <= 0.0f) return false;
+    d = NormalizeDistance(distance);
     // The steps of ParameterAt and Evaluate, on the cursor's copies of the table entries.
     if (cursor.bake != bakeId_) {
         cursor.bake = bakeId_;
@@ -311,15 +324,48 @@ SplineSample SplinePath::SampleAtDistance(float distance, Cursor& cursor) const 
         std::copy(inverse_.begin() + j, inverse_.begin() + cursor.last + 1, cursor.entries);
     }
     const int k = j - cursor.first;
-    const float u = Interpolate(cursor.entries[k], cursor.entries[k + 1], f, spacing_);
+    u = Interpolate(cursor.entries[k], cursor.entries[k + 1], f, spacing_);
     const int s = std::clamp(static_cast<int>(u), 0, static_cast<int>(segments_.size()) - 1);
     if (cursor.segment != s) {
         cursor.segment = s;
         cursor.cubic = segments_[static_cast<size_t>(s)];
     }
-    Vector3 position, derivative;
     EvaluateCubic(cursor.cubic, u - static_cast<float>(s), position, derivative);
+    return true;
+}
+
+SplineSample SplinePath::SampleAtDistance(float distance, Cursor& cursor) const {
+    float d, u;
+    Vector3 position, derivative;
+    if (!LookUp(distance, cursor, d, u, position, derivative)) return {fallback_, Vector3::Forward(), 0.0f, 0.0f};
     return SampleFrom(u, d, position, derivative);
+}
+
+SplinePath::Pose SplinePath::PoseAtDistance(float distance, Cursor& cursor) const {
+    float d, u;
+    Vector3 position, derivative;
+    if (!LookUp(distance, cursor, d, u, position, derivative)) return {fallback_, Orientation({fallback_, Vector3::Forward()})};
+    // OrientationUnderWorldUp on the derivative D itself, not on D over its length L: the
+    // half-angle vectors scale with L, so L and the horizontal length h are taken side by side
+    // and the result, of length between 2hL and 4hL, is scaled by 1 / hL instead of being
+    // normalised. Anything else (a stationary point, straight up or down, another up) goes the
+    // way of SampleAtDistance and Orientation.
+    const Vector3 v = derivative;
+    const float speedSq = v.SqrMagnitude();
+    if (up_ == Vector3::Up() && speedSq > 1e-10f) {
+        const float length = std::sqrt(speedSq);
+        const float h = std::sqrt(v.x * v.x + v.z * v.z);
+        if (h > MathUtil::Epsilon * length) {
+            const float p = h + std::fabs(v.z);
+            const float ahead = std::copysign(0.5f, v.z) + 0.5f, behind = 1.0f - ahead;
+            const float a = ahead * v.x + behind * p;
+            const float b = ahead * p + behind * v.x;
+            const float c = length + h;
+            const float scale = 1.0f / (h * length);
+            return {position, {-b * v.y * scale, a * c * scale, a * v.y * scale, b * c * scale}};
+        }
+    }
+    return {position, Orientation(SampleFrom(u, d, position, derivative))};
 }
 
 Vector3 SplinePath::PositionAtDistance(float distance) const {
@@ -343,6 +389,7 @@ Quaternion SplinePath::Orientation(const SplineSample& sample) const {
     // loops that choice is a coin toss for the branch predictor.
     const Vector3 f = sample.direction;
     if (f == Vector3::Zero()) return Quaternion::Identity();
+    if (up_ == Vector3::Up()) return OrientationUnderWorldUp(f);
     const Vector3 side = Vector3::Cross(up_, f);
     const float sideLength = side.Magnitude();
     if (sideLength <= MathUtil::Epsilon) return Quaternion::LookRotation(f, up_);  // up along forward
@@ -368,15 +415,30 @@ Quaternion SplinePath::Orientation(const SplineSample& sample) const {
             w3 * quarter + (w0 * c + w1 * e + w2 * g) * inverse, w0 * quarter + (w1 * a + w2 * b + w3 * c) * inverse};
 }
 
+Quaternion SplinePath::OrientationUnderWorldUp(Vector3 f) const {
+    // With world up the rotation is a heading about y after a pitch about x, and each of the two
+    // is its half-angle vector scaled: one square root and one division for both, where reading
+    // the rotation matrix takes two of each. h is the cosine of the pitch (the length of the
+    // side vector there, so the same test for straight up or down).
+    const float h = std::sqrt(f.x * f.x + f.z * f.z);
+    if (h <= MathUtil::Epsilon) return Quaternion::LookRotation(f, up_);
+    // The sine and cosine of half the heading lie along (f.x, h + f.z); heading toward -z that
+    // vanishes, and (h - f.z, f.x), the same rotation with the opposite sign, is used instead.
+    // Either way one of the pair is h + |f.z|, and the pair is picked by weights of 1 and 0, not
+    // by a jump: for fish on their loops the side is a coin toss for the branch predictor.
+    const float p = h + std::fabs(f.z);
+    const float ahead = std::copysign(0.5f, f.z) + 0.5f, behind = 1.0f - ahead;  // 1 and 0, or 0 and 1
+    const float a = ahead * f.x + behind * p;
+    const float b = ahead * p + behind * f.x;
+    // The sine and cosine of half the pitch lie along (-f.y, 1 + h).
+    const float c = 1.0f + h;
+    const float scale = 1.0f / std::sqrt((f.x * f.x + p * p) * (f.y * f.y + c * c));
+    return {-b * f.y * scale, a * c * scale, a * f.y * scale, b * c * scale};
+}
+
 Quaternion SplinePath::RotationAtDistance(float distance) const {
     Vector3 d = SampleAtDistance(distance).direction;
     return Quaternion::LookRotation(d, up_);
-}
-
-float SplinePath::PercentAtDistance(float distance) const {
-    Refresh();
-    if (length_ <= 0.0f || !(distance == distance)) return 0.0f;
-    return std::clamp(distance * inverseLength_, 0.0f, 1.0f);
 }
 
 float SplinePath::DistanceAtPercent(float percent) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -59,7 +60,11 @@ public:
     Vector3 PositionAtDistance(float distance) const;
     Vector3 DirectionAtDistance(float distance) const;
     Quaternion RotationAtDistance(float distance) const;
-    float PercentAtDistance(float distance) const;
+    float PercentAtDistance(float distance) const {
+        Refresh();
+        if (length_ <= 0.0f || !(distance == distance)) return 0.0f;
+        return std::clamp(distance * inverseLength_, 0.0f, 1.0f);
+    }
     float DistanceAtPercent(float percent) const;
     SplineSample SampleAtPercent(float percent) const;
     Vector3 PositionAtPercent(float percent) const;
@@ -111,6 +116,16 @@ public:
     };
     // SampleAtDistance, through a follower's cursor.
     SplineSample SampleAtDistance(float distance, Cursor& cursor) const;
+    // Where a follower at `distance` stands and how it is turned, through its cursor: the position
+    // of SampleAtDistance and the Orientation of that sample, to float rounding, scaled by a
+    // positive factor of about 2 to 4 (not normalised: the transform it is handed to normalises).
+    // It is for every fish on every physics step, so the turn comes straight from the curve's
+    // derivative: the lengths it needs are taken side by side instead of one after the other.
+    struct Pose {
+        Vector3 position;
+        Quaternion rotation;
+    };
+    Pose PoseAtDistance(float distance, Cursor& cursor) const;
 
 protected:
     void OnCreate() override;
@@ -140,10 +155,21 @@ private:
         derivative = (c.a * (3.0f * t) + c.b * 2.0f) * t + c.c;
     }
     // Cubic Hermite between two entries of the distance table, f in 0..1 between them.
-    static float Interpolate(const InverseEntry& a, const InverseEntry& b, float f, float spacing);
+    static float Interpolate(const InverseEntry& a, const InverseEntry& b, float f, float spacing) {
+        // The rates are stored next to the entries.
+        float u0 = a.u, u1 = b.u, m0 = a.slope * spacing, m1 = b.slope * spacing;
+        float f2 = f * f, f3 = f2 * f;
+        float u = (2 * f3 - 3 * f2 + 1) * u0 + (f3 - 2 * f2 + f) * m0 + (-2 * f3 + 3 * f2) * u1 + (f3 - f2) * m1;
+        return std::clamp(u, u0, u1);
+    }
     SplineSample SampleAtParameter(float u, float distance) const;
     // The sample at parameter u from the curve's position and derivative there.
     SplineSample SampleFrom(float u, float distance, Vector3 position, Vector3 derivative) const;
+    // Orientation of a unit direction when the path's up is world up.
+    Quaternion OrientationUnderWorldUp(Vector3 f) const;
+    // The steps of SampleAtDistance through a cursor up to the curve's position and derivative at
+    // the distance (brought into 0..length as `d`, at parameter `u`); false for a path of no length.
+    bool LookUp(float distance, Cursor& cursor, float& d, float& u, Vector3& position, Vector3& derivative) const;
     float NormalizeDistance(float distance) const;
 
     // Authored.

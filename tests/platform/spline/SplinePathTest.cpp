@@ -273,6 +273,13 @@ TEST_F(SplinePathTest, ACursorAnswersExactlyLikeThePathThroughReshapesMovesAndOt
             ASSERT_EQ(got.direction, want.direction) << "at " << d;
             ASSERT_EQ(got.distance, want.distance) << "at " << d;
             ASSERT_EQ(got.percent, want.percent) << "at " << d;
+            // A follower's pose: the same point, and the orientation there up to its length.
+            const SplinePath::Pose pose = path->PoseAtDistance(d, cursor);
+            ASSERT_EQ(pose.position, want.position) << "at " << d;
+            const Quaternion q = pose.rotation, orientation = path->Orientation(want);
+            const float length = std::sqrt(Quaternion::Dot(q, q));
+            ASSERT_GT(length, 0.5f) << "at " << d;
+            EXPECT_NEAR(std::fabs(Quaternion::Dot(q, orientation)) / length, 1.0f, 1e-6f) << "at " << d;
         }
     };
     SplinePath* circle = Path("Circle8");
@@ -282,6 +289,8 @@ TEST_F(SplinePathTest, ACursorAnswersExactlyLikeThePathThroughReshapesMovesAndOt
     walk(Path("Moved"), "local path");
     Path("Moved")->GetTransform()->SetPosition(Vector3(-30, 0, 7));
     walk(Path("Moved"), "local path, moved");
+    Path("Moved")->GetTransform()->SetRotation(Quaternion::Euler(30, 70, -20));
+    walk(Path("Moved"), "local path, tilted: another up");
     std::vector<Vector3> shifted, bigger;
     for (int i = 0; i < circle->PointCount(); ++i) {
         shifted.push_back(circle->GetPoint(i) + Vector3(3, 0, 0));
