@@ -341,29 +341,30 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     bool touchingEdited = false;         // pairs were removed since the last diff
 
     // The pair search is carried from step to step, as Verlet lists are. Each record keeps an
-    // enlarged box: its box when last looked at, widened by a margin of about kStepsAhead steps
-    // of its movement. Candidates are the pairs whose enlarged boxes meet over x and z (levels are
-    // flat; y is left to the exact test), whose classes pair (a record's layer with its two flags;
-    // see ClassesPair) and which are of different bodies. They are kept in key order and each gets
-    // the exact test (boxes, then shapes) every step, so the touching pairs come out in key order.
-    // A record is looked at again only when its box has left its enlarged box or it was written
-    // anew (another generation, flags, layer, shape or body, activated or deactivated): it loses
-    // its candidates and finds new ones on a grid of the enlarged boxes kept from step to step. A
-    // record covering more than kMaxCells cells is kept off the grid: the others test it directly,
-    // and it tests every record. Layer rules changing, or many more records than the grid was made
-    // for, drop everything and start again.
+    // enlarged box: its box when last looked at, stretched ahead by about kStepsAhead steps of its
+    // movement and widened a little all round. Candidates are the pairs whose enlarged boxes meet
+    // over x and z (levels are flat; y is left to the exact test), whose classes pair (a record's
+    // layer with its two flags; see ClassesPair) and which are of different bodies. They are kept
+    // in key order and each gets the exact test (boxes, then shapes) every step, so the touching
+    // pairs come out in key order. A record is looked at again only when its box has left its
+    // enlarged box or it was written anew (another generation, flags, layer, shape or body,
+    // activated or deactivated): it loses its candidates and finds new ones on a grid of the
+    // enlarged boxes kept from step to step. A record covering more than kMaxCells cells is kept
+    // off the grid: the others test it directly, and it tests every record. Layer rules changing,
+    // or many more records than the grid was made for, drop everything and start again.
     static constexpr uint8_t kLayerNone = 32;  // a layer outside 0..31: ignores nothing
     static constexpr long kMaxCells = 1024;
-    static constexpr float kStepsAhead = 8;
+    static constexpr float kStepsAhead = 16;
     struct Span {
         int x0, x1, z0, z1;
         long Cells() const { return (long(x1) - x0 + 1) * (long(z1) - z0 + 1); }
     };
     static constexpr Span kNoCells{0, -1, 0, -1};
     // By record: as last looked at, with the enlarged box instead of the box (inactive until
-    // seen active), the generation then and the search that enlarged it.
+    // seen active), the generation then, the search that enlarged it and its box's centre then.
     std::vector<TriggerRecord> enlarged;
     std::vector<uint32_t> enlargedGenerations, enlargedAt;
+    std::vector<Vector3> enlargedFrom;
     // By record: whether it is looked at again in this step, and if so whether it has been yet.
     enum : uint8_t { kUnchanged = 0, kWaiting, kRefound };
     std::vector<uint8_t> refinding;
@@ -1495,6 +1496,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         const size_t n = records.size();
         enlarged.assign(n, TriggerRecord{});
         enlargedGenerations.assign(n, 0);
+        enlargedFrom.assign(n, Vector3());
         enlargedAt.assign(n, 0);
         refinding.assign(n, kUnchanged);
         refound.clear();
@@ -1572,26 +1574,31 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         return active;
     }
 
-    // A record's new enlarged box. Its margin is kStepsAhead times its movement per step since it
-    // was last enlarged, at least a twentieth of its largest side and at most that side (or one
-    // unit, for small ones): a teleport does not leave it with a huge box. A record written anew
-    // starts at the least.
+    // A record's new enlarged box: its box stretched by kStepsAhead steps of its movement since it
+    // was last enlarged, the way it went (a swimming fish keeps its course for a while), and
+    // widened all round by a quarter of that (for turns), or a twentieth of its largest side if
+    // more. The stretch is at most that side (or one unit, for small ones): a teleport does not
+    // leave it with a huge box. A record written anew starts with the least.
     void Enlarge(uint32_t i) {
         const TriggerRecord& r = records[i];
         TriggerRecord& k = enlarged[i];
+        const Vector3 centre = (r.min + r.max) * 0.5f;
         const float side = std::max({r.max.x - r.min.x, r.max.y - r.min.y, r.max.z - r.min.z});
+        Vector3 ahead;
         float margin = 0.05f * side;
         if (k.active && SameRecord(r, k) && enlargedGenerations[i] == recordGenerations[i]) {
-            const float moved = ((r.min + r.max) - (k.min + k.max)).Magnitude() * 0.5f;
-            const float perStep = moved / float(searches - enlargedAt[i]);
-            margin = std::min(std::max(margin, kStepsAhead * perStep), std::max(side, 1.0f));
+            ahead = (centre - enlargedFrom[i]) * (kStepsAhead / float(searches - enlargedAt[i]));
+            const float reach = ahead.Magnitude(), most = std::max(side, 1.0f);
+            if (reach > most) ahead = ahead * (most / reach);
+            margin = std::max(margin, 0.25f * std::min(reach, most));
         }
         const Vector3 m(margin, margin, margin);
         k = r;
-        k.min = r.min - m;
-        k.max = r.max + m;
+        k.min = r.min + Vector3::Min(ahead, Vector3()) - m;
+        k.max = r.max + Vector3::Max(ahead, Vector3()) + m;
         enlargedGenerations[i] = recordGenerations[i];
         enlargedAt[i] = searches;
+        enlargedFrom[i] = centre;
     }
 
     static void Erase(std::vector<uint32_t>& list, uint32_t i) {
@@ -1676,6 +1683,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         if (enlarged.size() < records.size()) {
             enlarged.resize(records.size());
             enlargedGenerations.resize(records.size());
+            enlargedFrom.resize(records.size());
             enlargedAt.resize(records.size());
             refinding.resize(records.size());
         }

@@ -11,8 +11,8 @@
 // Bullet holds what the solver, rays and sweeps need: bodies (with the colliders on their own
 // objects as parts), colliders without a body, character controllers. Trigger volumes are not in
 // it: the trigger pass keeps a record (box and world-space shape) of every collider and, from
-// step to step, the candidate pairs: those whose boxes, enlarged by a margin fitted to their
-// movement, meet over x and z. Only a record that has left its enlarged box (or was written anew)
+// step to step, the candidate pairs: those whose boxes, stretched ahead along their movement,
+// meet over x and z. Only a record that has left its enlarged box (or was written anew)
 // finds its candidates again, on a grid kept between steps. Each step every candidate has its
 // boxes, then its shapes tested exactly (spheres, capsules and boxes by hand, anything else
 // through Bullet).
