@@ -382,6 +382,18 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     std::vector<std::vector<CellItem>> cells;
     int gridX0 = 0, gridZ0 = 0, gridX1 = -1, gridZ1 = -1;
     std::vector<uint32_t> largeRecords;
+    // Classes, as counted when the kept state was started. A class of many members pairing with
+    // no other such class (fish on a layer that ignores itself, say, against a boat's volumes) is
+    // kept nowhere: its members test the few they may pair with, which are kept in lists by class
+    // and test every record when looked at again (as large records do). The others are on the
+    // grid.
+    static constexpr int kClasses = (kLayerNone + 1) * 4;
+    static constexpr uint32_t kFewMembers = 32;
+    enum : uint8_t { kKeptNowhere = 0, kListed, kGridded };
+    uint8_t placementOf[kClasses] = {};
+    uint32_t membersOf[kClasses] = {};         // active records of the class, kept up to date
+    std::vector<uint32_t> listed[kClasses];    // members of listed classes that are not large
+    std::vector<uint8_t> listedPartners[kClasses];  // the listed classes each class pairs with
     float cellInv = 1;           // 1 / cell size, chosen when the kept state was started
     uint32_t activeAtStart = 0;  // active records then
     uint32_t searches = 0;
@@ -1502,6 +1514,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         refound.clear();
         candidates.clear();
         largeRecords.clear();
+        for (auto& list : listed) list.clear();
         std::memcpy(ignoreLayersSeen, ignoreLayers, sizeof ignoreLayers);
         uint32_t bins[kSizeBins] = {};
         uint32_t active = 0;
@@ -1535,6 +1548,29 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         Widen(gridX0, gridX1, keep);
         Widen(gridZ0, gridZ1, keep);
         cells.assign(size_t(gridX1 - gridX0 + 1) * size_t(gridZ1 - gridZ0 + 1), {});
+        uint32_t members[kClasses] = {};
+        for (const TriggerRecord& r : records)
+            if (r.active) ++members[ClassOf(r)];
+        for (int c = 0; c < kClasses; ++c) {
+            if (members[c] <= kFewMembers) continue;
+            placementOf[c] = kKeptNowhere;
+            for (int d = 0; d < kClasses; ++d)
+                if (members[d] > kFewMembers && ClassesPair(c, d)) placementOf[c] = kGridded;
+        }
+        for (int c = 0; c < kClasses; ++c) {
+            if (members[c] > kFewMembers) continue;
+            placementOf[c] = kGridded;
+            for (int d = 0; d < kClasses; ++d)
+                if (members[d] > kFewMembers && placementOf[d] == kKeptNowhere && ClassesPair(c, d))
+                    placementOf[c] = kListed;
+        }
+        // Counted again as the records are looked at again (see ListedClassesOutgrown).
+        std::fill(std::begin(membersOf), std::end(membersOf), 0u);
+        for (int c = 0; c < kClasses; ++c) {
+            listedPartners[c].clear();
+            for (int d = 0; d < kClasses; ++d)
+                if (placementOf[d] == kListed && ClassesPair(c, d)) listedPartners[c].push_back(uint8_t(d));
+        }
         activeAtStart = active;
         started = true;
     }
@@ -1614,39 +1650,61 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         list.pop_back();
     }
 
-    // Record `m`, looked at again: its new enlarged box goes on the grid (or among the large
-    // records) and it finds its new candidates. Of a pair of two records looked at again, the one
-    // looked at later takes it (it sees the other's new box); a pair on the grid is taken in the
-    // cell holding the lower corner of the overlap of their spans.
+    // The members of the classes after this step's records looked at again, which may leave a
+    // listed class with too many members to be listed: true then.
+    bool ListedClassesOutgrown() {
+        bool outgrown = false;
+        for (uint32_t i : refound) {
+            if (enlarged[i].active) --membersOf[ClassOf(enlarged[i])];
+            if (!records[i].active) continue;
+            const int c = ClassOf(records[i]);
+            if (++membersOf[c] > 2 * kFewMembers && placementOf[c] == kListed) outgrown = true;
+        }
+        return outgrown;
+    }
+
+    // Record `m`, looked at again: its new enlarged box goes where its class is kept (or among the
+    // large records) and it finds its new candidates. Of a pair of two records looked at again,
+    // the one looked at later takes it (it sees the other's new box); a pair on the grid is taken
+    // in the cell holding the lower corner of the overlap of their spans.
     void Refind(uint32_t m) {
-        Span before;
-        const bool wasOnGrid = enlarged[m].active && OnGrid(enlarged[m], before);
-        const bool wasLarge = enlarged[m].active && !wasOnGrid;
-        before = wasOnGrid ? OnGridCells(before) : kNoCells;
+        Span before = kNoCells;
+        if (enlarged[m].active) {
+            const int c = ClassOf(enlarged[m]);
+            Span sp;
+            if (!OnGrid(enlarged[m], sp)) Erase(largeRecords, m);
+            else if (placementOf[c] == kListed) Erase(listed[c], m);
+            else if (placementOf[c] == kGridded) before = OnGridCells(sp);
+        }
         Enlarge(m);
         refinding[m] = kRefound;
         const TriggerRecord& a = enlarged[m];
+        const int pairClass = ClassOf(a);
         Span now;
-        const bool onGrid = a.active && OnGrid(a, now);
-        const bool large = a.active && !onGrid;
-        now = onGrid ? OnGridCells(now) : kNoCells;
-        if (wasLarge && !large) Erase(largeRecords, m);
-        if (large && !wasLarge) largeRecords.push_back(m);
+        const bool large = a.active && !OnGrid(a, now);
+        const uint8_t placement = placementOf[pairClass];
+        now = a.active && !large && placement == kGridded ? OnGridCells(now) : kNoCells;
         for (int x = before.x0; x <= before.x1; ++x)
             for (int z = before.z0; z <= before.z1; ++z)
                 if (x < now.x0 || x > now.x1 || z < now.z0 || z > now.z1) Erase(Cell(x, z), m);
         if (!a.active) return;
         const CellItem mine = ItemOf(m, a);
-        if (large) {
+        if (large || placement == kListed) {
+            if (large) largeRecords.push_back(m);
+            else listed[pairClass].push_back(m);
             for (uint32_t q = 0; q < enlarged.size(); ++q)
                 if (q != m && enlarged[q].active && refinding[q] != kWaiting &&
                     Candidates(mine, ItemOf(q, enlarged[q])))
                     newCandidates.push_back(Key(m, q));
             return;
         }
-        for (uint32_t q : largeRecords)
+        auto test = [&](uint32_t q) {
             if (refinding[q] != kWaiting && Candidates(mine, ItemOf(q, enlarged[q])))
                 newCandidates.push_back(Key(m, q));
+        };
+        for (uint32_t q : largeRecords) test(q);
+        for (uint8_t c : listedPartners[pairClass])
+            for (uint32_t q : listed[c]) test(q);
         for (int x = now.x0; x <= now.x1; ++x)
             for (int z = now.z0; z <= now.z1; ++z) {
                 std::vector<CellItem>& list = Cell(x, z);
@@ -1687,10 +1745,12 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             enlargedAt.resize(records.size());
             refinding.resize(records.size());
         }
-        // Records many more than the grid was made for: a grid fitted to them.
-        if (FindRefound() > 2 * std::max<uint32_t>(activeAtStart, 128)) {
+        // Records many more than the grid was made for, or a class too many to list: kept anew.
+        const uint32_t active = FindRefound();
+        if (active > 2 * std::max<uint32_t>(activeAtStart, 128) || ListedClassesOutgrown()) {
             StartOver();
             FindRefound();
+            ListedClassesOutgrown();
         }
         newCandidates.clear();
         // What a record looked at again reads is scattered: its record, then the list of the

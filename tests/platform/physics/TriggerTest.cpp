@@ -957,3 +957,69 @@ TEST_F(Triggers, TouchingPairsStayExactAsTheSearchIsCarriedFromStepToStep) {
     }
     EXPECT_GT(mostPairs, 150u);
 }
+
+// A crowd on a layer that ignores itself pairs with nothing but a few volumes: the crowd is kept
+// out of the search's grid and tests the volumes alone. The volumes move, the crowd grows, and
+// then so many volumes join that they are too many to be tested one by one: the pairs stay those
+// of an all-pairs search.
+TEST_F(Triggers, ACrowdIgnoringItselfPairsWithTheFewVolumesAroundIt) {
+    Physics::IgnoreLayerCollision(8, 8);
+    SeededRange next{31337};
+    struct Ball {
+        SceneObject* object;
+        RigidBody* body;  // nullptr: static
+        float radius;
+        bool crowd;
+        Vector3 swim;
+    };
+    std::vector<Ball> balls;
+    std::set<std::pair<std::string, std::string>> heard;
+    auto add = [&](bool crowd, bool moving, float radius) {
+        SceneObject* o = Create((crowd ? "C" : "V") + std::to_string(balls.size()));
+        o->SetLayer(crowd ? 8 : 0);
+        o->GetTransform()->SetPosition({next(-30, 30), 0, next(-30, 30)});
+        RigidBody* rb = nullptr;
+        if (moving) {
+            rb = o->AddComponent<RigidBody>();
+            rb->SetKinematic(true);
+        }
+        auto* sphere = o->AddComponent<SphereCollider>();
+        sphere->SetRadius(radius);
+        sphere->SetTrigger(true);
+        o->AddComponent<PairLog>()->pairs = &heard;
+        const float heading = next(0, 6.2831853f);
+        const Vector3 swim = Vector3(std::cos(heading), 0, std::sin(heading)) * next(0.05f, 0.3f);
+        balls.push_back({o, rb, radius, crowd, swim});
+    };
+    for (int i = 0; i < 300; ++i) add(true, true, next(0.3f, 1.5f));
+    for (int i = 0; i < 4; ++i) add(false, i % 2 == 0, next(3, 6));
+    size_t mostPairs = 0;
+    for (int step = 1; step <= 50; ++step) {
+        SCOPED_TRACE(step);
+        if (step == 20)
+            for (int i = 0; i < 60; ++i) add(true, true, next(0.3f, 1.5f));
+        if (step == 35)
+            for (int i = 0; i < 140; ++i) add(false, i % 2 == 0, next(0.5f, 3));
+        for (Ball& b : balls)
+            if (b.body) b.body->MovePosition(b.object->GetTransform()->Position() + b.swim);
+        Steps(1);
+        std::set<std::pair<std::string, std::string>> expected, found = heard;
+        for (size_t i = 0; i < balls.size(); ++i)
+            for (size_t j = i + 1; j < balls.size(); ++j) {
+                const Ball& a = balls[i];
+                const Ball& b = balls[j];
+                if ((a.crowd && b.crowd) || (!a.body && !b.body)) continue;
+                std::pair<std::string, std::string> names(a.object->Name(), b.object->Name());
+                if (names.first > names.second) std::swap(names.first, names.second);
+                const float reach = a.radius + b.radius;
+                const Vector3 d = a.object->GetTransform()->Position() - b.object->GetTransform()->Position();
+                const float d2 = d.SqrMagnitude();
+                if (std::fabs(d2 - reach * reach) < 1e-3f) found.erase(names);
+                else if (d2 < reach * reach) expected.insert(names);
+            }
+        ASSERT_EQ(found, expected);
+        ASSERT_EQ(size_t(physics->TouchingPairCount()), heard.size());
+        mostPairs = std::max(mostPairs, expected.size());
+    }
+    EXPECT_GT(mostPairs, 20u);
+}
