@@ -402,10 +402,6 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     int triggerObjects = 0;  // own homes in the world that are triggers
 
     std::vector<Touch> touching, scratch;
-    // SortScratch's: where each low index's pairs start in `touching`, the pair of `scratch` that
-    // each pair of `touching` matched, the pairs that were not there before, the result.
-    std::vector<uint32_t> firstTouchOf, sameAsBefore;
-    std::vector<Touch> fresh, sorted;
     std::vector<Event> events;
     // What delivery needs of each collider, by index, kept apart from the entries so that a
     // step's events read small arrays instead of thousands of entries: the kinds of event (bit
@@ -428,73 +424,66 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     std::vector<TriggerBox> recordBoxes;
     bool touchingEdited = false;         // pairs were removed since the last diff
 
-    // The trigger pass works on pair classes: a record's layer with its two flags. Two classes
-    // pair only when one side is a trigger, one side reports and the layers do not ignore each
-    // other, so whole classes (fish against fish on a self-ignoring layer, say) are passed over
-    // without looking at a single box. Pairs between two classes are found by testing every box
-    // against every box when that is cheap, otherwise on a grid over x and z of one of them
-    // (levels are flat; y is left to the box test). Each class has its own cell size (about the
-    // typical size of its members); a member covering more than kMaxCells of its cells is tested
-    // against everything that may pair with it instead.
+    // The pair search is carried from step to step, as Verlet lists are. Each record keeps an
+    // enlarged box: its box when last looked at, stretched ahead by about kStepsAhead steps of its
+    // movement and widened a little all round. Candidates are the pairs whose enlarged boxes meet
+    // over x and z (levels are flat; y is left to the exact test), whose classes pair (a record's
+    // layer with its two flags; see ClassesPair) and which are of different bodies. They are kept
+    // in key order and each gets the exact test (boxes, then shapes) every step, so the touching
+    // pairs come out in key order. A record is looked at again only when its box has left its
+    // enlarged box or it was written anew (another generation, flags, layer, shape or body,
+    // activated or deactivated): it loses its candidates and finds new ones on a grid of the
+    // enlarged boxes kept from step to step. A record covering more than kMaxCells cells is kept
+    // off the grid: the others test it directly, and it tests every record. Layer rules changing,
+    // or many more records than the grid was made for, drop everything and start again.
     static constexpr uint8_t kLayerNone = 32;  // a layer outside 0..31: ignores nothing
-    static constexpr int kClasses = (kLayerNone + 1) * 4;
     static constexpr long kMaxCells = 1024;
-    static constexpr long kBrutePairs = 1024;  // below this many box tests no grid is built
+    static constexpr float kStepsAhead = 16;
     struct Span {
         int x0, x1, z0, z1;
         long Cells() const { return (long(x1) - x0 + 1) * (long(z1) - z0 + 1); }
     };
-    // One cell of a record on the grid: small, so that placing the items in their buckets (in
-    // scattered order) stays in cache. `edges` tells whether the cell is in the first column or
-    // row of the record's span.
-    enum : uint8_t { kFirstColumn = 1, kFirstRow = 2, kProbeTrigger = 4 };
-    struct Item {
+    static constexpr Span kNoCells{0, -1, 0, -1};
+    // By record: as last looked at, with the enlarged box instead of the box (inactive until
+    // seen active), the generation then, the search that enlarged it and its box's centre then.
+    std::vector<TriggerRecord> enlarged;
+    std::vector<uint32_t> enlargedGenerations, enlargedAt;
+    std::vector<Vector3> enlargedFrom;
+    // By record: whether it is looked at again in this step, and if so whether it has been yet.
+    enum : uint8_t { kUnchanged = 0, kWaiting, kRefound };
+    std::vector<uint8_t> refinding;
+    std::vector<uint32_t> refound;  // the records looked at again, in index order
+    std::vector<uint64_t> candidates, nextCandidates, newCandidates;  // keys, in order
+    // The grid: cells over the records' extent when the kept state was started; a span reaching
+    // past it is held to its border cells. Each cell lists its records with their enlarged boxes
+    // and classes, so that finding a record's candidates reads the cells alone.
+    struct CellItem {
+        float x0, z0, x1, z1;  // the enlarged box over x and z
         uint32_t record;
-        uint8_t slot;  // its class's index in usedClasses
-        uint8_t edges;
-    };
-    // What the box tests of a pair read of a record, copied from it for the items of one bucket
-    // at a time.
-    struct Probe {
-        Vector3 min, max;
         int bodySerial;
-        uint32_t record;
-        uint8_t slot;
-        uint8_t edges;  // the item's, and kProbeTrigger
+        uint8_t pairClass;
     };
-    // The cells of the items when buckets are hashed (a dense grid's buckets are its cells).
-    struct Cell {
-        int x, z;
-    };
-    struct PairClass {
-        std::vector<uint32_t> members;  // records that are not large, in index order
-        float inv = 1;                  // 1 / cell size
-        long cells = 0;                 // grid items its members would make
-        Span bounds{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};  // of its members' spans
-        bool grid = false;
-        int slot = 0;                   // index in usedClasses
-    };
-    PairClass classes[kClasses];
-    std::vector<int> usedClasses;
-    std::vector<Span> spanOf;  // by record, in its class's cells (this step's members only)
-    float cellSize = 1;        // of the last step (see ClassRecords)
-    std::vector<uint32_t> large;
-    std::vector<Item> items;
-    std::vector<Cell> itemCells;
-    std::vector<Probe> bucketProbes;  // GridPairs': those of the bucket at hand
-    std::vector<uint32_t> bucketStart, bucketFill;
-    // Buckets are the cells themselves when the grid's cells are not many more than its items (a
-    // level's worth of fish: no two cells share a bucket), else cells hashed into bucketMask + 1.
-    uint32_t bucketCount = 0, bucketMask = 0;
-    bool denseGrid = false;
-    int gridX0 = 0, gridX1 = 0, gridZ0 = 0, gridZ1 = 0;
-    struct Task {
-        int from, target;  // target == from: within one class
-        bool brute;        // every box against every box, else `from` queries the grid of `target`
-    };
-    std::vector<Task> taskScratch;
+    std::vector<std::vector<CellItem>> cells;
+    int gridX0 = 0, gridZ0 = 0, gridX1 = -1, gridZ1 = -1;
+    std::vector<uint32_t> largeRecords;
+    // Classes, as counted when the kept state was started. A class of many members pairing with
+    // no other such class (fish on a layer that ignores itself, say, against a boat's volumes) is
+    // kept nowhere: its members test the few they may pair with, which are kept in lists by class
+    // and test every record when looked at again (as large records do). The others are on the
+    // grid.
+    static constexpr int kClasses = (kLayerNone + 1) * 4;
+    static constexpr uint32_t kFewMembers = 32;
+    enum : uint8_t { kKeptNowhere = 0, kListed, kGridded };
+    uint8_t placementOf[kClasses] = {};
+    uint32_t membersOf[kClasses] = {};         // active records of the class, kept up to date
+    std::vector<uint32_t> listed[kClasses];    // members of listed classes that are not large
+    std::vector<uint8_t> listedPartners[kClasses];  // the listed classes each class pairs with
+    float cellInv = 1;           // 1 / cell size, chosen when the kept state was started
+    uint32_t activeAtStart = 0;  // active records then
+    uint32_t searches = 0;
+    bool started = false;
+    uint32_t ignoreLayersSeen[32] = {};
     std::vector<BodyEntry*> deferredBodies;  // SyncBodiesFromScene's bodies rebuilt before their move
-    std::vector<uint8_t> onGridPairs;  // used x used: the two classes pair through GridPairs
     uint64_t layerEditsSeen = 0;
 
     explicit Impl(Engine& e) : engine(e) {
@@ -1568,35 +1557,17 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         return Touching(colliders[ia].get(), colliders[ib].get());
     }
 
+    // All six tests at once: whether boxes meet is hard to predict, and a branch on each test
+    // would mispredict often.
     static bool BoxesMeet(Vector3 aMin, Vector3 aMax, Vector3 bMin, Vector3 bMax) {
-        return !(aMin.x > bMax.x || bMin.x > aMax.x || aMin.z > bMax.z || bMin.z > aMax.z || aMin.y > bMax.y ||
-                 bMin.y > aMax.y);
+        return !(aMin.x > bMax.x) & !(bMin.x > aMax.x) & !(aMin.z > bMax.z) & !(bMin.z > aMax.z) &
+               !(aMin.y > bMax.y) & !(bMin.y > aMax.y);
     }
     static bool SameBody(int a, int b) { return a != 0 && a == b; }
-    // A candidate pair whose classes pair (see ClassesPair): the boxes, the body rule, then the
-    // shapes.
-    void Consider(uint32_t ia, uint32_t ib) {
-        const TriggerRecord& a = records[ia];
-        const TriggerRecord& b = records[ib];
-        if (BoxesMeet(a.min, a.max, b.min, b.max) && !SameBody(a.bodySerial, b.bodySerial)) ConsiderMeeting(ia, ib);
-    }
-    // The rest once the boxes are known to meet and the two are of different bodies.
-    void ConsiderMeeting(uint32_t ia, uint32_t ib) {
-        if (!RecordsTouch(ia, ib)) return;
-        AddTouch(ia, (records[ia].flags & kRecordTrigger) != 0, ib, (records[ib].flags & kRecordTrigger) != 0);
-    }
-    // The same for the probes of two records.
-    void ConsiderProbes(const Probe& p, const Probe& q) {
-        if (RecordsTouch(p.record, q.record))
-            AddTouch(p.record, (p.edges & kProbeTrigger) != 0, q.record, (q.edges & kProbeTrigger) != 0);
-    }
-    void AddTouch(uint32_t ia, bool triggerA, uint32_t ib, bool triggerB) {
-        if (ia > ib) {
-            std::swap(ia, ib);
-            std::swap(triggerA, triggerB);
-        }
-        uint8_t sides = static_cast<uint8_t>((triggerA ? 1 : 0) | (triggerB ? 2 : 0));
-        scratch.push_back({Key(ia, ib), recordGenerations[ia], recordGenerations[ib], sides, false});
+    void AddTouch(uint32_t low, uint32_t high) {
+        const uint8_t sides = static_cast<uint8_t>(((records[low].flags & kRecordTrigger) ? 1 : 0) |
+                                                   ((records[high].flags & kRecordTrigger) ? 2 : 0));
+        scratch.push_back({Key(low, high), recordGenerations[low], recordGenerations[high], sides, false});
     }
 
     static uint8_t LayerIndex(int layer) { return layer >= 0 && layer <= 31 ? uint8_t(layer) : kLayerNone; }
@@ -1642,217 +1613,63 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         std::memcpy(&bits, &side, sizeof bits);
         return int((bits >> 23) & 0xFFu) - 127 + kSizeBias;
     }
-    static Span SpanIn(const TriggerRecord& r, float inv) {
-        return {CellOf(r.min.x, inv), CellOf(r.max.x, inv), CellOf(r.min.z, inv), CellOf(r.max.z, inv)};
+    static Span SpanIn(Vector3 min, Vector3 max, float inv) {
+        return {CellOf(min.x, inv), CellOf(max.x, inv), CellOf(min.z, inv), CellOf(max.z, inv)};
     }
-    // Buckets by cell only: items of all classes in one cell meet in one bucket (GridPairs).
-    static uint32_t Hash(int x, int z) {
-        uint32_t h = static_cast<uint32_t>(x) * 0x9E3779B1u + static_cast<uint32_t>(z) * 0x85EBCA77u;
-        return h ^ (h >> 15);
+    // The cells of an enlarged box; false when it covers too many to be on the grid.
+    bool OnGrid(const TriggerRecord& k, Span& sp) const {
+        sp = SpanIn(k.min, k.max, cellInv);
+        const long n = sp.Cells();
+        return n > 0 && n <= kMaxCells;
     }
-    // The bucket of a cell of the grid (a dense grid has no bucket for cells outside it).
-    bool BucketOf(int x, int z, uint32_t& bucket) const {
-        if (!denseGrid) {
-            bucket = Hash(x, z) & bucketMask;
-            return true;
-        }
-        if (x < gridX0 || x > gridX1 || z < gridZ0 || z > gridZ1) return false;
-        bucket = uint32_t(x - gridX0) * uint32_t(gridZ1 - gridZ0 + 1) + uint32_t(z - gridZ0);
-        return true;
+    // A span held to the grid's extent.
+    Span OnGridCells(const Span& sp) const {
+        return {std::clamp(sp.x0, gridX0, gridX1), std::clamp(sp.x1, gridX0, gridX1),
+                std::clamp(sp.z0, gridZ0, gridZ1), std::clamp(sp.z1, gridZ0, gridZ1)};
     }
-
-    void BruteSelf(const PairClass& c) {
-        const auto& m = c.members;
-        for (size_t i = 0; i + 1 < m.size(); ++i)
-            for (size_t j = i + 1; j < m.size(); ++j) Consider(m[i], m[j]);
+    std::vector<CellItem>& Cell(int x, int z) {
+        return cells[size_t(x - gridX0) * size_t(gridZ1 - gridZ0 + 1) + size_t(z - gridZ0)];
     }
-    void BruteCross(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-        for (uint32_t i : a)
-            for (uint32_t j : b) Consider(i, j);
+    // The cell at the centre of a record's box.
+    std::vector<CellItem>& CentreCell(uint32_t i) {
+        const TriggerRecord& r = records[i];
+        const int x = std::clamp(CellOf((r.min.x + r.max.x) * 0.5f, cellInv), gridX0, gridX1);
+        const int z = std::clamp(CellOf((r.min.z + r.max.z) * 0.5f, cellInv), gridZ0, gridZ1);
+        return Cell(x, z);
     }
-
-    // Pairs of record `p` (span `sp` in the cells of class `target`) with the members of `target`
-    // on the grid. A pair sharing several cells is taken in the one holding the lower corner of
-    // the overlap of their spans.
-    void Query(uint32_t p, const Span& sp, int target) {
-        const TriggerRecord& pr = records[p];
-        const uint8_t slot = uint8_t(classes[target].slot);
-        for (int x = sp.x0; x <= sp.x1; ++x)
-            for (int z = sp.z0; z <= sp.z1; ++z) {
-                uint32_t bucket;
-                if (!BucketOf(x, z, bucket)) continue;
-                const uint8_t edges = uint8_t((x == sp.x0 ? kFirstColumn : 0) | (z == sp.z0 ? kFirstRow : 0));
-                for (uint32_t k = bucketStart[bucket], end = bucketStart[bucket + 1]; k < end; ++k) {
-                    const Item& q = items[k];
-                    if (q.slot != slot || ((edges | q.edges) & (kFirstColumn | kFirstRow)) != (kFirstColumn | kFirstRow)) continue;
-                    if (!denseGrid && (itemCells[k].x != x || itemCells[k].z != z)) continue;
-                    const TriggerRecord& qr = records[q.record];
-                    if (!BoxesMeet(pr.min, pr.max, qr.min, qr.max) || SameBody(pr.bodySerial, qr.bodySerial)) continue;
-                    ConsiderMeeting(p, q.record);
-                }
-            }
-    }
-    // Pairs of grid items in one cell whose classes are marked in onGridPairs, in one pass over
-    // the buckets (each pair in the cell of the lower corner of the overlap of their spans).
-    void GridPairs() {
-        if (denseGrid) GridPairsIn<true>();
-        else GridPairsIn<false>();
-    }
-    template <bool kDense>
-    void GridPairsIn() {
-        const size_t used = usedClasses.size();
-        // The records of a bucket are scattered: those of the bucket after next are asked for
-        // while this one is worked on.
-        constexpr uint32_t kAhead = 2;
-        for (uint32_t b = 0; b < bucketCount; ++b) {
-            if (b + kAhead < bucketCount)
-                for (uint32_t k = bucketStart[b + kAhead], end = bucketStart[b + kAhead + 1]; k < end; ++k)
-                    CacheHint::Prefetch(&records[items[k].record], CacheHint::kLine);
-            uint32_t begin = bucketStart[b], n = bucketStart[b + 1] - begin;
-            if (n < 2) continue;
-            bucketProbes.resize(n);
-            for (uint32_t i = 0; i < n; ++i) FillProbe(bucketProbes[i], items[begin + i]);
-            const Cell* cells = kDense ? nullptr : &itemCells[begin];
-            for (uint32_t i = 0; i + 1 < n; ++i) {
-                const Probe& p = bucketProbes[i];
-                const uint8_t* marks = &onGridPairs[size_t(p.slot) * used];
-                for (uint32_t j = i + 1; j < n; ++j) {
-                    const Probe& q = bucketProbes[j];
-                    // All the tests at once: nearly every pair fails one of them, and a branch on
-                    // each would mispredict often. The pair is taken in the cell at the lower
-                    // corner of the overlap of the spans: one of the two starts in its column,
-                    // and one in its row.
-                    bool candidate = (marks[q.slot] != 0) &
-                                     (((p.edges | q.edges) & (kFirstColumn | kFirstRow)) == (kFirstColumn | kFirstRow)) &
-                                     !(p.min.x > q.max.x) & !(q.min.x > p.max.x) & !(p.min.z > q.max.z) &
-                                     !(q.min.z > p.max.z) & !(p.min.y > q.max.y) & !(q.min.y > p.max.y) &
-                                     !SameBody(p.bodySerial, q.bodySerial);
-                    if constexpr (!kDense) candidate &= (cells[i].x == cells[j].x) & (cells[i].z == cells[j].z);
-                    if (candidate) ConsiderProbes(p, q);
-                }
-            }
-        }
+    // A range of cells with room around it, at most a `keep` part of it kept about its middle.
+    static void Widen(int& lo, int& hi, double keep) {
+        int64_t width = int64_t(hi) - lo + 1;
+        const int64_t room = width / 8 + 2;
+        width += 2 * room;
+        const int64_t kept = std::max<int64_t>(1, int64_t(double(width) * keep));
+        const int64_t first = int64_t(lo) - room + (width - kept) / 2;
+        lo = int(first);
+        hi = int(first + kept - 1);
     }
 
-    // Every member of `from` against the grid of `target` (another class).
-    void QueryClass(int from, int target) {
-        const PairClass& t = classes[target];
-        for (uint32_t p : classes[from].members) {
-            Span sp = SpanIn(records[p], t.inv);
-            long cells = sp.Cells();
-            if (cells > kMaxCells || cells <= 0) {
-                for (uint32_t q : t.members) Consider(p, q);
-                continue;
-            }
-            Query(p, sp, target);
-        }
-    }
-
-    void BuildGrid() {
-        long total = 0;
-        gridX0 = gridZ0 = INT32_MAX;
-        gridX1 = gridZ1 = INT32_MIN;
-        for (int c : usedClasses) {
-            if (!classes[c].grid) continue;
-            total += classes[c].cells;
-            const Span& b = classes[c].bounds;
-            gridX0 = std::min(gridX0, b.x0);
-            gridX1 = std::max(gridX1, b.x1);
-            gridZ0 = std::min(gridZ0, b.z0);
-            gridZ1 = std::max(gridZ1, b.z1);
-        }
-        uint32_t buckets = 256;
-        while (buckets < 2 * uint64_t(total) && buckets < (1u << 24)) buckets <<= 1;
-        const int64_t cells = total > 0 ? (int64_t(gridX1) - gridX0 + 1) * (int64_t(gridZ1) - gridZ0 + 1) : 0;
-        denseGrid = total > 0 && cells <= int64_t(buckets);
-        bucketCount = denseGrid ? uint32_t(cells) : buckets;
-        bucketMask = buckets - 1;
-        bucketStart.assign(bucketCount + 1, 0);
-        uint32_t bucket = 0;
-        for (int c : usedClasses) {
-            if (!classes[c].grid) continue;
-            for (uint32_t r : classes[c].members) {
-                const Span& sp = spanOf[r];
-                for (int x = sp.x0; x <= sp.x1; ++x)
-                    for (int z = sp.z0; z <= sp.z1; ++z)
-                        if (BucketOf(x, z, bucket)) ++bucketStart[bucket + 1];
-            }
-        }
-        for (uint32_t b = 0; b < bucketCount; ++b) bucketStart[b + 1] += bucketStart[b];
-        items.resize(bucketStart[bucketCount]);
-        if (!denseGrid) itemCells.resize(items.size());
-        bucketFill.assign(bucketStart.begin(), bucketStart.end() - 1);
-        for (int c : usedClasses) {
-            if (!classes[c].grid) continue;
-            const uint8_t slot = uint8_t(classes[c].slot);
-            for (uint32_t r : classes[c].members) {
-                const Span& sp = spanOf[r];
-                for (int x = sp.x0; x <= sp.x1; ++x)
-                    for (int z = sp.z0; z <= sp.z1; ++z)
-                        if (BucketOf(x, z, bucket)) {
-                            uint32_t k = bucketFill[bucket]++;
-                            items[k] = {r, slot, uint8_t((x == sp.x0 ? kFirstColumn : 0) | (z == sp.z0 ? kFirstRow : 0))};
-                            if (!denseGrid) itemCells[k] = {x, z};
-                        }
-            }
-        }
-    }
-
-    // Field by field into place: a probe built aside and copied is read back in wider pieces
-    // than it was written in, which stalls.
-    void FillProbe(Probe& p, const Item& item) const {
-        const TriggerRecord& t = records[item.record];
-        p.min = t.min;
-        p.max = t.max;
-        p.bodySerial = t.bodySerial;
-        p.record = item.record;
-        p.slot = item.slot;
-        p.edges = uint8_t(item.edges | ((t.flags & kRecordTrigger) ? kProbeTrigger : 0));
-    }
-
-    // Members by class with their spans, and one cell size for all: about twice the median of
-    // the records' larger box sides, a power of two (a typical record then covers one to four
-    // cells; a few huge ones do not move it). Sides are binned by their binary exponent. The
-    // spans are taken in one pass with the last step's cell size; false when that was not this
-    // step's, which is then set for the pass to be run again (the sizes of a level's colliders
-    // hardly change).
-    bool ClassRecords() {
-        large.clear();
-        for (int c : usedClasses) {
-            PairClass& pc = classes[c];
-            pc.members.clear();
-            pc.cells = 0;
-            pc.bounds = {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
-            pc.grid = false;
-        }
-        usedClasses.clear();
-        if (spanOf.size() < records.size()) spanOf.resize(records.size());
-        const float inv = 1.0f / cellSize;
-        bool seen[kClasses] = {};
+    // Drops the kept state. The grid's cells are about twice the median of the active records'
+    // larger sides over x and z, a power of two (a typical record then covers one to four cells;
+    // a few huge ones do not move it); sides are binned by their binary exponent. Its extent is
+    // that of the records with some room, and no more than a few cells per record.
+    void StartOver() {
+        const size_t n = records.size();
+        enlarged.assign(n, TriggerRecord{});
+        enlargedGenerations.assign(n, 0);
+        enlargedFrom.assign(n, Vector3());
+        enlargedAt.assign(n, 0);
+        refinding.assign(n, kUnchanged);
+        refound.clear();
+        candidates.clear();
+        largeRecords.clear();
+        for (auto& list : listed) list.clear();
+        std::memcpy(ignoreLayersSeen, ignoreLayers, sizeof ignoreLayers);
         uint32_t bins[kSizeBins] = {};
         uint32_t active = 0;
-        for (uint32_t i = 0; i < records.size(); ++i) {
-            const TriggerRecord& r = records[i];
+        for (const TriggerRecord& r : records) {
             if (!r.active) continue;
-            const int ci = ClassOf(r);
-            if (!seen[ci]) {
-                seen[ci] = true;
-                usedClasses.push_back(ci);
-            }
             ++bins[SizeBin(std::max(r.max.x - r.min.x, r.max.z - r.min.z))];
             ++active;
-            Span sp = SpanIn(r, inv);
-            long cells = sp.Cells();
-            if (cells > kMaxCells || cells <= 0) {
-                large.push_back(i);
-                continue;
-            }
-            PairClass& c = classes[ci];
-            spanOf[i] = sp;
-            c.cells += cells;
-            c.members.push_back(i);
-            c.bounds = {std::min(c.bounds.x0, sp.x0), std::max(c.bounds.x1, sp.x1), std::min(c.bounds.z0, sp.z0),
-                        std::max(c.bounds.z1, sp.z1)};
         }
         int median = 0;
         for (uint32_t counted = 0; median < kSizeBins - 1; ++median) {
@@ -1860,111 +1677,256 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             if (2 * counted >= active) break;
         }
         // Bin b holds sides in [2^(b - kSizeBias), 2^(b - kSizeBias + 1)): cells of twice the top.
-        const float size = std::ldexp(1.0f, median - kSizeBias + 2);
-        if (size != cellSize) {
-            cellSize = size;
-            return false;
+        cellInv = 1.0f / std::ldexp(1.0f, median - kSizeBias + 2);
+        gridX0 = gridZ0 = INT32_MAX;
+        gridX1 = gridZ1 = INT32_MIN;
+        for (const TriggerRecord& r : records) {
+            Span sp;
+            if (!r.active || !OnGrid(r, sp)) continue;
+            gridX0 = std::min(gridX0, sp.x0);
+            gridX1 = std::max(gridX1, sp.x1);
+            gridZ0 = std::min(gridZ0, sp.z0);
+            gridZ1 = std::max(gridZ1, sp.z1);
         }
-        std::sort(usedClasses.begin(), usedClasses.end());
-        for (int ci : usedClasses) classes[ci].inv = inv;
-        // Class by class, as the rest of the pass takes them.
-        std::sort(large.begin(), large.end(), [this](uint32_t x, uint32_t y) {
-            int cx = ClassOf(records[x]), cy = ClassOf(records[y]);
-            return cx != cy ? cx < cy : x < y;
-        });
-        return true;
+        if (gridX0 > gridX1) gridX0 = gridX1 = gridZ0 = gridZ1 = 0;
+        // Cells with the room that Widen adds (about a quarter more each way).
+        const double wanted = (double(gridX1) - gridX0 + 1) * (double(gridZ1) - gridZ0 + 1) * 1.25 * 1.25;
+        const double most = std::max(4096.0, 4.0 * active);
+        const double keep = wanted > most ? std::sqrt(most / wanted) : 1.0;
+        Widen(gridX0, gridX1, keep);
+        Widen(gridZ0, gridZ1, keep);
+        cells.assign(size_t(gridX1 - gridX0 + 1) * size_t(gridZ1 - gridZ0 + 1), {});
+        uint32_t members[kClasses] = {};
+        for (const TriggerRecord& r : records)
+            if (r.active) ++members[ClassOf(r)];
+        for (int c = 0; c < kClasses; ++c) {
+            if (members[c] <= kFewMembers) continue;
+            placementOf[c] = kKeptNowhere;
+            for (int d = 0; d < kClasses; ++d)
+                if (members[d] > kFewMembers && ClassesPair(c, d)) placementOf[c] = kGridded;
+        }
+        for (int c = 0; c < kClasses; ++c) {
+            if (members[c] > kFewMembers) continue;
+            placementOf[c] = kGridded;
+            for (int d = 0; d < kClasses; ++d)
+                if (members[d] > kFewMembers && placementOf[d] == kKeptNowhere && ClassesPair(c, d))
+                    placementOf[c] = kListed;
+        }
+        // Counted again as the records are looked at again (see ListedClassesOutgrown).
+        std::fill(std::begin(membersOf), std::end(membersOf), 0u);
+        for (int c = 0; c < kClasses; ++c) {
+            listedPartners[c].clear();
+            for (int d = 0; d < kClasses; ++d)
+                if (placementOf[d] == kListed && ClassesPair(c, d)) listedPartners[c].push_back(uint8_t(d));
+        }
+        activeAtStart = active;
+        started = true;
     }
 
+    static bool SameRecord(const TriggerRecord& a, const TriggerRecord& b) {
+        return (a.bodySerial == b.bodySerial) & (a.layer == b.layer) & (a.shape == b.shape) &
+               (a.flags == b.flags) & (a.active == b.active);
+    }
+    // Over x and z only: candidates leave y to the exact test.
+    static bool Within(const TriggerRecord& r, const TriggerRecord& k) {
+        return (r.min.x >= k.min.x) & (r.min.z >= k.min.z) & (r.max.x <= k.max.x) & (r.max.z <= k.max.z);
+    }
+    static CellItem ItemOf(uint32_t i, const TriggerRecord& k) {
+        return {k.min.x, k.min.z, k.max.x, k.max.z, i, k.bodySerial, uint8_t(ClassOf(k))};
+    }
+    static bool MeetOverXZ(const CellItem& a, const CellItem& b) {
+        return !(a.x0 > b.x1) & !(b.x0 > a.x1) & !(a.z0 > b.z1) & !(b.z0 > a.z1);
+    }
+    // Two records' enlarged boxes meet, their classes pair and they are of different bodies.
+    bool Candidates(const CellItem& a, const CellItem& b) const {
+        return MeetOverXZ(a, b) && ClassesPair(a.pairClass, b.pairClass) &&
+               !SameBody(a.bodySerial, b.bodySerial);
+    }
+    // Marks the records to be looked at again (see the members); returns how many are active.
+    uint32_t FindRefound() {
+        uint32_t active = 0;
+        for (uint32_t i = 0; i < records.size(); ++i) {
+            const TriggerRecord& r = records[i];
+            const TriggerRecord& k = enlarged[i];
+            active += r.active;
+            const bool unchanged =
+                SameRecord(r, k) & (enlargedGenerations[i] == recordGenerations[i]) & Within(r, k);
+            if (unchanged | (!r.active & !k.active)) continue;
+            refinding[i] = kWaiting;
+            refound.push_back(i);
+        }
+        return active;
+    }
+
+    // A record's new enlarged box: its box stretched by kStepsAhead steps of its movement since it
+    // was last enlarged, the way it went (a swimming fish keeps its course for a while), and
+    // widened all round by a quarter of that (for turns), or a twentieth of its largest side if
+    // more. The stretch is at most that side (or one unit, for small ones): a teleport does not
+    // leave it with a huge box. A record written anew starts with the least.
+    void Enlarge(uint32_t i) {
+        const TriggerRecord& r = records[i];
+        TriggerRecord& k = enlarged[i];
+        const Vector3 centre = (r.min + r.max) * 0.5f;
+        const float side = std::max({r.max.x - r.min.x, r.max.y - r.min.y, r.max.z - r.min.z});
+        Vector3 ahead;
+        float margin = 0.05f * side;
+        if (k.active && SameRecord(r, k) && enlargedGenerations[i] == recordGenerations[i]) {
+            ahead = (centre - enlargedFrom[i]) * (kStepsAhead / float(searches - enlargedAt[i]));
+            const float reach = ahead.Magnitude(), most = std::max(side, 1.0f);
+            if (reach > most) ahead = ahead * (most / reach);
+            margin = std::max(margin, 0.25f * std::min(reach, most));
+        }
+        const Vector3 m(margin, margin, margin);
+        k = r;
+        k.min = r.min + Vector3::Min(ahead, Vector3()) - m;
+        k.max = r.max + Vector3::Max(ahead, Vector3()) + m;
+        enlargedGenerations[i] = recordGenerations[i];
+        enlargedAt[i] = searches;
+        enlargedFrom[i] = centre;
+    }
+
+    static void Erase(std::vector<uint32_t>& list, uint32_t i) {
+        auto it = std::find(list.begin(), list.end(), i);
+        if (it == list.end()) return;
+        *it = list.back();
+        list.pop_back();
+    }
+    static void Erase(std::vector<CellItem>& list, uint32_t i) {
+        auto it = std::find_if(list.begin(), list.end(), [i](const CellItem& c) { return c.record == i; });
+        if (it == list.end()) return;
+        *it = list.back();
+        list.pop_back();
+    }
+
+    // The members of the classes after this step's records looked at again, which may leave a
+    // listed class with too many members to be listed: true then.
+    bool ListedClassesOutgrown() {
+        bool outgrown = false;
+        for (uint32_t i : refound) {
+            if (enlarged[i].active) --membersOf[ClassOf(enlarged[i])];
+            if (!records[i].active) continue;
+            const int c = ClassOf(records[i]);
+            if (++membersOf[c] > 2 * kFewMembers && placementOf[c] == kListed) outgrown = true;
+        }
+        return outgrown;
+    }
+
+    // Record `m`, looked at again: its new enlarged box goes where its class is kept (or among the
+    // large records) and it finds its new candidates. Of a pair of two records looked at again,
+    // the one looked at later takes it (it sees the other's new box); a pair on the grid is taken
+    // in the cell holding the lower corner of the overlap of their spans.
+    void Refind(uint32_t m) {
+        Span before = kNoCells;
+        if (enlarged[m].active) {
+            const int c = ClassOf(enlarged[m]);
+            Span sp;
+            if (!OnGrid(enlarged[m], sp)) Erase(largeRecords, m);
+            else if (placementOf[c] == kListed) Erase(listed[c], m);
+            else if (placementOf[c] == kGridded) before = OnGridCells(sp);
+        }
+        Enlarge(m);
+        refinding[m] = kRefound;
+        const TriggerRecord& a = enlarged[m];
+        const int pairClass = ClassOf(a);
+        Span now;
+        const bool large = a.active && !OnGrid(a, now);
+        const uint8_t placement = placementOf[pairClass];
+        now = a.active && !large && placement == kGridded ? OnGridCells(now) : kNoCells;
+        for (int x = before.x0; x <= before.x1; ++x)
+            for (int z = before.z0; z <= before.z1; ++z)
+                if (x < now.x0 || x > now.x1 || z < now.z0 || z > now.z1) Erase(Cell(x, z), m);
+        if (!a.active) return;
+        const CellItem mine = ItemOf(m, a);
+        if (large || placement == kListed) {
+            if (large) largeRecords.push_back(m);
+            else listed[pairClass].push_back(m);
+            for (uint32_t q = 0; q < enlarged.size(); ++q)
+                if (q != m && enlarged[q].active && refinding[q] != kWaiting &&
+                    Candidates(mine, ItemOf(q, enlarged[q])))
+                    newCandidates.push_back(Key(m, q));
+            return;
+        }
+        auto test = [&](uint32_t q) {
+            if (refinding[q] != kWaiting && Candidates(mine, ItemOf(q, enlarged[q])))
+                newCandidates.push_back(Key(m, q));
+        };
+        for (uint32_t q : largeRecords) test(q);
+        for (uint8_t c : listedPartners[pairClass])
+            for (uint32_t q : listed[c]) test(q);
+        for (int x = now.x0; x <= now.x1; ++x)
+            for (int z = now.z0; z <= now.z1; ++z) {
+                std::vector<CellItem>& list = Cell(x, z);
+                bool placed = false;
+                for (CellItem& item : list) {
+                    if (item.record == m) {
+                        item = mine;
+                        placed = true;
+                    } else if (Candidates(mine, item) && refinding[item.record] != kWaiting) {
+                        const Span other = OnGridCells(
+                            SpanIn(Vector3(item.x0, 0, item.z0), Vector3(item.x1, 0, item.z1), cellInv));
+                        if (x == std::max(now.x0, other.x0) && z == std::max(now.z0, other.z0))
+                            newCandidates.push_back(Key(m, item.record));
+                    }
+                }
+                if (!placed) list.push_back(mine);
+            }
+    }
+
+    // The exact test of a candidate; it stays a candidate either way.
+    void TestCandidate(uint64_t key) {
+        nextCandidates.push_back(key);
+        const uint32_t low = uint32_t(key >> 32), high = uint32_t(key);
+        const TriggerRecord& a = records[low];
+        const TriggerRecord& b = records[high];
+        if (BoxesMeet(a.min, a.max, b.min, b.max) && RecordsTouch(low, high)) AddTouch(low, high);
+    }
+
+    // This step's touching pairs into `scratch`, in key order.
     void FindTouchingPairs() {
         scratch.clear();
-        while (!ClassRecords()) {}
-        // Which class pairs need a grid: pairs within a class that are too many to test each,
-        // then pairs across classes that cost more to test each than a grid of the larger. Pairs
-        // of two classes on the grid with the same cells are found in one pass over its buckets;
-        // otherwise one class queries the grid of the other.
-        std::vector<Task>& tasks = taskScratch;
-        tasks.clear();
-        const size_t used = usedClasses.size();
-        onGridPairs.assign(used * used, 0);
-        for (size_t i = 0; i < used; ++i) {
-            PairClass& c = classes[usedClasses[i]];
-            c.slot = int(i);
-            if (!ClassesPair(usedClasses[i], usedClasses[i]) || c.members.size() < 2) continue;
-            long n = long(c.members.size());
-            if (n * (n - 1) / 2 <= kBrutePairs) {
-                tasks.push_back({usedClasses[i], usedClasses[i], true});
-            } else {
-                c.grid = true;
-                onGridPairs[i * used + i] = 1;
+        ++searches;
+        if (!started || std::memcmp(ignoreLayersSeen, ignoreLayers, sizeof ignoreLayers) != 0) StartOver();
+        if (enlarged.size() < records.size()) {
+            enlarged.resize(records.size());
+            enlargedGenerations.resize(records.size());
+            enlargedFrom.resize(records.size());
+            enlargedAt.resize(records.size());
+            refinding.resize(records.size());
+        }
+        // Records many more than the grid was made for, or a class too many to list: kept anew.
+        const uint32_t active = FindRefound();
+        if (active > 2 * std::max<uint32_t>(activeAtStart, 128) || ListedClassesOutgrown()) {
+            StartOver();
+            FindRefound();
+            ListedClassesOutgrown();
+        }
+        newCandidates.clear();
+        // What a record looked at again reads is scattered: its record, then the list of the
+        // cell at its centre, then that list's items are asked for a few records ahead.
+        constexpr size_t kRecordsAhead = 12, kListsAhead = 6, kItemsAhead = 3;
+        for (size_t k = 0; k < refound.size(); ++k) {
+            if (k + kRecordsAhead < refound.size()) {
+                CacheHint::Prefetch(&records[refound[k + kRecordsAhead]], CacheHint::kLine);
+                CacheHint::Prefetch(&enlarged[refound[k + kRecordsAhead]], CacheHint::kLine);
             }
+            if (k + kListsAhead < refound.size())
+                CacheHint::Prefetch(&CentreCell(refound[k + kListsAhead]), CacheHint::kLine);
+            if (k + kItemsAhead < refound.size())
+                CacheHint::Prefetch(CentreCell(refound[k + kItemsAhead]).data());
+            Refind(refound[k]);
         }
-        for (size_t i = 0; i < used; ++i)
-            for (size_t j = i + 1; j < used; ++j) {
-                int a = usedClasses[i], b = usedClasses[j];
-                if (!ClassesPair(a, b) || classes[a].members.empty() || classes[b].members.empty()) continue;
-                long na = long(classes[a].members.size()), nb = long(classes[b].members.size());
-                // Items of two classes share cells only when the classes have one cell size.
-                if (classes[a].grid && classes[b].grid && classes[a].inv == classes[b].inv) {
-                    onGridPairs[i * used + j] = onGridPairs[j * used + i] = 1;
-                    continue;
-                }
-                int target = na > nb ? a : b, from = target == a ? b : a;
-                if (!classes[target].grid && classes[from].grid) std::swap(target, from);
-                if (!classes[target].grid) {
-                    if (na * nb <= std::max(kBrutePairs, 4 * classes[target].cells)) {
-                        tasks.push_back({from, target, true});
-                        continue;
-                    }
-                    classes[target].grid = true;
-                }
-                tasks.push_back({from, target, false});
-            }
-        BuildGrid();
-        GridPairs();
-        for (const Task& t : tasks) {
-            if (t.brute && t.from == t.target) BruteSelf(classes[t.from]);
-            else if (t.brute) BruteCross(classes[t.from].members, classes[t.target].members);
-            else QueryClass(t.from, t.target);
+        std::sort(newCandidates.begin(), newCandidates.end());
+        nextCandidates.clear();
+        auto next = newCandidates.begin();
+        for (uint64_t key : candidates) {
+            if ((refinding[key >> 32] | refinding[uint32_t(key)]) != kUnchanged) continue;
+            for (; next != newCandidates.end() && *next < key; ++next) TestCandidate(*next);
+            TestCandidate(key);
         }
-        // Large records against every record whose class pairs with theirs.
-        for (size_t i = 0; i < large.size(); ++i) {
-            uint32_t l = large[i];
-            int cl = ClassOf(records[l]);
-            for (int c : usedClasses)
-                if (ClassesPair(cl, c))
-                    for (uint32_t r : classes[c].members) Consider(l, r);
-            for (size_t j = i + 1; j < large.size(); ++j)
-                if (ClassesPair(cl, ClassOf(records[large[j]]))) Consider(l, large[j]);
-        }
-        SortScratch();
-    }
-
-    // `scratch` into key order. Nearly every pair of a step touched in the last step too, and
-    // `touching` has those in key order: they take its order, and only the others are sorted.
-    void SortScratch() {
-        firstTouchOf.assign(records.size() + 1, 0);
-        for (const Touch& t : touching) ++firstTouchOf[(t.key >> 32) + 1];
-        for (size_t i = 1; i < firstTouchOf.size(); ++i) firstTouchOf[i] += firstTouchOf[i - 1];
-        constexpr uint32_t kNone = UINT32_MAX;
-        sameAsBefore.assign(touching.size(), kNone);
-        fresh.clear();
-        for (uint32_t k = 0; k < scratch.size(); ++k) {
-            uint64_t key = scratch[k].key;
-            uint32_t at = firstTouchOf[key >> 32], end = firstTouchOf[(key >> 32) + 1];
-            while (at < end && touching[at].key != key) ++at;
-            if (at < end && sameAsBefore[at] == kNone) sameAsBefore[at] = k;
-            else fresh.push_back(scratch[k]);
-        }
-        std::sort(fresh.begin(), fresh.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
-        sorted.clear();
-        auto next = fresh.begin();
-        for (uint32_t k : sameAsBefore) {
-            if (k == kNone) continue;
-            for (; next != fresh.end() && next->key < scratch[k].key; ++next) sorted.push_back(*next);
-            sorted.push_back(scratch[k]);
-        }
-        sorted.insert(sorted.end(), next, fresh.end());
-        scratch.swap(sorted);
+        for (; next != newCandidates.end(); ++next) TestCandidate(*next);
+        candidates.swap(nextCandidates);
+        for (uint32_t i : refound) refinding[i] = kUnchanged;
+        refound.clear();
     }
 
     void AddEvent(EventKind kind, const Touch& t, uint32_t at = 0) {

@@ -10,9 +10,12 @@
 //
 // Bullet holds what the solver, rays and sweeps need: bodies (with the colliders on their own
 // objects as parts), colliders without a body, character controllers. Trigger volumes are not in
-// it: the trigger pass keeps a record (box and world-space shape) of every collider and finds
-// the touching pairs on a grid over x and z each step, testing shapes exactly (spheres, capsules
-// and boxes by hand, anything else through Bullet) only where boxes overlap.
+// it: the trigger pass keeps a record (box and world-space shape) of every collider and, from
+// step to step, the candidate pairs: those whose boxes, stretched ahead along their movement,
+// meet over x and z. Only a record that has left its enlarged box (or was written anew)
+// finds its candidates again, on a grid kept between steps. Each step every candidate has its
+// boxes, then its shapes tested exactly (spheres, capsules and boxes by hand, anything else
+// through Bullet).
 //
 // Kinematic bodies keep their pose and move velocities in the world's own entry; Bullet's copy
 // is brought up to date only when Bullet is about to read it (a contact pair with a dynamic body,

@@ -750,3 +750,276 @@ TEST_F(Triggers, TouchingPairsMatchAnAllPairsSearch) {
         Frames(1);
     }
 }
+
+namespace {
+
+// A scene of colliders for the test below: every root collider's object and, for some bodies,
+// a part on a child (a trigger sphere), with the reference's view of each.
+struct Scattered {
+    std::vector<Solid> solids;
+    std::vector<SceneObject*> objects;
+    std::vector<size_t> root;   // by collider: the index of its root's collider
+    std::vector<bool> present;  // by collider: neither destroyed nor deactivated
+    std::vector<Vector3> swim;  // by collider: its root's steady move per step
+};
+
+// Whether the boxes of two colliders come within one unit of each other.
+bool Near(const Solid& a, const Solid& b) {
+    const Vector3 ea(a.radius, a.radius, a.radius), eb(b.radius, b.radius, b.radius);
+    const Vector3 aLo = Vector3::Min(a.a, a.b) - ea, aHi = Vector3::Max(a.a, a.b) + ea;
+    const Vector3 bLo = Vector3::Min(b.a, b.b) - eb, bHi = Vector3::Max(b.a, b.b) + eb;
+    return !(aLo.x > bHi.x + 1 || bLo.x > aHi.x + 1 || aLo.y > bHi.y + 1 || bLo.y > aHi.y + 1 ||
+             aLo.z > bHi.z + 1 || bLo.z > aHi.z + 1);
+}
+
+}  // namespace
+
+// Many steps of small moves, the search's state carried from one to the next: most moves well
+// within a step's worth, some far larger, a few teleports far outside the scene and back;
+// colliders deactivated and reactivated, destroyed and made anew (in the freed slots); a layer
+// edit and layer rules changed along the way. After every step the touching pairs are exactly
+// those an all-pairs search gives.
+TEST_F(Triggers, TouchingPairsStayExactAsTheSearchIsCarriedFromStepToStep) {
+    Physics::IgnoreLayerCollision(8, 8);
+    Physics::IgnoreLayerCollision(3, 9);
+    bool ignore39 = true;
+    SeededRange next{2718};
+    Scattered scene;
+    std::set<std::pair<std::string, std::string>> heard;
+    const int layers[] = {0, 0, 8, 3, 9, 40};
+    int made = 0;
+    auto make = [&](Vector3 at) {
+        const int i = made++;
+        const int kind = i % 4;  // 0: static trigger, 1: body, 2: trigger on a body, 3: static solid
+        const int shape = int(next(0, 3));
+        const float size = i % 53 == 0 ? next(50, 90) : i % 13 == 0 ? next(4, 10) : next(0.2f, 2);
+        Solid s{shape == 2, {}, {}, 0, kind == 1 || kind == 2 ? i : -1, kind == 0 || kind == 2, kind == 1 || kind == 2,
+                layers[i % 6]};
+        SceneObject* o = Create("S" + std::to_string(i));
+        o->SetLayer(s.layer);
+        o->GetTransform()->SetPosition(at);
+        Collider* c = nullptr;
+        if (shape == 0) {
+            auto* sphere = o->AddComponent<SphereCollider>();
+            sphere->SetRadius(size * 0.5f);
+            s.a = s.b = at;
+            s.radius = size * 0.5f;
+            c = sphere;
+        } else if (shape == 1) {
+            auto* capsule = o->AddComponent<CapsuleCollider>();
+            const int axis = i % 3;
+            const float radius = size * 0.25f, height = size * next(0.5f, 3);
+            capsule->SetRadius(radius);
+            capsule->SetHeight(height);
+            capsule->SetDirection(static_cast<CapsuleDirection>(axis));
+            const Vector3 along(axis == 0, axis == 1, axis == 2);
+            const float half = std::max(0.0f, height - 2 * radius) * 0.5f;
+            s.a = at - along * half;
+            s.b = at + along * half;
+            s.radius = radius;
+            c = capsule;
+        } else {
+            const Vector3 extent(size, size * next(0.3f, 1), size * next(0.3f, 2));
+            auto* box = o->AddComponent<BoxCollider>();
+            box->SetSize(extent);
+            s.a = at - extent * 0.5f;
+            s.b = at + extent * 0.5f;
+            c = box;
+        }
+        c->SetTrigger(s.trigger);
+        if (s.reports) o->AddComponent<RigidBody>()->SetKinematic(true);
+        if (s.trigger) o->AddComponent<PairLog>()->pairs = &heard;
+        const size_t rootIndex = scene.solids.size();
+        scene.solids.push_back(s);
+        scene.objects.push_back(o);
+        scene.root.push_back(rootIndex);
+        scene.present.push_back(true);
+        const float heading = next(0, 6.2831853f), speed = next(0.02f, 0.15f);
+        scene.swim.push_back(Vector3(std::cos(heading), 0, std::sin(heading)) * speed);
+        if (s.reports && i % 3 == 0) {
+            SceneObject* part = Create("P" + std::to_string(i));
+            part->SetLayer(s.layer);
+            part->GetTransform()->SetParent(o->GetTransform(), false);
+            auto* sphere = part->AddComponent<SphereCollider>();
+            sphere->SetRadius(size * 0.4f);
+            sphere->SetTrigger(true);
+            part->AddComponent<PairLog>()->pairs = &heard;
+            scene.solids.push_back({false, at, at, size * 0.4f, i, true, true, s.layer});
+            scene.objects.push_back(part);
+            scene.root.push_back(rootIndex);
+            scene.present.push_back(true);
+            scene.swim.push_back(scene.swim.back());
+        }
+    };
+    auto scatter = [&] { return Vector3(next(-40, 40), next(-2, 2), next(-40, 40)); };
+    auto jitter = [&](float d) { return Vector3(next(-d, d), next(-d, d), next(-d, d)); };
+    for (int i = 0; i < 400; ++i) make(scatter());
+    // Colliders going away hear nothing of it, so the pairs heard on their side are dropped here.
+    auto forget = [&](size_t rootIndex) {
+        for (size_t j = rootIndex; j < scene.solids.size() && scene.root[j] == rootIndex; ++j) {
+            scene.present[j] = false;
+            const std::string& name = scene.objects[j]->Name();
+            std::erase_if(heard, [&](const auto& p) { return p.first == name || p.second == name; });
+        }
+    };
+    auto someRoot = [&] {
+        for (;;) {
+            size_t i = size_t(next(0, float(scene.solids.size())));
+            if (i < scene.solids.size() && scene.root[i] == i && scene.present[i]) return i;
+        }
+    };
+    std::vector<size_t> asleep;
+    size_t mostPairs = 0;
+    for (int step = 1; step <= 60; ++step) {
+        SCOPED_TRACE(step);
+        if (step % 9 == 4)
+            for (int k = 0; k < 4; ++k) {
+                const size_t i = someRoot();
+                scene.objects[i]->SetActive(false);
+                forget(i);
+                asleep.push_back(i);
+            }
+        if (step % 9 == 8) {
+            for (size_t i : asleep) {
+                scene.objects[i]->SetActive(true);
+                for (size_t j = i; j < scene.solids.size() && scene.root[j] == i; ++j)
+                    scene.present[j] = true;
+            }
+            asleep.clear();
+        }
+        if (step % 7 == 3)
+            for (int k = 0; k < 3; ++k) {
+                const size_t i = someRoot();
+                engine->Destroy(scene.objects[i]);
+                forget(i);
+                make(scatter());
+            }
+        if (step == 20)
+            for (size_t i = 0; i < scene.solids.size(); i += 5) {
+                const size_t r = scene.root[i];
+                if (!scene.present[r]) continue;
+                const int layer = layers[(i / 5) % 6];
+                for (size_t j = r; j < scene.solids.size() && scene.root[j] == r; ++j) {
+                    scene.objects[j]->SetLayer(layer);
+                    scene.solids[j].layer = layer;
+                }
+            }
+        if (step == 30 || step == 45) {
+            ignore39 = !ignore39;
+            Physics::IgnoreLayerCollision(3, 9, ignore39);
+        }
+        // Moves last: a body deactivated before its move is taken stays where it was.
+        for (size_t i = 0; i < scene.solids.size(); ++i) {
+            if (scene.root[i] != i || !scene.present[i]) continue;
+            SceneObject* o = scene.objects[i];
+            auto* rb = o->GetComponent<RigidBody>();
+            const float dice = next(0, 1);
+            if (!rb && dice > 0.2f) continue;  // static colliders move now and then
+            Vector3 move;
+            if (dice < 0.8f) move = scene.swim[i] + jitter(0.02f);
+            else if (dice < 0.96f) move = Vector3(next(-0.7f, 0.7f), next(-0.2f, 0.2f), next(-0.7f, 0.7f));
+            else if (dice < 0.98f) move = Vector3(next(200, 300), 0, next(-300, 300));
+            else move = scatter() - o->GetTransform()->Position();
+            const Vector3 to = o->GetTransform()->Position() + move;
+            if (rb) rb->MovePosition(to);
+            else o->GetTransform()->SetPosition(to);
+            for (size_t j = i; j < scene.solids.size() && scene.root[j] == i; ++j) {
+                scene.solids[j].a = scene.solids[j].a + move;
+                scene.solids[j].b = scene.solids[j].b + move;
+            }
+        }
+        Steps(1);
+        std::set<std::pair<std::string, std::string>> expected, found = heard;
+        for (size_t i = 0; i < scene.solids.size(); ++i)
+            for (size_t j = i + 1; j < scene.solids.size(); ++j) {
+                const Solid& a = scene.solids[i];
+                const Solid& b = scene.solids[j];
+                if (!scene.present[i] || !scene.present[j]) continue;
+                if (!(a.trigger || b.trigger) || !(a.reports || b.reports)) continue;
+                if ((a.layer == 8 && b.layer == 8) ||
+                    (ignore39 && ((a.layer == 3 && b.layer == 9) || (a.layer == 9 && b.layer == 3))))
+                    continue;
+                if (a.body >= 0 && a.body == b.body) continue;
+                // Boxes apart by more than the margin below: apart.
+                if (!Near(a, b)) continue;
+                std::pair<std::string, std::string> names(scene.objects[i]->Name(), scene.objects[j]->Name());
+                if (names.first > names.second) std::swap(names.first, names.second);
+                double gap = Gap(a, b);
+                // Too close to call either way (Bullet's test of a box against a capsule is good
+                // to a few hundredths): left out of both sides.
+                if (std::fabs(gap) < 5e-2) found.erase(names);
+                else if (gap < 0) expected.insert(names);
+            }
+        ASSERT_EQ(found, expected);
+        // Each pair once.
+        ASSERT_EQ(size_t(physics->TouchingPairCount()), heard.size());
+        mostPairs = std::max(mostPairs, expected.size());
+    }
+    EXPECT_GT(mostPairs, 150u);
+}
+
+// A crowd on a layer that ignores itself pairs with nothing but a few volumes: the crowd is kept
+// out of the search's grid and tests the volumes alone. The volumes move, the crowd grows, and
+// then so many volumes join that they are too many to be tested one by one: the pairs stay those
+// of an all-pairs search.
+TEST_F(Triggers, ACrowdIgnoringItselfPairsWithTheFewVolumesAroundIt) {
+    Physics::IgnoreLayerCollision(8, 8);
+    SeededRange next{31337};
+    struct Ball {
+        SceneObject* object;
+        RigidBody* body;  // nullptr: static
+        float radius;
+        bool crowd;
+        Vector3 swim;
+    };
+    std::vector<Ball> balls;
+    std::set<std::pair<std::string, std::string>> heard;
+    auto add = [&](bool crowd, bool moving, float radius) {
+        SceneObject* o = Create((crowd ? "C" : "V") + std::to_string(balls.size()));
+        o->SetLayer(crowd ? 8 : 0);
+        o->GetTransform()->SetPosition({next(-30, 30), 0, next(-30, 30)});
+        RigidBody* rb = nullptr;
+        if (moving) {
+            rb = o->AddComponent<RigidBody>();
+            rb->SetKinematic(true);
+        }
+        auto* sphere = o->AddComponent<SphereCollider>();
+        sphere->SetRadius(radius);
+        sphere->SetTrigger(true);
+        o->AddComponent<PairLog>()->pairs = &heard;
+        const float heading = next(0, 6.2831853f);
+        const Vector3 swim = Vector3(std::cos(heading), 0, std::sin(heading)) * next(0.05f, 0.3f);
+        balls.push_back({o, rb, radius, crowd, swim});
+    };
+    for (int i = 0; i < 300; ++i) add(true, true, next(0.3f, 1.5f));
+    for (int i = 0; i < 4; ++i) add(false, i % 2 == 0, next(3, 6));
+    size_t mostPairs = 0;
+    for (int step = 1; step <= 50; ++step) {
+        SCOPED_TRACE(step);
+        if (step == 20)
+            for (int i = 0; i < 60; ++i) add(true, true, next(0.3f, 1.5f));
+        if (step == 35)
+            for (int i = 0; i < 140; ++i) add(false, i % 2 == 0, next(0.5f, 3));
+        for (Ball& b : balls)
+            if (b.body) b.body->MovePosition(b.object->GetTransform()->Position() + b.swim);
+        Steps(1);
+        std::set<std::pair<std::string, std::string>> expected, found = heard;
+        for (size_t i = 0; i < balls.size(); ++i)
+            for (size_t j = i + 1; j < balls.size(); ++j) {
+                const Ball& a = balls[i];
+                const Ball& b = balls[j];
+                if ((a.crowd && b.crowd) || (!a.body && !b.body)) continue;
+                std::pair<std::string, std::string> names(a.object->Name(), b.object->Name());
+                if (names.first > names.second) std::swap(names.first, names.second);
+                const float reach = a.radius + b.radius;
+                const Vector3 d = a.object->GetTransform()->Position() - b.object->GetTransform()->Position();
+                const float d2 = d.SqrMagnitude();
+                if (std::fabs(d2 - reach * reach) < 1e-3f) found.erase(names);
+                else if (d2 < reach * reach) expected.insert(names);
+            }
+        ASSERT_EQ(found, expected);
+        ASSERT_EQ(size_t(physics->TouchingPairCount()), heard.size());
+        mostPairs = std::max(mostPairs, expected.size());
+    }
+    EXPECT_GT(mostPairs, 20u);
+}
