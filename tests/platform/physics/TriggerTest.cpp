@@ -631,6 +631,64 @@ private:
     }
 };
 
+using HeardPairs = std::set<std::pair<std::string, std::string>>;
+
+// One collider of the seeded scenes below, on `o` (placed at `at`): a sphere, a capsule along axis
+// i % 3 or a box of about `size` (with `slivers`, every 61st box far longer than the scene is
+// wide); a trigger, on a kinematic body, or both, as i % 4 says. The shape's other numbers are
+// drawn from `next`.
+Solid AddSolid(SceneObject* o, int i, int shape, float size, Vector3 at, int layer, SeededRange& next, bool slivers,
+               HeardPairs* heard) {
+    const int kind = i % 4;  // 0: static trigger, 1: body, 2: trigger on a body, 3: static solid
+    Solid s{shape == 2, {}, {}, 0, kind == 1 || kind == 2 ? i : -1, kind == 0 || kind == 2, kind == 1 || kind == 2, layer};
+    o->SetLayer(layer);
+    Collider* c = nullptr;
+    if (shape == 0) {
+        auto* sphere = o->AddComponent<SphereCollider>();
+        sphere->SetRadius(size * 0.5f);
+        s.a = s.b = at;
+        s.radius = size * 0.5f;
+        c = sphere;
+    } else if (shape == 1) {
+        auto* capsule = o->AddComponent<CapsuleCollider>();
+        const int axis = i % 3;
+        const float radius = size * 0.25f, height = size * next(0.5f, 3);
+        capsule->SetRadius(radius);
+        capsule->SetHeight(height);
+        capsule->SetDirection(static_cast<CapsuleDirection>(axis));
+        const Vector3 along(axis == 0, axis == 1, axis == 2);
+        const float half = std::max(0.0f, height - 2 * radius) * 0.5f;
+        s.a = at - along * half;
+        s.b = at + along * half;
+        s.radius = radius;
+        c = capsule;
+    } else {
+        const Vector3 extent = slivers && i % 61 == 0 ? Vector3(1500, 0.5f, 1)
+                                                      : Vector3(size, size * next(0.3f, 1), size * next(0.3f, 2));
+        auto* box = o->AddComponent<BoxCollider>();
+        box->SetSize(extent);
+        s.a = at - extent * 0.5f;
+        s.b = at + extent * 0.5f;
+        c = box;
+    }
+    c->SetTrigger(s.trigger);
+    if (s.reports) o->AddComponent<RigidBody>()->SetKinematic(true);
+    if (s.trigger) o->AddComponent<PairLog>()->pairs = heard;
+    return s;
+}
+
+// A body's second part: a trigger sphere on `part`, a child of the body's object `o` (the solid
+// `s` at `at`), which never pairs with the body's own collider.
+Solid AddChildSphere(SceneObject* part, SceneObject* o, const Solid& s, float size, Vector3 at, HeardPairs* heard) {
+    part->SetLayer(s.layer);
+    part->GetTransform()->SetParent(o->GetTransform(), false);
+    auto* sphere = part->AddComponent<SphereCollider>();
+    sphere->SetRadius(size * 0.4f);
+    sphere->SetTrigger(true);
+    part->AddComponent<PairLog>()->pairs = heard;
+    return {false, at, at, size * 0.4f, s.body, true, true, s.layer};
+}
+
 }  // namespace
 
 // Seeded scenes of spheres, capsules along each axis and boxes, of every size from slivers to
@@ -647,59 +705,17 @@ TEST_F(Triggers, TouchingPairsMatchAnAllPairsSearch) {
         std::set<std::pair<std::string, std::string>> heard;
         const int layers[] = {0, 0, 8, 3, 9, 40};
         for (int i = 0; i < 500; ++i) {
-            int kind = i % 4;  // 0: static trigger, 1: body, 2: trigger on a body, 3: static solid
             int shape = int(next(0, 3));
             float size = i % 101 == 0 ? next(60, 200) : i % 17 == 0 ? next(4, 12) : next(0.2f, 2);
-            Solid s{shape == 2, {}, {}, 0, kind == 1 || kind == 2 ? i : -1, kind == 0 || kind == 2,
-                    kind == 1 || kind == 2, layers[i % 6]};
             SceneObject* o = Create("S" + std::to_string(i));
-            o->SetLayer(s.layer);
             Vector3 at(next(-50, 50), next(-3, 3), next(-50, 50));
             o->GetTransform()->SetPosition(at);
-            Collider* c = nullptr;
-            if (shape == 0) {
-                auto* sphere = o->AddComponent<SphereCollider>();
-                sphere->SetRadius(size * 0.5f);
-                s.a = s.b = at;
-                s.radius = size * 0.5f;
-                c = sphere;
-            } else if (shape == 1) {
-                auto* capsule = o->AddComponent<CapsuleCollider>();
-                int axis = i % 3;
-                float radius = size * 0.25f, height = size * next(0.5f, 3);
-                capsule->SetRadius(radius);
-                capsule->SetHeight(height);
-                capsule->SetDirection(static_cast<CapsuleDirection>(axis));
-                Vector3 along(axis == 0, axis == 1, axis == 2);
-                float half = std::max(0.0f, height - 2 * radius) * 0.5f;
-                s.a = at - along * half;
-                s.b = at + along * half;
-                s.radius = radius;
-                c = capsule;
-            } else {
-                // Now and then a sliver far longer than the scene is wide.
-                Vector3 extent = i % 61 == 0 ? Vector3(1500, 0.5f, 1) : Vector3(size, size * next(0.3f, 1), size * next(0.3f, 2));
-                o->AddComponent<BoxCollider>()->SetSize(extent);
-                s.a = at - extent * 0.5f;
-                s.b = at + extent * 0.5f;
-                c = o->GetComponent<BoxCollider>();
-            }
-            c->SetTrigger(s.trigger);
-            if (s.reports) o->AddComponent<RigidBody>()->SetKinematic(true);
-            if (s.trigger) o->AddComponent<PairLog>()->pairs = &heard;
+            Solid s = AddSolid(o, i, shape, size, at, layers[i % 6], next, true, &heard);
             solids.push_back(s);
             objects.push_back(o);
-            // Some bodies carry a second part, a trigger sphere on a child, which never pairs with
-            // the body's own collider.
             if (s.reports && i % 5 == 0) {
                 SceneObject* part = Create("P" + std::to_string(i));
-                part->SetLayer(s.layer);
-                part->GetTransform()->SetParent(o->GetTransform(), false);
-                auto* sphere = part->AddComponent<SphereCollider>();
-                sphere->SetRadius(size * 0.4f);
-                sphere->SetTrigger(true);
-                part->AddComponent<PairLog>()->pairs = &heard;
-                solids.push_back({false, at, at, size * 0.4f, i, true, true, s.layer});
+                solids.push_back(AddChildSphere(part, o, s, size, at, &heard));
                 objects.push_back(part);
             }
         }
@@ -790,45 +806,11 @@ TEST_F(Triggers, TouchingPairsStayExactAsTheSearchIsCarriedFromStepToStep) {
     int made = 0;
     auto make = [&](Vector3 at) {
         const int i = made++;
-        const int kind = i % 4;  // 0: static trigger, 1: body, 2: trigger on a body, 3: static solid
         const int shape = int(next(0, 3));
         const float size = i % 53 == 0 ? next(50, 90) : i % 13 == 0 ? next(4, 10) : next(0.2f, 2);
-        Solid s{shape == 2, {}, {}, 0, kind == 1 || kind == 2 ? i : -1, kind == 0 || kind == 2, kind == 1 || kind == 2,
-                layers[i % 6]};
         SceneObject* o = Create("S" + std::to_string(i));
-        o->SetLayer(s.layer);
         o->GetTransform()->SetPosition(at);
-        Collider* c = nullptr;
-        if (shape == 0) {
-            auto* sphere = o->AddComponent<SphereCollider>();
-            sphere->SetRadius(size * 0.5f);
-            s.a = s.b = at;
-            s.radius = size * 0.5f;
-            c = sphere;
-        } else if (shape == 1) {
-            auto* capsule = o->AddComponent<CapsuleCollider>();
-            const int axis = i % 3;
-            const float radius = size * 0.25f, height = size * next(0.5f, 3);
-            capsule->SetRadius(radius);
-            capsule->SetHeight(height);
-            capsule->SetDirection(static_cast<CapsuleDirection>(axis));
-            const Vector3 along(axis == 0, axis == 1, axis == 2);
-            const float half = std::max(0.0f, height - 2 * radius) * 0.5f;
-            s.a = at - along * half;
-            s.b = at + along * half;
-            s.radius = radius;
-            c = capsule;
-        } else {
-            const Vector3 extent(size, size * next(0.3f, 1), size * next(0.3f, 2));
-            auto* box = o->AddComponent<BoxCollider>();
-            box->SetSize(extent);
-            s.a = at - extent * 0.5f;
-            s.b = at + extent * 0.5f;
-            c = box;
-        }
-        c->SetTrigger(s.trigger);
-        if (s.reports) o->AddComponent<RigidBody>()->SetKinematic(true);
-        if (s.trigger) o->AddComponent<PairLog>()->pairs = &heard;
+        const Solid s = AddSolid(o, i, shape, size, at, layers[i % 6], next, false, &heard);
         const size_t rootIndex = scene.solids.size();
         scene.solids.push_back(s);
         scene.objects.push_back(o);
@@ -838,13 +820,7 @@ TEST_F(Triggers, TouchingPairsStayExactAsTheSearchIsCarriedFromStepToStep) {
         scene.swim.push_back(Vector3(std::cos(heading), 0, std::sin(heading)) * speed);
         if (s.reports && i % 3 == 0) {
             SceneObject* part = Create("P" + std::to_string(i));
-            part->SetLayer(s.layer);
-            part->GetTransform()->SetParent(o->GetTransform(), false);
-            auto* sphere = part->AddComponent<SphereCollider>();
-            sphere->SetRadius(size * 0.4f);
-            sphere->SetTrigger(true);
-            part->AddComponent<PairLog>()->pairs = &heard;
-            scene.solids.push_back({false, at, at, size * 0.4f, i, true, true, s.layer});
+            scene.solids.push_back(AddChildSphere(part, o, s, size, at, &heard));
             scene.objects.push_back(part);
             scene.root.push_back(rootIndex);
             scene.present.push_back(true);
