@@ -535,11 +535,10 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     // World transform of a collider's shape.
     btTransform ShapeTransform(const ColliderEntry* e) const {
         if (e->ridesOn) {
-            const Placement& p = RiderPlacement(e);
-            Vector3 pos;
+            Vector3 centre;
             Quaternion rot;
-            RiderPose(e->ridesOn, p, pos, rot);
-            return Pose(pos + rot * p.center, rot);
+            RiderShape(e->ridesOn, RiderPlacement(e), centre, rot);
+            return Pose(centre, rot);
         }
         if (e->home->single) return OwnShapePose(e);
         const btTransform t = BodyPose(e->home->body);  // a home that is not the collider's own is a body
@@ -741,6 +740,12 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         pos = b->syncedPos + b->syncedRot * Vector3::Scale(b->syncedScale, p.localPos);
         rot = b->syncedRot * p.localRot;
     }
+    // Where a rider's shape is: its centre, from its transform's pose (the same as OwnShapePose; a
+    // shape without a centre offset is at the pose itself), and its rotation.
+    static void RiderShape(const BodyEntry* b, const Placement& p, Vector3& centre, Quaternion& rot) {
+        RiderPose(b, p, centre, rot);
+        if (!(p.center == Vector3::Zero())) centre = centre + rot * p.center;
+    }
     // Back to the list of colliders that follow their own transforms, with the pose it was last
     // placed at.
     void StopRiding(ColliderEntry* e) {
@@ -793,12 +798,12 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         }
         if (!riders) return;
         for (p = split; p != end; ++p) {
-            Vector3 pos;
+            Vector3 centre;
             Quaternion rot;
-            RiderPose(b, *p, pos, rot);
+            RiderShape(b, *p, centre, rot);
             // A sphere needs its centre only (the common rider: a fish's detector).
-            if (p->kind == kShapeSphere) WriteSphere(*p, p->center == Vector3::Zero() ? pos : pos + rot * p->center);
-            else WriteRecordPose(*p, Pose(pos + rot * p->center, rot));
+            if (p->kind == kShapeSphere) WriteSphere(*p, centre);
+            else WriteRecordPose(*p, Pose(centre, rot));
         }
     }
 
