@@ -49,6 +49,7 @@ void DebugConsole::Register(Platform::TypeRegistry& r) {
         .Field("opaqueErrorColor", &DebugConsole::opaqueErrorColor)
         .Field("opaqueWarningColor", &DebugConsole::opaqueWarningColor)
         .Field("showPresentation", &DebugConsole::showPresentation)
+        .Field("maxLines", &DebugConsole::maxLines)
         .Operation("ToggleConsole", &DebugConsole::ToggleConsole)
         .Operation("ChangeAlpha", &DebugConsole::ChangeAlpha)
         .Operation("Drag", &DebugConsole::Drag)
@@ -67,6 +68,7 @@ void DebugConsole::OnCreate() {
     if (Platform::TextLabel* t = logText.Get()) {
         logTextOriginalColor = t->color;
         t->SetText("");
+        lineLengths_.clear();
     }
     transparentErrorStr = HexRGB(transparentErrorColor);
     opaqueErrorStr = HexRGB(opaqueErrorColor);
@@ -130,7 +132,13 @@ void DebugConsole::Append(const std::string& message, LogLevel type) {
     } else {
         line = message + kLineEnd;
     }
-    t->SetText(line + t->Text());
+    std::string text = line + t->Text();
+    lineLengths_.push_front(line.size());
+    while (maxLines > 0 && lineLengths_.size() > static_cast<size_t>(maxLines)) {
+        text.resize(text.size() - std::min(text.size(), lineLengths_.back()));
+        lineLengths_.pop_back();
+    }
+    t->text = std::move(text);
     textChanged_ = true;
 }
 

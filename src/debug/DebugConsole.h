@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -30,9 +31,12 @@ namespace CorvaleUtils {
 //   error    "<size=45><b><color=#RRGGBB>E:" message "</color></b></size>\r\n\n"
 //   warning  "<b><color=#RRGGBB>W:" message "</color></b>\r\n\n"
 //   other    message "\r\n\n"
-// (RRGGBB: the colour of the kind for the current mode). Each line rebuilds the whole text, so a
-// line costs more the longer the log (see bench/console_bench.cpp). Lines logged while the
-// console is hidden are added too. Lines from other threads wait for the next update.
+// (RRGGBB: the colour of the kind for the current mode). Each line rebuilds the whole text, and the
+// label lays out and draws all of it, so a line costs more the longer the log: the game writes a
+// line every frame, and at 10,000 lines a frame with a new line took 11 ms on a fast desktop
+// (bench/console_bench.cpp). So the console keeps the newest `maxLines` lines (0 keeps every line,
+// as the log grows without end); the oldest fall off the bottom. Lines logged while the console is
+// hidden are added too. Lines from other threads wait for the next update.
 // The buttons call ToggleConsole, ChangeAlpha (normal / see-through, where touches pass through
 // the log to the game), Drag (the handle's press) and CopyLog.
 class DebugConsole : public Platform::Component {
@@ -56,6 +60,7 @@ public:
     Platform::Color opaqueErrorColor{0.84f, 0.37f, 0.0f, 1};
     Platform::Color opaqueWarningColor{0.94f, 0.89f, 0.26f, 1};
     bool showPresentation = false;
+    int maxLines = 1000;
 
     void ToggleConsole();
     void ChangeAlpha();
@@ -87,6 +92,9 @@ private:
     bool dragIsActive = false;
     Platform::Vector3 dragOffset;
 
+    // The length of each kept line, newest first: trimming cuts the oldest off the end of the text.
+    // See-through mode swaps six hexadecimal digits for six, so the lengths stay true.
+    std::deque<size_t> lineLengths_;
     bool textChanged_ = false;
     float authoredHeight_ = -1;
     uint64_t logToken_ = 0;
