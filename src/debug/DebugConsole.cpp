@@ -201,20 +201,21 @@ void DebugConsole::CopyLog() {
 
 Platform::Routine DebugConsole::Presentation() {
     using CorvaleResources::CorvaleUtils::GenericCoroutines;
-    co_await GenericCoroutines::WaitForSeconds(3);
-    Log::Info("Testando log comum");
-    co_await GenericCoroutines::WaitForSeconds(3);
-    Log::Warning("Testando warning");
-    co_await GenericCoroutines::WaitForSeconds(3);
-    Log::Error("Testando error");
-    co_await GenericCoroutines::WaitForSeconds(3);
-    Log::Info("Teste do alpha");
-    co_await GenericCoroutines::WaitForSeconds(3);
-    Log::Warning("Teste de drag");
-    co_await GenericCoroutines::WaitForSeconds(6);
-    Log::Info("Teste de cópia");
-    co_await GenericCoroutines::WaitForSeconds(5);
-    Log::Error("Cores amigáveis para daltonicos!!!");
+    struct Step {
+        float wait;  // seconds of game time before the line
+        LogLevel type;
+        const char* message;
+    };
+    static const Step steps[] = {
+        {3, LogLevel::Info, "Testando log comum"},  {3, LogLevel::Warning, "Testando warning"},
+        {3, LogLevel::Error, "Testando error"},     {3, LogLevel::Info, "Teste do alpha"},
+        {3, LogLevel::Warning, "Teste de drag"},    {6, LogLevel::Info, "Teste de cópia"},
+        {5, LogLevel::Error, "Cores amigáveis para daltonicos!!!"},
+    };
+    for (const Step& step : steps) {
+        co_await GenericCoroutines::WaitForSeconds(step.wait);
+        Log::Write(step.type, step.message);
+    }
     co_await GenericCoroutines::WaitForSeconds(3);
 }
 
