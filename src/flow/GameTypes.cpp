@@ -21,6 +21,7 @@
 #include "flow/Chapter.h"
 #include "flow/ChapterDB.h"
 #include "flow/ChapterSlot.h"
+#include "flow/GameEvents.h"
 #include "flow/GameManager.h"
 #include "flow/InputData.h"
 #include "flow/LevelDesign.h"
@@ -33,6 +34,7 @@
 #include "platform/TypeRegistry.h"
 #include "ui/LoseScreen.h"
 #include "ui/ScreenUI.h"
+#include "ui/SettingsScreen.h"
 #include "ui/SwipeToPlay.h"
 #include "ui/TapToPlay.h"
 #include "ui/TutorialPanel.h"
@@ -86,6 +88,8 @@ void GameTypes::RegisterAll() {
     TapToPlay::Register(r);
     TutorialPanel::Register(r);
     SwipeToPlay::Register(r);
+    SettingsScreen::Register(r);
+    GameEvents::RegisterAll();
 
     // Start-up checks of the authored data (the application refuses to start on a broken one).
     Platform::Application::AddStartupCheck(&MultisceneLevelManagement::ProgressionCheck::Run);

@@ -6,6 +6,10 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/CameraRig.h"
+#include "platform/audio/MusicPlayer.h"
+#include "platform/audio/SoundOnEvent.h"
+#include "platform/audio/SoundPlayer.h"
+#include "platform/input/HapticPulse.h"
 #include "platform/input/OnScreenJoystick.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -78,6 +82,10 @@ void PlatformTypes::RegisterAll() {
     Scrollbar::Register(r);
     ScrollView::Register(r);
     HorizontalLayoutGroup::Register(r);
+    SoundPlayer::Register(r);
+    SoundOnEvent::Register(r);
+    MusicPlayer::Register(r);
+    HapticPulse::Register(r);
 }
 
 }  // namespace Platform
