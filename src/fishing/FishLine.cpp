@@ -22,12 +22,12 @@ void FishLine::OnUpdate() {
     if (a) start_ = a->Position();
     end_ = b ? b->Position() : start_;
     Platform::Transform* target = b && b != a ? b : nullptr;
-    const bool cast = target && (!out_ || target != target_.Get());
-    const bool reel = !target && out_;
+    const bool moved = out_ && target != target_.Get();  // let go of its fish (gone, landed, another)
+    const bool cast = target && (!out_ || moved);
     out_ = target != nullptr;
     target_ = target;
+    if (moved) onReel.Invoke();
     if (cast) onCast.Invoke();
-    if (reel) onReel.Invoke();
     if (Platform::LineRenderer* line = Line.Get()) {
         line->SetPosition(0, start_);
         line->SetPosition(1, end_);

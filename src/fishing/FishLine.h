@@ -14,9 +14,10 @@ namespace Corvale::Brinholt {
 
 // One fisherman's fishing line: a two-point line from the rod tip (Pos1) to Pos2, which is the fish
 // being worked on, or the rod tip itself while idle. The crew sets Pos2. `Line` draws it in world
-// space; an idle line has both ends at the rod tip and so draws nothing. `onCast` runs in the frame
-// the line goes out to a fish (or over to another one), `onReel` in the frame it comes back idle
-// (the fish landed, got away or is gone): the authored sounds of the rod.
+// space; an idle line has both ends at the rod tip and so draws nothing. `onReel` runs in the frame
+// the line lets go of its fish (back idle when the caught fish lands, or over to the next fish in
+// range, or the fish got away or is gone), then `onCast` if it goes out to a fish: the authored
+// sounds of the rod.
 class FishLine : public Platform::Component {
 public:
     Platform::Ref<Platform::LineRenderer> Line;
