@@ -3,6 +3,15 @@
 #include "boat/Boat.h"
 #include "boat/JoystickInputManager.h"
 #include "boat/PlayerBoatController.h"
+#include "economy/BoatWorkshop.h"
+#include "economy/Building.h"
+#include "economy/BuildingBuyer.h"
+#include "economy/Collectable.h"
+#include "economy/CurrencyManager.h"
+#include "economy/CutsceneEvents.h"
+#include "economy/FishStall.h"
+#include "economy/IdleFishStall.h"
+#include "economy/UpgradeScreen.h"
 #include "fishing/Fish.h"
 #include "fishing/FishContainer.h"
 #include "fishing/FishDetector.h"
@@ -39,6 +48,22 @@ void GameEvents::RegisterAll() {
     StaticEventCatalogue::Add("FishDetector.OnFirstFish", FishDetector::OnFirstFish);
     StaticEventCatalogue::Add("FishDetector.OnNoFish", FishDetector::OnNoFish);
     StaticEventCatalogue::Add("FishContainer.OnFishReachContainer", FishContainer::OnFishReachContainer);
+    StaticEventCatalogue::Add("CurrencyManager.OnCurrencyUpdate", CurrencyManager::OnCurrencyUpdate);
+    StaticEventCatalogue::Add("CurrencyManager.OnCurrencyFly", CurrencyManager::OnCurrencyFly);
+    StaticEventCatalogue::Add("FishStall.OnTransactionProposal", FishStall::OnTransactionProposal);
+    StaticEventCatalogue::Add("FishStall.OnTransactionEnd", FishStall::OnTransactionEnd);
+    StaticEventCatalogue::Add("FishStall.OnFishSold", FishStall::OnFishSold);
+    StaticEventCatalogue::Add("IdleFishStall.OnMustCollectFish", IdleFishStall::OnMustCollectFish);
+    StaticEventCatalogue::Add("Collectable.OnCollectableCollected", CoinUI::Collectable::OnCollectableCollected);
+    StaticEventCatalogue::Add("BoatWorkshop.OnMustShowUpgradeScreen", BoatWorkshop::OnMustShowUpgradeScreen);
+    StaticEventCatalogue::Add("BoatWorkshop.OnMustHideUpgradeScreen", BoatWorkshop::OnMustHideUpgradeScreen);
+    StaticEventCatalogue::Add("UpgradeScreen.OnUpgradeBought", UpgradeScreen::OnUpgradeBought);
+    StaticEventCatalogue::Add("Building.OnConstructed", Building::OnConstructed);
+    StaticEventCatalogue::Add("BuildingBuyer.OnPlayerMustMove", BuildingBuyer::OnPlayerMustMove);
+    StaticEventCatalogue::Add("BuildingBuyer.OnLoseCurrency", BuildingBuyer::OnLoseCurrency);
+    StaticEventCatalogue::Add("BuildingBuyer.OnInteractionEnd", BuildingBuyer::OnInteractionEnd);
+    StaticEventCatalogue::Add("CutsceneEvents.OnMustAddFisherman", CutsceneEvents::OnMustAddFisherman);
+    StaticEventCatalogue::Add("CutsceneEvents.OnInteractionEnd", CutsceneEvents::OnInteractionEnd);
     StaticEventCatalogue::Add("TapToPlay.OnTapped", TapToPlay::OnTapped);
     StaticEventCatalogue::Add("WinScreen.OnNextButton", WinScreen::OnNextButton);
     StaticEventCatalogue::Add("LoseScreen.OnRetryButton", LoseScreen::OnRetryButton);

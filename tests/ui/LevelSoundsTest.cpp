@@ -4,6 +4,10 @@
 #include <functional>
 
 #include "boat/Boat.h"
+#include "economy/BuildingBuyer.h"
+#include "economy/Collectable.h"
+#include "economy/FishStall.h"
+#include "economy/UpgradeScreen.h"
 #include "fishing/Fish.h"
 #include "fishing/FishData.h"
 #include "fishing/Fishermen.h"
@@ -111,6 +115,13 @@ TEST_F(LevelSounds, AScriptedRunFromStartToWinPlaysTheAuthoredSoundsInOrder) {
          // The line reels in from the caught fish and goes out to the next in range while the
          // catch flies into the container.
          {"LineCast", "FishCaught", "LineReel", "LineCast", "FishLands"}},
+        // The economy's events, raised as its sales, coins, sites and workshop raise them.
+        {"a fish is sold at a stall", [&] { FishStall::OnFishSold.Raise(nullptr); }, {"CoinSale"}},
+        {"a coin is picked up", [&] { CoinUI::Collectable::OnCollectableCollected.Raise(5, Vector3{}); }, {"CoinPickup"}},
+        {"two units are paid into a site",
+         [&] { BuildingBuyer::OnLoseCurrency.Raise(); BuildingBuyer::OnLoseCurrency.Raise(); }, {"CoinPay", "CoinPay"}},
+        {"the site's price reaches zero", [&] { BuildingBuyer::OnPlayerMustMove.Raise(nullptr); }, {"SiteComplete"}},
+        {"an upgrade is bought", [&] { UpgradeScreen::OnUpgradeBought.Raise(); }, {"UpgradeBought"}},
         {"the level is won", [&] { LevelManager::WinGame(); won = LevelManager::GameIsWon(); Frames(2); }, {"Win"}},
         {"the gamepad's South presses Next", [&] { PressPad("South"); }, {"Click"}},
     };
@@ -123,8 +134,8 @@ TEST_F(LevelSounds, AScriptedRunFromStartToWinPlaysTheAuthoredSoundsInOrder) {
     }
     EXPECT_TRUE(won);
     EXPECT_EQ(Recorded().MusicStarts(), std::vector<std::string>{"SeaLoop"}) << "one start, however often asked";
-    // The catch and the win vibrate.
-    EXPECT_EQ(recording->haptics.pulses.size(), 2u);
+    // The catch, the completed site and the win vibrate.
+    EXPECT_EQ(recording->haptics.pulses.size(), 3u);
     Frames(5);  // Next loads the level after this one
     EXPECT_NE(engine->ActiveScene()->Name(), "Level1");
 }
