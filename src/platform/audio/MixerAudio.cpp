@@ -77,11 +77,16 @@ bool MixerAudio::Load(const std::string& name, const std::string& path, bool mus
         return true;
     }
     if (chunks_.count(name)) return true;
-    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
-    if (!c) {
-        error = Mix_GetError();
+    // The file is opened and closed here: SDL_mixer 2.6 leaks its own handle on a file it can't decode.
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) {
+        error = SDL_GetError();
         return false;
     }
+    Mix_Chunk* c = Mix_LoadWAV_RW(file, 0);
+    if (!c) error = Mix_GetError();
+    SDL_RWclose(file);
+    if (!c) return false;
     chunks_[name] = c;
     return true;
 }

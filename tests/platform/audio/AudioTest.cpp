@@ -131,6 +131,7 @@ TEST_F(SoundFolder, SoundOnEventPlaysOnItsNamedEventWhileEnabled) {
 TEST_F(SoundFolder, TheMixerPlaysEffectsAndStreamsMusicOnTheDummyDevice) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     Write("Text", "not a sound");
+    Write("TextMusic", "not music either");
     {
         MixerAudio mixer;
         std::string error;
@@ -140,7 +141,8 @@ TEST_F(SoundFolder, TheMixerPlaysEffectsAndStreamsMusicOnTheDummyDevice) {
         EXPECT_TRUE(Audio::Preload("SeaLoop", true));
         Testing::LogCapture log;
         EXPECT_FALSE(Audio::Preload("Text"));
-        EXPECT_EQ(log.Count(LogLevel::Warning), 1) << log.All();
+        EXPECT_FALSE(Audio::Preload("TextMusic", true));
+        EXPECT_EQ(log.Count(LogLevel::Warning), 2) << log.All();
         // More than the group has channels: the oldest give way.
         for (int i = 0; i < MixerAudio::kInterfaceChannels + 3; ++i) Audio::PlaySound("Click", SoundGroup::Interface);
         Audio::PlayMusic("SeaLoop");
