@@ -102,6 +102,8 @@ TEST_F(LevelSounds, AScriptedRunFromStartToWinPlaysTheAuthoredSoundsInOrder) {
         std::function<void()> run;
         std::vector<std::string> sounds;
         std::function<void()> check = [] {};
+        // Coins the boat happens to pass over on the way (their own step raises one on purpose).
+        bool ignoreCoins = false;
     };
     bool won = false;
     const std::vector<Step> steps = {
@@ -114,7 +116,7 @@ TEST_F(LevelSounds, AScriptedRunFromStartToWinPlaysTheAuthoredSoundsInOrder) {
          [&] { ASSERT_TRUE(ChaseFishUntil([&] { return Recorded("FishLands"); })); Frames(2); },
          // The line reels in from the caught fish and goes out to the next in range while the
          // catch flies into the container.
-         {"LineCast", "FishCaught", "LineReel", "LineCast", "FishLands"}},
+         {"LineCast", "FishCaught", "LineReel", "LineCast", "FishLands"}, [] {}, true},
         // The economy's events, raised as its sales, coins, sites and workshop raise them.
         {"a fish is sold at a stall", [&] { FishStall::OnFishSold.Raise(nullptr); }, {"CoinSale"}},
         {"a coin is picked up", [&] { CoinUI::Collectable::OnCollectableCollected.Raise(5, Vector3{}); }, {"CoinPickup"}},
@@ -129,7 +131,9 @@ TEST_F(LevelSounds, AScriptedRunFromStartToWinPlaysTheAuthoredSoundsInOrder) {
         SCOPED_TRACE(s.what);
         s.run();
         if (HasFatalFailure()) return;
-        EXPECT_EQ(Take(), s.sounds);
+        std::vector<std::string> played = Take();
+        if (s.ignoreCoins) std::erase(played, "CoinPickup");
+        EXPECT_EQ(played, s.sounds);
         s.check();
     }
     EXPECT_TRUE(won);
