@@ -804,9 +804,9 @@ struct Renderer::Impl {
         std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
         for (const Item& it : items) {
             if (it.depth < cam->nearClip) continue;
-            if (auto* canvas = dynamic_cast<Canvas*>(it.c)) {
+            if (auto* canvas = ComponentTypeIds::Cast<Canvas>(it.c)) {
                 canvas->BuildMesh(alpha, cam);
-            } else if (auto* label = dynamic_cast<TextLabel*>(it.c)) {
+            } else if (auto* label = ComponentTypeIds::Cast<TextLabel>(it.c)) {
                 UiNode node;
                 node.object = label->GetSceneObject();
                 node.camera = cam;
