@@ -665,17 +665,22 @@ struct Renderer::Impl {
 
     // ------------------------------------------------------------ culling
 
+    struct CameraPlanes {
+        float p[6][4];
+    };
+    std::vector<CameraPlanes> cullPlanes;
     void Cull() {
         ++gCullPass;
         visible = 0;
+        // Each camera's planes once per pass, not once per renderer.
+        cullPlanes.resize(Camera::Enabled().size());
+        for (size_t i = 0; i < cullPlanes.size(); ++i) FrustumPlanes(Camera::Enabled()[i]->ViewProjection(), cullPlanes[i].p);
         for (MeshRenderer* r : MeshRenderer::Enabled()) {
             if (!r->GetMesh()) continue;
             Bounds b = r->WorldBounds();
-            for (Camera* cam : Camera::Enabled()) {
-                float planes[6][4];
-                FrustumPlanes(cam->ViewProjection(), planes);
+            for (const CameraPlanes& planes : cullPlanes) {
                 bool out = false;
-                for (auto& p : planes) out |= BoxOutside(p, b);
+                for (auto& p : planes.p) out |= BoxOutside(p, b);
                 if (!out) {
                     r->MarkVisible(gCullPass);
                     ++visible;

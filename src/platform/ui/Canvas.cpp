@@ -23,6 +23,7 @@ namespace Platform {
 namespace {
 std::vector<Canvas*> gEnabled;
 bool gInLayoutPass = false;
+uint64_t gLayoutPasses = 0;
 
 struct PassScope {
     bool outer = gInLayoutPass;
@@ -42,6 +43,8 @@ bool GroupsAllow(const std::vector<Ref<CanvasGroup>>& groups, uint32_t first, ui
     return allow;
 }
 }  // namespace
+
+uint64_t Canvas::LayoutPassCount() { return gLayoutPasses; }
 
 void Canvas::MarkRootOf(const Transform* t) {
     if (gInLayoutPass) return;
@@ -141,6 +144,7 @@ void Canvas::PlaceRoot() {
 
 void Canvas::UpdateLayout() {
     PassScope pass;
+    ++gLayoutPasses;
     RectTransform::LayoutChanged(nullptr);
     PlaceRoot();
     RectTransform::LayoutChanged(nullptr);

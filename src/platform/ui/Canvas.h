@@ -63,6 +63,8 @@ public:
     // Marks the outermost canvas above `t` (or on it) for its next layout pass. Ignored while a
     // layout pass runs: what the pass itself moves needs no second pass.
     static void MarkRootOf(const Transform* t);
+    // Layout passes run so far (whole-canvas passes, explicit or per frame).
+    static uint64_t LayoutPassCount();
     // Whether the element is the rectangle of a root screen canvas.
     static bool IsScreenRoot(const RectTransform* rt);
     // Visits the active elements in drawing order with their combined state.
