@@ -56,6 +56,7 @@ std::string UsageText() {
            "  --size WxH            window or headless screen size in pixels (default 1280x720)\n"
            "  --portrait            a portrait window (720x1280)\n"
            "  --debug-keys          F5 wins and F6 loses the running level\n"
+           "  --report-first-frame  print \"first frame\" to standard output when frame one is drawn\n"
            "  --version             print the version and exit\n";
 }
 
@@ -73,6 +74,7 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
         };
         std::string v;
         if (a == "--headless") o.headless = true;
+        else if (a == "--report-first-frame") o.reportFirstFrame = true;
         else if (a == "--debug-keys") o.debugKeys = true;
         else if (a == "--portrait") {
             o.portrait = true;
@@ -238,6 +240,11 @@ int Application::Run() {
         if (!options_.screenshotPath.empty() && frame == options_.frames - 1) renderer.RequestScreenshot(options_.screenshotPath);
         engine.RunFrame();
         ++frame;
+        // For start-up timing from outside: the line arrives when frame one is on the screen.
+        if (frame == 1 && options_.reportFirstFrame) {
+            std::fputs("first frame\n", stdout);
+            std::fflush(stdout);
+        }
         // Interactive play runs on the measured clock; timed runs keep the virtual 1/60 s frames,
         // so a windowed --frames run reaches the same state as a headless one.
         if (renderer.IsWindowed() && options_.frames < 0) {

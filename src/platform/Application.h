@@ -22,6 +22,7 @@ struct AppOptions {
     std::string analyticsPath;   // --analytics: where analytics events are appended
     std::string startScene;      // --scene: start here instead of build index 0 (development)
     bool debugKeys = false;      // --debug-keys: F5 wins, F6 loses the running level
+    bool reportFirstFrame = false;  // --report-first-frame: a line on stdout when frame one ends
     bool portrait = false;
     int width = 1280, height = 720;
     bool showVersion = false;
