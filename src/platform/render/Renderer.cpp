@@ -524,8 +524,11 @@ struct Renderer::Impl {
         glGenTextures(1, &atlasTexture);
         glBindTexture(GL_TEXTURE_2D, atlasTexture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.Width(), atlas.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, atlas.Pixels().data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // The levels come made: the driver's own mipmap generation costs a software rasteriser a
+        // shader of its own at start.
+        for (size_t level = 0; level < atlas.Levels().size(); ++level)
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, std::max(1, atlas.Width() >> level),
+                         std::max(1, atlas.Height() >> level), 0, GL_RGBA, GL_UNSIGNED_BYTE, atlas.Levels()[level].data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -749,10 +752,11 @@ struct Renderer::Impl {
         const Transform* ct = cam->GetTransform();
         Vector3 right = ct->Right(), up = ct->Up(), fwd = ct->Forward(), cp = ct->Position();
         // Round shadows on the water under floating things.
-        if (WaterSurface* water = WaterSurface::Main()) {
-            const Light* light = Light::Main();
-            float strength = light ? light->shadowStrength : 0.35f;
-            const Sprite& soft = *atlas.Find("SoftCircle");
+        const Light* light = Light::Main();
+        const Sprite* shadow = light && !light->shadowSprite.empty() ? atlas.Find(light->shadowSprite) : nullptr;
+        if (WaterSurface* water = WaterSurface::Main(); water && shadow) {
+            float strength = light->shadowStrength;
+            const Sprite& soft = *shadow;
             float level = water->GetTransform()->Position().y + 0.04f;
             for (MeshRenderer* r : MeshRenderer::Enabled()) {
                 if (!r->castShadow || !r->IsVisible()) continue;
