@@ -19,6 +19,9 @@ public:
     static inline Platform::StaticEvent<> OnMustShowUpgradeScreen;
     static inline Platform::StaticEvent<> OnMustHideUpgradeScreen;
 
+    // The circle the player's boat enters (bots and tools find the place through it).
+    Platform::TriggerEventSender* InteractionCircle() const { return interactionCircle.Get(); }
+
     static void Register(Platform::TypeRegistry& r);
 
 protected:

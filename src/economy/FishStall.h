@@ -31,6 +31,9 @@ public:
     void HandleTransactionConfirmed(FishStall* fishStall, std::vector<Platform::Transform*> fishList);
     bool MustStop() const { return mustStop; }
 
+    // The circle the player's boat enters (bots and tools find the place through it).
+    Platform::TriggerEventSender* InteractionCircle() const { return interactionCircle.Get(); }
+
     static void Register(Platform::TypeRegistry& r);
 
 protected:

@@ -32,6 +32,9 @@ public:
     const std::vector<Platform::Ref<Platform::SceneObject>>& FishList() const { return fishList; }
     float FishTimer() const { return fishTimer; }
 
+    // The circle the player's boat enters (bots and tools find the place through it).
+    Platform::TriggerEventSender* InteractionCircle() const { return interactionCircle.Get(); }
+
     static void Register(Platform::TypeRegistry& r);
 
 protected:
