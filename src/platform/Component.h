@@ -32,9 +32,6 @@ struct RoutineId {
 // Within a phase, components run in the order in which their OnStart ran. A component created or
 // enabled during a phase does not take part in that phase. A component that does not override one
 // of the three per-frame hooks costs nothing in that phase after the first call.
-//   PrefetchForHook  a few places before each of its per-frame hooks in a phase: asks for the
-//                 memory the hook will read (CacheHint), so that it arrives while the components
-//                 before it run. Only hints; it may be called when the hook then does not run.
 class Component : public Object {
 public:
     Component() = default;
@@ -74,7 +71,6 @@ protected:
     virtual void OnPhysicsStep() { unusedPhases_ |= kPhysicsPhase; }
     virtual void OnUpdate() { unusedPhases_ |= kUpdatePhase; }
     virtual void OnLateUpdate() { unusedPhases_ |= kLatePhase; }
-    virtual void PrefetchForHook() { unusedPhases_ |= kPrefetchHint; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // Once, on every live component, when the game quits (before the objects are destroyed).
@@ -84,7 +80,6 @@ private:
     friend class Engine;
     friend class SceneObject;
     static constexpr uint8_t kPhysicsPhase = 1, kUpdatePhase = 2, kLatePhase = 4;
-    static constexpr uint8_t kPrefetchHint = 8;  // in unusedPhases_: PrefetchForHook not overridden
 
     SceneObject* owner_ = nullptr;
     mutable const struct ComponentType* type_ = nullptr;  // looked up on first use
@@ -95,7 +90,7 @@ private:
     bool startQueued_ = false;
     bool destroyed_ = false;
     bool excludedFromPhases_ = false;  // the transform, which has no hooks
-    uint8_t unusedPhases_ = 0;  // hooks (and the hint) found not overridden
+    uint8_t unusedPhases_ = 0;  // hooks found not overridden
     uint8_t inPhaseLists_ = 0;  // lists this component is in
     uint32_t routineCount_ = 0;
     uint64_t startSerial_ = 0;  // place among all OnStart calls of the engine: a phase runs in this order

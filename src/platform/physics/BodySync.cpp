@@ -32,7 +32,7 @@ constexpr size_t kAhead = 6;
 template <class List>
 void FetchAhead(const List& list, size_t i) {
     const size_t n = list.size();
-    if (i + 3 * kAhead < n) CacheHint::Prefetch(&*list[i + 3 * kAhead]);
+    if (i + 3 * kAhead < n) CacheHint::Prefetch(&*list[i + 3 * kAhead], 2 * CacheHint::kLine);
     if (i + 2 * kAhead < n) CacheHint::Prefetch(list[i + 2 * kAhead]->transform);
     if (i + kAhead < n)
         if (const Transform* parent = list[i + kAhead]->transform->Parent()) CacheHint::Prefetch(parent);

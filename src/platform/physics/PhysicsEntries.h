@@ -91,6 +91,14 @@ struct ColliderEntry {
     bool builtForDynamic = false;
 };
 
+// The sync passes ask for the first two lines of a standing-alone collider's entry ahead of its
+// turn: what they read of it each step.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(ColliderEntry, parentSeen) + sizeof(ColliderEntry::parentSeen) <= 2 * CacheHint::kLine,
+              "the fields a step reads of a collider fit the lines the sync passes ask for");
+#pragma GCC diagnostic pop
+
 // What a body's pass needs to write the record of one of the body's colliders (a part, or a rider),
 // copied from the collider's entry when the body is built or the rider mounts. Kept with the body,
 // in the order the pass takes them, so that moving a body reads none of its colliders' entries.
