@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "debug/LevelDebugKeys.h"
 #include "flow/GameTypes.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     Corvale::Brinholt::GameTypes::RegisterAll();
+    options->debugKeyBindings = Corvale::Brinholt::LevelDebugKeys::Bindings();
     return Platform::Application(*options).Run();
 }
