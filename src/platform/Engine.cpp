@@ -1,3 +1,6 @@
+// The scene runtime's hub, one file over 600 lines for a reason: the lifecycle, the objects, the
+// scenes, the routines and the frame loop all work on the engine's private lists and flags of the
+// components, and each needs the others' rules. Sections as in Engine.h.
 #include "platform/Engine.h"
 
 #include <algorithm>
