@@ -224,7 +224,7 @@ int Application::Run() {
     engine.AddSystem(&input);
     // After the input system, so it sees the frame's keys.
     std::unique_ptr<DebugKeys> debugKeys;
-    if (options_.debugKeys) debugKeys = std::make_unique<DebugKeys>(engine, DebugKeys::LevelBindings());
+    if (options_.debugKeys) debugKeys = std::make_unique<DebugKeys>(engine, options_.debugKeyBindings);
 
     // Drawing and the interface: the interface system lays out canvases and takes pointer reports;
     // the renderer culls (also headless) and, with a window, draws in EndFrame. Removed from the
