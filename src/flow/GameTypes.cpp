@@ -7,6 +7,10 @@
 #include "boat/JoystickInputManager.h"
 #include "boat/PlayerBoatController.h"
 #include "boat/PlayerCharacterController.h"
+#include "debug/HackKeyMapping.h"
+#include "debug/HackerHelper.h"
+#include "economy/Building.h"
+#include "economy/CurrencyManager.h"
 #include "economy/UpgradeData.h"
 #include "economy/UpgradeLevelData.h"
 #include "economy/UpgradeTable.h"
@@ -55,6 +59,10 @@ void GameTypes::RegisterAll() {
     CorvaleResources::CorvaleUtils::TouchHandler2D::Register(r);
     JoystickInputManager::Register(r);
     PlayerCharacterController::Register(r);
+    HackKeyMapping::Register(r);
+    HackerHelper::Register(r);
+    CurrencyManager::Register(r);
+    Building::Register(r);
     UpgradeLevelData::Register(r);
     UpgradeData::Register(r);
     UpgradeTable::Register(r);

@@ -1,0 +1,52 @@
+#include "economy/CurrencyManager.h"
+
+#include "debug/HackerHelper.h"
+#include "platform/Preferences.h"
+#include "platform/TypeRegistry.h"
+
+namespace Corvale::Brinholt {
+
+int CurrencyManager::Currency() {
+    CurrencyManager* m = Instance();
+    return m ? m->currency : 0;
+}
+
+void CurrencyManager::SetCurrency(int value) {
+    CurrencyManager* m = Instance();
+    if (!m) return;
+    if (OnCurrencyUpdate.HasSubscribers()) OnCurrencyUpdate.Raise(m->currency, value);
+    m->currency = value;
+    Store(value);
+}
+
+void CurrencyManager::Store(int value) { Platform::Preferences::SetInt(kCurrencyKey, value); }
+
+void CurrencyManager::OnCreate() {
+    currency = Platform::Preferences::HasKey(kCurrencyKey) ? Platform::Preferences::GetInt(kCurrencyKey)
+                                                           : startingCurrency;
+    HackerHelper::OnMustHack.Join<&CurrencyManager::HandleHack>(this);
+}
+
+// Gives the display its first value (old and new equal) and stores a first run's starting amount.
+void CurrencyManager::OnStart() {
+    if (Instance() == this) SetCurrency(currency);
+}
+
+void CurrencyManager::OnDestroy() {
+    if (CurrencyManager* m = Instance()) Store(m->currency);
+    HackerHelper::OnMustHack.Leave<&CurrencyManager::HandleHack>(this);
+}
+
+void CurrencyManager::HandleHack(Hack hack) {
+    switch (hack) {
+        case Hack::LoseCurrency: SetCurrency(0); break;
+        case Hack::MoreCurrency: SetCurrency(Currency() + 100); break;
+        default: break;
+    }
+}
+
+void CurrencyManager::Register(Platform::TypeRegistry& r) {
+    r.AddComponent<CurrencyManager>("CurrencyManager").Field("startingCurrency", &CurrencyManager::startingCurrency);
+}
+
+}  // namespace Corvale::Brinholt
