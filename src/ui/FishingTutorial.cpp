@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fishing/Fish.h"
+#include "platform/SceneObject.h"
 #include "platform/Engine.h"
 #include "platform/TypeRegistry.h"
 

@@ -1,5 +1,6 @@
 #include "ui/NameDefinitions.h"
 
+#include "platform/SceneObject.h"
 #include "platform/TypeRegistry.h"
 
 namespace Corvale::Brinholt {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/SceneObject.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/TypeRegistry.h"

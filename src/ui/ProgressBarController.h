@@ -37,6 +37,7 @@ public:
     int LevelAmount() const { return levelAmount; }
     float FillAmount() const;
     ProgressionIcon* Icon(int index) const;
+    int IconCount() const { return static_cast<int>(progressionIcons.size()); }
 
     // Called at the end of each next-level animation when set.
     std::function<void()> OnFinishBarAnimation;

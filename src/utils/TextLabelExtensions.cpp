@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/SceneObject.h"
 #include "platform/Ref.h"
 #include "platform/Time.h"
 #include "platform/ui/TextLabel.h"
