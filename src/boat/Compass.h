@@ -1,7 +1,9 @@
 #pragma once
 #include "platform/Component.h"
 #include "platform/Ref.h"
+#include "platform/Transform.h"
 #include "platform/Vector2.h"
+#include "platform/ui/CanvasScaler.h"
 
 namespace Platform {
 class CanvasScaler;
@@ -25,6 +27,8 @@ public:
     // the reference's aspect), else the reference resolution.
     Platform::Vector2 CanvasSize() const;
     void SetTrackedObject(Platform::MeshRenderer* renderer);
+    void SetPivot(Platform::Transform* p) { pivot = p; }
+    void SetCanvasScaler(Platform::CanvasScaler* s) { canvasScaler = s; }
 
     static void Register(Platform::TypeRegistry& r);
 
