@@ -25,6 +25,11 @@ void Compass::SetTrackedObject(Platform::MeshRenderer* renderer) {
 }
 
 Platform::Vector2 Compass::CanvasSize() const {
+    if (const Platform::RectTransform* own = rect.Get())
+        if (const Platform::RectTransform* parent = own->ParentRectTransform(); parent && !parent->GetComponent<Platform::Canvas>()) {
+            const Platform::Vector2 size = parent->Size();
+            if (size.x > 0 && size.y > 0) return size;
+        }
     const Platform::CanvasScaler* scaler = canvasScaler.Get();
     if (!scaler) return {0, 0};
     const auto* canvas = scaler->GetComponent<Platform::Canvas>();

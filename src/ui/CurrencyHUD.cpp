@@ -1,6 +1,7 @@
 #include "ui/CurrencyHUD.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "economy/CurrencyManager.h"
@@ -91,7 +92,10 @@ void CurrencyHUD::CurrencyFlying(int value, Platform::Vector3 worldPosition) {
     const Platform::Vector3 d = GetTransform()->Position() - emitter->GetTransform()->Position();
     if (d.SqrMagnitude() > 1e-8f)
         emitter->GetTransform()->SetRotation(Platform::Quaternion::FromToRotation(Platform::Vector3::Up(), d));
-    vfx->SetStartLifetime(lifeTimeCurve.Evaluate(d.Magnitude()));
+    // On a screen canvas world units are pixels; the curve is read in the canvas's own units, so
+    // one curve fits every screen size.
+    const float scale = std::fabs(GetTransform()->LossyScale().x);
+    vfx->SetStartLifetime(lifeTimeCurve.Evaluate(scale > 1e-6f ? d.Magnitude() / scale : d.Magnitude()));
     StopRoutine(flightRoutine_);
     flightRoutine_ = StartRoutine(PlayFlyingCoins(value));
 }

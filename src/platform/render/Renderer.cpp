@@ -944,6 +944,9 @@ struct Renderer::Impl {
         glDepthMask(GL_FALSE);
         UiMesh alpha, additive;
         BuildWorldSprites(cam, alpha, additive);
+        // Labels met for the first time bake their glyphs while the sprites are built: upload them
+        // before this draw, or a label drawn now misses those glyphs (a count shown as "/7").
+        UploadFont();
         DrawSprites(alpha, vp, false);
         if (!additive.vertices.empty()) {
             glBlendFunc(GL_SRC_ALPHA, GL_ONE);
