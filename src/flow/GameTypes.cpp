@@ -2,6 +2,13 @@
 
 #include "analytics/AnalyticsLogs.h"
 #include "boat/Boat.h"
+#include "debug/DebugCanvas.h"
+#include "debug/DebugConsole.h"
+#include "debug/DebugPanelOpener.h"
+#include "debug/Draggable.h"
+#include "debug/FPSDisplay.h"
+#include "debug/FPSDisplayWindow.h"
+#include "debug/NoDragScrollRect.h"
 #include "boat/BoatController.h"
 #include "boat/BoatData.h"
 #include "boat/CameraManager.h"
@@ -11,10 +18,15 @@
 #include "boat/PlayerCharacterController.h"
 #include "debug/HackKeyMapping.h"
 #include "debug/HackerHelper.h"
+#include "economy/BoatWorkshop.h"
 #include "economy/Building.h"
+#include "economy/Collectable.h"
 #include "economy/CurrencyManager.h"
+#include "economy/FishStall.h"
+#include "economy/IdleFishStall.h"
 #include "economy/UpgradeData.h"
 #include "economy/UpgradeLevelData.h"
+#include "economy/UpgradeScreen.h"
 #include "economy/UpgradeTable.h"
 #include "fishing/Fish.h"
 #include "fishing/FishContainer.h"
@@ -56,6 +68,9 @@
 #include "ui/TapToPlay.h"
 #include "ui/TutorialPanel.h"
 #include "ui/WinScreen.h"
+#include "utils/MultiImageButton.h"
+#include "utils/ObjectPool.h"
+#include "utils/PoolObjectDeactivationCaller.h"
 #include "utils/TouchHandler2D.h"
 #include "utils/TouchInput2D.h"
 #include "utils/TouchInput3D.h"
@@ -78,6 +93,10 @@ void GameTypes::RegisterAll() {
     HackerHelper::Register(r);
     CurrencyManager::Register(r);
     Building::Register(r);
+    FishStall::Register(r);
+    IdleFishStall::Register(r);
+    CoinUI::Collectable::Register(r);
+    BoatWorkshop::Register(r);
     UpgradeLevelData::Register(r);
     UpgradeData::Register(r);
     UpgradeTable::Register(r);
@@ -109,6 +128,17 @@ void GameTypes::RegisterAll() {
     TapToPlay::Register(r);
     TutorialPanel::Register(r);
     SwipeToPlay::Register(r);
+    UpgradeScreen::Register(r);
+    CorvaleResources::CorvaleUtils::ObjectPool::Register(r);
+    CorvaleResources::CorvaleUtils::PoolObjectDeactivationCaller::Register(r);
+    CorvaleResources::CorvaleUtils::MultiImageButton::Register(r);
+    CorvaleUtils::FPSDisplay::Register(r);
+    CorvaleUtils::FPSDisplayWindow::Register(r);
+    CorvaleUtils::DebugConsole::Register(r);
+    CorvaleUtils::DebugCanvas::Register(r);
+    CorvaleUtils::Draggable::Register(r);
+    CorvaleUtils::NoDragScrollRect::Register(r);
+    CorvaleUtils::DebugPanelOpener::Register(r);
 
     // Presentation: the currency display, hints, camera and compass, progress bar, name tags.
     CoinUI::CurrencyHUD::Register(r);
