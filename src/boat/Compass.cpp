@@ -17,6 +17,9 @@ namespace Corvale::Brinholt {
 void Compass::OnCreate() {
     rect = GetComponent<Platform::RectTransform>();
     if (Platform::MeshRenderer* r = trackedObject.Get()) trackedTransform = r->GetTransform();
+    // Placed at once: a compass shown in the middle of a frame (a hint revealed) would otherwise
+    // be drawn once at its parent's centre, before its first update.
+    OnUpdate();
 }
 
 void Compass::SetTrackedObject(Platform::MeshRenderer* renderer) {
