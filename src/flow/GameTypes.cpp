@@ -39,6 +39,7 @@
 #include "flow/Chapter.h"
 #include "flow/ChapterDB.h"
 #include "flow/ChapterSlot.h"
+#include "flow/GameEvents.h"
 #include "flow/GameManager.h"
 #include "flow/InputData.h"
 #include "flow/LevelDesign.h"
@@ -64,6 +65,7 @@
 #include "ui/ProgressionIcon.h"
 #include "ui/SaleCoinFlight.h"
 #include "ui/ScreenUI.h"
+#include "ui/SettingsScreen.h"
 #include "ui/SwipeToPlay.h"
 #include "ui/TapToPlay.h"
 #include "ui/TutorialPanel.h"
@@ -139,6 +141,8 @@ void GameTypes::RegisterAll() {
     CorvaleUtils::Draggable::Register(r);
     CorvaleUtils::NoDragScrollRect::Register(r);
     CorvaleUtils::DebugPanelOpener::Register(r);
+    SettingsScreen::Register(r);
+    GameEvents::RegisterAll();
 
     // Presentation: the currency display, hints, camera and compass, progress bar, name tags.
     CoinUI::CurrencyHUD::Register(r);
