@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <charconv>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <memory>
 
@@ -13,7 +15,9 @@
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/PreferencesStore.h"
+#include "platform/StoreLock.h"
 #include "platform/PlatformTypes.h"
+#include "platform/TypeRegistry.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/analytics/JsonLinesAnalytics.h"
 #include "platform/input/InputSystem.h"
@@ -34,6 +38,33 @@ struct AnalyticsBinding {
     explicit AnalyticsBinding(AnalyticsBackend* backend) { Analytics::SetBackend(backend); }
     ~AnalyticsBinding() { Analytics::SetBackend(nullptr); }
 };
+
+// A window needs a display: without one SDL falls back to an off-screen driver, and the game
+// would run unseen until killed.
+bool DisplayAvailable(std::string& why) {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    // A driver named on purpose (kmsdrm on a console, offscreen for tools) is the user's choice.
+    if (set("SDL_VIDEODRIVER")) return true;
+    if (set("DISPLAY") || set("WAYLAND_DISPLAY")) return true;
+    why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+}
+
+std::string NoDisplayText(const std::string& why) {
+    return "No display: " + why +
+           ", so no window can open. Run without a window with --headless (add --frames N to stop "
+           "after N frames), or under a virtual display: xvfb-run -a -s \"-screen 0 1280x720x24\" "
+           "brinholt ...";
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec)) return true;
+    return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec) && !ec;
+}
 
 bool ParseLong(const std::string& s, long& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -56,6 +87,7 @@ std::string UsageText() {
            "  --size WxH            window or headless screen size in pixels (default 1280x720)\n"
            "  --portrait            a portrait window (720x1280)\n"
            "  --debug-keys          F5 wins and F6 loses the running level\n"
+           "  --fields              print every authored field, its kind and range, and exit\n"
            "  --version             print the version and exit\n";
 }
 
@@ -80,6 +112,7 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
             o.height = 1280;
         } else if (a == "--version") o.showVersion = true;
         else if (a == "--help" || a == "-h") o.showHelp = true;
+        else if (a == "--fields") o.showFields = true;
         else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
             if (!ParseLong(v, o.frames) || o.frames < 0) {
@@ -139,6 +172,24 @@ int Application::Run() {
         return 0;
     }
     PlatformTypes::RegisterAll();
+    if (options_.showFields) {
+        std::printf("%s", TypeRegistry::Get().FieldList().c_str());
+        return 0;
+    }
+
+    if (!options_.headless) {
+        std::string why;
+        if (!DisplayAvailable(why)) {
+            Log::Error(NoDisplayText(why));
+            return 1;
+        }
+    }
+    if (!options_.inputScript.empty() && !options_.recordPath.empty() &&
+        SameFile(options_.inputScript, options_.recordPath)) {
+        Log::Error("--record '" + options_.recordPath + "' is the script --input plays; recording would " +
+                   "overwrite it: record to another file");
+        return 1;
+    }
 
     EngineOptions eo;
     eo.headless = options_.headless;
@@ -146,9 +197,16 @@ int Application::Run() {
     eo.assetDir = options_.assetDir;
     eo.screenWidth = options_.width;
     eo.screenHeight = options_.height;
+    // One game per store, or two would advance the same progress.
+    const std::string prefsPath = options_.prefsPath.empty() ? Preferences::DefaultPath() : options_.prefsPath;
+    std::string lockError;
+    std::unique_ptr<StoreLock> storeLock = StoreLock::Acquire(prefsPath, lockError);
+    if (!storeLock) {
+        Log::Error(lockError);
+        return 1;
+    }
     // The store outlives the engine: components write to it until their last OnDestroy.
-    std::unique_ptr<PreferencesStore> store =
-        PreferencesStore::Open(options_.prefsPath.empty() ? Preferences::DefaultPath() : options_.prefsPath);
+    std::unique_ptr<PreferencesStore> store = PreferencesStore::Open(prefsPath);
     Preferences::Bind(store.get());
     struct Unbind {
         ~Unbind() { Preferences::Bind(nullptr); }
@@ -197,6 +255,13 @@ int Application::Run() {
         Log::Error("No window: " + renderError + " (use --headless to run without one)");
         return 1;
     }
+    if (!options_.headless && !std::getenv("SDL_VIDEODRIVER")) {
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (driver == "offscreen" || driver == "dummy") {
+            Log::Error(NoDisplayText("the only video driver available is '" + driver + "'"));
+            return 1;
+        }
+    }
     engine.AddSystem(&renderer);
     SystemGuard rendererGuard{engine, &renderer};
     // The input system polls SDL's events; the renderer only hears about resizes.
@@ -215,6 +280,16 @@ int Application::Run() {
     for (auto& check : StartupChecks()) {
         std::string error;
         if (!check(*build, error)) {
+            Log::Error(error);
+            return 1;
+        }
+    }
+    // A scene of the build that fails to load is a fault of the shipped data: found now, it stops
+    // the start, rather than failing in the middle of play, where it would pass for a fault of the
+    // player's saved progress.
+    for (const std::string& scene : *build) {
+        std::string error;
+        if (!engine.CheckSceneBuilds(scene, error)) {
             Log::Error(error);
             return 1;
         }

@@ -238,8 +238,10 @@ TEST_F(Progression, NewestGameManagerWinsAndTheOlderObjectGoes) {
     EXPECT_EQ(ActiveSceneName(), "FlowLevelA");
 }
 
-// A saved level that can't be loaded: the store is wiped and the game restarts from the splash
-// scene, once per application version; after that only the error line.
+// A saved level that isn't in the build (renamed by an update): the store is wiped and the game
+// restarts from the splash scene, once per application version; after that, and whenever the
+// fault is a broken scene file (the game's data, not the progress), the store is kept and the
+// first level of the chapter table loads instead.
 TEST_F(Progression, UnloadableLastLevelWipesOncePerVersion) {
     const std::string version = Application::Version();
     struct Case {
@@ -247,13 +249,17 @@ TEST_F(Progression, UnloadableLastLevelWipesOncePerVersion) {
         std::string lastLevel;
         std::string marker;  // "" for none
         bool wipes;
+        const char* line;  // the error line when it doesn't wipe
     };
     const std::vector<Case> cases = {
-        {"not in the build, first time", "FlowGone", "", true},
-        {"not in the build, marker of an older version", "FlowGone", "0.0.1-old", true},
-        {"not in the build, marker of this version", "FlowGone", version, false},
-        {"broken scene file, first time", "FlowBrokenLevel", "", true},
-        {"broken scene file, marker of this version", "FlowBrokenLevel", version, false},
+        {"not in the build, first time", "FlowGone", "", true, ""},
+        {"not in the build, marker of an older version", "FlowGone", "0.0.1-old", true, ""},
+        {"not in the build, marker of this version", "FlowGone", version, false,
+         "Something wrong with the scene configuration!"},
+        {"broken scene file, first time", "FlowBrokenLevel", "", false,
+         "the fault is in the game's data, so the saved progress is kept"},
+        {"broken scene file, marker of this version", "FlowBrokenLevel", version, false,
+         "the fault is in the game's data, so the saved progress is kept"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,7 +275,7 @@ TEST_F(Progression, UnloadableLastLevelWipesOncePerVersion) {
         log.lines.clear();
         events.Take();
         ASSERT_TRUE(engine->LoadSceneImmediately("FlowGame"));
-        Frames(2);  // a broken file fails when its queued load is applied
+        Frames(3);  // a broken file fails when its queued load is applied; the fallback loads next
         // The load is announced before it is tried (a restarted splash scene may follow).
         Strings raised = events.Take();
         raised.resize(2);
@@ -281,10 +287,11 @@ TEST_F(Progression, UnloadableLastLevelWipesOncePerVersion) {
             EXPECT_FALSE(Preferences::HasKey("LastLevel"));
             EXPECT_FALSE(log.Contains("Something wrong with the scene configuration!"));
         } else {
-            EXPECT_NE(ActiveSceneName(), "FlowSplash");
+            EXPECT_EQ(ActiveSceneName(), "FlowLevelA");  // the first level, not an empty screen
             EXPECT_EQ(Preferences::GetInt("Currency"), 40);
-            EXPECT_EQ(GameManager::LastLevel(), c.lastLevel);
-            EXPECT_TRUE(log.Contains("Something wrong with the scene configuration!")) << log.All();
+            EXPECT_EQ(StoredKeys(), (Keys{0, 1, 2, c.lastLevel}));
+            EXPECT_EQ(Preferences::GetString("SceneLoadProblem"), c.marker);
+            EXPECT_TRUE(log.Contains(c.line)) << log.All();
         }
     }
 }
