@@ -65,11 +65,7 @@ void GameManager::SetLastLevel(const std::string& value) {
 }
 
 const Chapter& GameManager::CurrentChapterRecord() const {
-    if (randomizing) return chapterDB->FinalLoopingChapter;
-    int c = CurrentChapter();
-    int count = static_cast<int>(chapterDB->Chapters.size());
-    if (c >= count) return chapterDB->FinalLoopingChapter;
-    return chapterDB->Chapters[static_cast<size_t>(std::max(c, 0))];
+    return chapterDB->ChapterAt({CurrentChapter(), CurrentChapterLevel(), randomizing});
 }
 
 const ChapterSlot* GameManager::CurrentLevelInfo() {
@@ -220,22 +216,13 @@ void GameManager::LoadNextLevel() {
         // The keys of one step reach the store together: a kill between two of them would leave
         // a place the table never produces (a slot of one chapter with the scene of another).
         Preferences::Transaction step;
-        const int n = static_cast<int>(gm->CurrentChapterRecord().ChapterSlots.size());
-        // A cleared store reads -1, which the step turns into slot 0. A slot past the chapter's
-        // end (a table shortened by an update) leaves the chapter. `s < n - 1` rather than
-        // `s + 1 < n`: a stored INT_MAX must not wrap.
-        const int s = CurrentChapterLevel();
-        int slot = 0;
-        if (s < n - 1) {
-            slot = s + 1;
-        } else if (!gm->randomizing) {
-            // Not randomizing: the chapter index is below the chapters' count, so +1 can't wrap.
-            SetCurrentChapter(std::max(CurrentChapter(), -1) + 1);
-            if (CurrentChapter() >= static_cast<int>(db.Chapters.size())) gm->randomizing = true;
-        }
-        SetCurrentChapterLevel(slot);
+        const ChapterDB::Place from{CurrentChapter(), CurrentChapterLevel(), gm->randomizing};
+        const ChapterDB::Place to = db.Next(from);
+        if (to.chapter != from.chapter) SetCurrentChapter(to.chapter);
+        gm->randomizing = to.randomizing;
+        SetCurrentChapterLevel(to.slot);
 
-        scene = gm->CurrentChapterRecord().ChapterSlots[static_cast<size_t>(slot)].LevelScene;
+        scene = db.ChapterAt(to).ChapterSlots[static_cast<size_t>(to.slot)].LevelScene;
         if (scene.empty()) {
             const int count = static_cast<int>(db.RandomLevelsPool.size());
             int i = Platform::Random::Range(0, count);

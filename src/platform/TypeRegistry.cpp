@@ -1,8 +1,10 @@
 #include "platform/TypeRegistry.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace Platform {
 
@@ -58,9 +60,17 @@ const AssetType* TypeRegistry::FindRecord(const std::type_info& type) const {
 std::string FormatAuthoredNumber(double v) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v < 0 ? "-infinity" : "infinity";
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    if (v == std::trunc(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+    // The fewest digits that read back as the value; as the float it was, when it was one (so a
+    // float field's 1e30 shows as 1e+30, not as the double nearest that float).
+    const bool isFloat = std::fabs(v) <= static_cast<double>(FLT_MAX) &&
+                         static_cast<double>(static_cast<float>(v)) == v;
+    char buf[40];
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+        if (isFloat ? std::strtof(buf, nullptr) == static_cast<float>(v) : std::strtod(buf, nullptr) == v) break;
+    }
+    return buf;
 }
 
 std::string FieldRange::Text() const { return FormatAuthoredNumber(min) + " to " + FormatAuthoredNumber(max); }

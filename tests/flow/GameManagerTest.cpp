@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <filesystem>
 
 #include "flow/FlowTestSupport.h"
 #include "flow/SaveSystem.h"
 #include "platform/Application.h"
+#include "platform/PreferencesStore.h"
 #include "platform/Random.h"
 
 using namespace Platform;
@@ -323,4 +326,84 @@ TEST_F(Progression, NextLevelToAnUnloadableSceneIsStoredAndCaughtAtTheNextStart)
     Frames(1);
     EXPECT_EQ(ActiveSceneName(), "FlowLevelA");  // nothing else was loaded; no recovery here
     EXPECT_FALSE(Preferences::HasKey("SceneLoadProblem"));
+}
+
+// Damaged or extreme stored progress: a value no step writes reads as absent with one warning
+// naming the key, and no step wraps an int or leaves the table.
+TEST_F(Progression, DamagedProgressReadsAsAbsentAndNoStepWraps) {
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        Keys afterStart, afterStep;
+        const char* warning;  // "" for none
+    };
+    const std::vector<Case> cases = {
+        {"slot at the top of the int range", [] { Store({0, INT_MAX, 3, "FlowLevelB"}); },
+         {0, INT_MAX, 3, "FlowLevelB"}, {1, 0, 4, "FlowLevelC"}, ""},
+        {"fake level at the top of the int range", [] { Store({0, 0, INT_MAX, "FlowLevelA"}); },
+         {0, 0, INT_MAX, "FlowLevelA"}, {0, 1, INT_MAX, "FlowLevelB"}, ""},
+        {"negative slot", [] { Store({0, -7, 3, "FlowLevelB"}); }, {0, 0, 3, "FlowLevelB"}, {0, 1, 4, "FlowLevelB"},
+         "'CurrentChapterLevel' holds -7"},
+        {"chapter stored as a string",
+         [] {
+             Store({GameManager::NotFound, 1, 3, "FlowLevelB"});
+             Preferences::SetString("CurrentChapter", "1");
+         },
+         {0, 0, 3, "FlowLevelB"}, {0, 1, 4, "FlowLevelB"}, "'CurrentChapter' holds a string"},
+        {"negative fake level", [] { Store({0, 1, -40, "FlowLevelB"}); }, {0, 1, 1, "FlowLevelB"},
+         {1, 0, 2, "FlowLevelC"}, "'FakeLevel' holds -40"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.reset();
+        Preferences::DeleteAll();
+        EngineOptions o;
+        o.assetDir = BRINHOLT_TEST_ASSET_DIR;
+        engine = std::make_unique<Engine>(o);
+        engine->SetBuildList(FlowBuildList());
+        c.damage();
+        log.lines.clear();
+        StartGame();
+        EXPECT_EQ(StoredKeys(), c.afterStart);
+        GameManager::LoadNextLevel();
+        Frames(1);
+        EXPECT_EQ(StoredKeys(), c.afterStep);
+        EXPECT_EQ(ActiveSceneName(), c.afterStep.last);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.All();
+        if (*c.warning) {
+            EXPECT_EQ(log.Count(LogLevel::Warning), 1) << log.All();
+            EXPECT_TRUE(log.Contains(c.warning)) << log.All();
+        } else {
+            EXPECT_EQ(log.Count(LogLevel::Warning), 0) << log.All();
+        }
+    }
+}
+
+// Before the wipe the store is copied beside itself, and the warning line says where.
+TEST_F(Progression, TheWipeKeepsACopyOfTheStoreAndSaysWhere) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("brinholt-wipe-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    auto file = PreferencesStore::Open((dir / "prefs.sqlite3").string());
+    Preferences::Bind(file.get());
+    Store({0, 1, 2, "FlowGone"});
+    Preferences::SetInt("Currency", 40);
+    StartGame();
+    EXPECT_EQ(ActiveSceneName(), "FlowSplash");
+    EXPECT_FALSE(Preferences::HasKey("Currency"));
+    std::string copy;
+    for (auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().rfind("prefs.sqlite3.backup-", 0) == 0) copy = entry.path().string();
+    ASSERT_FALSE(copy.empty());
+    EXPECT_TRUE(log.Contains("the store as it was is kept in '" + copy + "'")) << log.All();
+    {
+        auto kept = PreferencesStore::Open(copy);
+        EXPECT_EQ(kept->GetInt("Currency"), 40);
+        EXPECT_EQ(kept->GetString("LastLevel"), "FlowGone");
+        EXPECT_EQ(kept->GetInt("FakeLevel"), 2);
+    }
+    engine.reset();
+    Preferences::Bind(store.get());
+    file.reset();
+    fs::remove_all(dir);
 }
