@@ -29,8 +29,9 @@ namespace Platform {
 // commit is the one that counts, and a write inside is acknowledged only when it returns.
 // Reads inside see the writes before them. Preferences::Transaction is the scoped form.
 //
-// Durability: every Set/Delete is its own committed transaction (WAL, synchronous=NORMAL), so
-// once a call has returned its effect survives the process being killed. It is not fsynced per
+// Durability: every Set/Delete outside a transaction is its own committed transaction (WAL,
+// synchronous=NORMAL), so once a call has returned its effect survives the process being killed;
+// inside one, once the outermost CommitTransaction has returned. It is not fsynced per
 // call: an OS crash or power cut may lose the last writes before the next Flush (the file stays
 // consistent). Flush() moves the whole WAL into the database file and syncs it; call it when the
 // game quits or goes to the background. The destructor flushes too. Besides, SQLite checkpoints
