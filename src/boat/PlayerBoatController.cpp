@@ -6,11 +6,14 @@
 
 #include "boat/Boat.h"
 #include "boat/JoystickInputManager.h"
+#include "economy/FishStall.h"
+#include "economy/IdleFishStall.h"
 #include "economy/UpgradeTable.h"
 #include "fishing/Fishermen.h"
 #include "flow/LevelManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/MathUtil.h"
 #include "platform/SceneObject.h"
 #include "platform/TypeRegistry.h"
 #include "utils/GenericCoroutines.h"
@@ -56,7 +59,7 @@ int PlayerBoatController::GetUpgradeLevel(const std::string& upgradeName) {
 
 void PlayerBoatController::AddUpgradeLevel(const std::string& upgradeName) {
     const int level = GetUpgradeLevel(upgradeName);
-    PersistentInt(upgradeName).SetValue(level < INT_MAX ? level + 1 : level);
+    PersistentInt(upgradeName).SetValue(Platform::MathUtil::SaturatingAdd(level, 1));
     if (PlayerBoatController* p = instance.Get()) p->UpdateBoatData();
 }
 
@@ -68,6 +71,16 @@ void PlayerBoatController::OnCreate() {
     instance = this;
     isInstance_ = true;
     BoatController::OnCreate();
+    FishStall::OnTransactionProposal.Join<&PlayerBoatController::HandleFishStall>(this);
+    FishStall::OnTransactionEnd.Join<&PlayerBoatController::HandleEndFishStall>(this);
+    if ((collectingBoat_ = boat.Get())) IdleFishStall::OnMustCollectFish.Join<&Boat::HandleFishCollect>(collectingBoat_);
+}
+
+void PlayerBoatController::OnDestroy() {
+    if (!isInstance_) return;
+    FishStall::OnTransactionProposal.Leave<&PlayerBoatController::HandleFishStall>(this);
+    FishStall::OnTransactionEnd.Leave<&PlayerBoatController::HandleEndFishStall>(this);
+    if (collectingBoat_) IdleFishStall::OnMustCollectFish.Leave<&Boat::HandleFishCollect>(collectingBoat_);
 }
 
 void PlayerBoatController::OnStart() {

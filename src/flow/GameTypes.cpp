@@ -2,13 +2,29 @@
 
 #include "analytics/AnalyticsLogs.h"
 #include "boat/Boat.h"
+#include "debug/DebugCanvas.h"
+#include "debug/DebugConsole.h"
+#include "debug/DebugPanelOpener.h"
+#include "debug/Draggable.h"
+#include "debug/FPSDisplay.h"
+#include "debug/FPSDisplayWindow.h"
+#include "debug/NoDragScrollRect.h"
 #include "boat/BoatController.h"
 #include "boat/BoatData.h"
 #include "boat/JoystickInputManager.h"
 #include "boat/PlayerBoatController.h"
 #include "boat/PlayerCharacterController.h"
+#include "debug/HackKeyMapping.h"
+#include "debug/HackerHelper.h"
+#include "economy/BoatWorkshop.h"
+#include "economy/Building.h"
+#include "economy/Collectable.h"
+#include "economy/CurrencyManager.h"
+#include "economy/FishStall.h"
+#include "economy/IdleFishStall.h"
 #include "economy/UpgradeData.h"
 #include "economy/UpgradeLevelData.h"
+#include "economy/UpgradeScreen.h"
 #include "economy/UpgradeTable.h"
 #include "fishing/Fish.h"
 #include "fishing/FishContainer.h"
@@ -21,6 +37,7 @@
 #include "flow/Chapter.h"
 #include "flow/ChapterDB.h"
 #include "flow/ChapterSlot.h"
+#include "flow/GameEvents.h"
 #include "flow/GameManager.h"
 #include "flow/InputData.h"
 #include "flow/LevelDesign.h"
@@ -33,10 +50,14 @@
 #include "platform/TypeRegistry.h"
 #include "ui/LoseScreen.h"
 #include "ui/ScreenUI.h"
+#include "ui/SettingsScreen.h"
 #include "ui/SwipeToPlay.h"
 #include "ui/TapToPlay.h"
 #include "ui/TutorialPanel.h"
 #include "ui/WinScreen.h"
+#include "utils/MultiImageButton.h"
+#include "utils/ObjectPool.h"
+#include "utils/PoolObjectDeactivationCaller.h"
 #include "utils/TouchHandler2D.h"
 #include "utils/TouchInput2D.h"
 #include "utils/TouchInput3D.h"
@@ -55,6 +76,14 @@ void GameTypes::RegisterAll() {
     CorvaleResources::CorvaleUtils::TouchHandler2D::Register(r);
     JoystickInputManager::Register(r);
     PlayerCharacterController::Register(r);
+    HackKeyMapping::Register(r);
+    HackerHelper::Register(r);
+    CurrencyManager::Register(r);
+    Building::Register(r);
+    FishStall::Register(r);
+    IdleFishStall::Register(r);
+    CoinUI::Collectable::Register(r);
+    BoatWorkshop::Register(r);
     UpgradeLevelData::Register(r);
     UpgradeData::Register(r);
     UpgradeTable::Register(r);
@@ -86,6 +115,19 @@ void GameTypes::RegisterAll() {
     TapToPlay::Register(r);
     TutorialPanel::Register(r);
     SwipeToPlay::Register(r);
+    UpgradeScreen::Register(r);
+    CorvaleResources::CorvaleUtils::ObjectPool::Register(r);
+    CorvaleResources::CorvaleUtils::PoolObjectDeactivationCaller::Register(r);
+    CorvaleResources::CorvaleUtils::MultiImageButton::Register(r);
+    CorvaleUtils::FPSDisplay::Register(r);
+    CorvaleUtils::FPSDisplayWindow::Register(r);
+    CorvaleUtils::DebugConsole::Register(r);
+    CorvaleUtils::DebugCanvas::Register(r);
+    CorvaleUtils::Draggable::Register(r);
+    CorvaleUtils::NoDragScrollRect::Register(r);
+    CorvaleUtils::DebugPanelOpener::Register(r);
+    SettingsScreen::Register(r);
+    GameEvents::RegisterAll();
 
     // Start-up checks of the authored data (the application refuses to start on a broken one).
     Platform::Application::AddStartupCheck(&MultisceneLevelManagement::ProgressionCheck::Run);

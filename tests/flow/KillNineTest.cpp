@@ -126,7 +126,7 @@ protected:
             freopen(out.c_str(), "a", stderr);
             freopen("/dev/null", "w", stdout);
             setenv("XDG_CACHE_HOME", dir.c_str(), 1);
-            execl(BRINHOLT_EXECUTABLE, BRINHOLT_EXECUTABLE, "--headless", "--debug-keys", "--seed", "7", "--frames",
+            execl(BRINHOLT_EXECUTABLE, BRINHOLT_EXECUTABLE, "--headless", "--debug-keys", "--log-file", "none", "--seed", "7", "--frames",
                   frames, "--input", (dir / "advance.jsonl").c_str(), "--prefs", (dir / "prefs.sqlite3").c_str(),
                   "--analytics", (dir / "analytics.jsonl").c_str(), static_cast<char*>(nullptr));
             _exit(127);

@@ -49,7 +49,7 @@ TEST(RunRefusal, EachBadRunStopsWithOneClearLine) {
     auto lock = Platform::StoreLock::Acquire(held, lockError);
     ASSERT_TRUE(lock) << lockError;
 
-    const std::string game = BRINHOLT_EXECUTABLE;
+    const std::string game = std::string(BRINHOLT_EXECUTABLE) + " --log-file none";
     const std::string common = " --prefs " + (dir / "prefs.sqlite3").string() + " --analytics " +
                                (dir / "a.jsonl").string();
     struct Case {

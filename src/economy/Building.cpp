@@ -1,0 +1,16 @@
+#include "economy/Building.h"
+
+#include "platform/TypeRegistry.h"
+
+namespace Corvale::Brinholt {
+
+void Building::OnEnable() {
+    if (wasDisabled && OnConstructed.HasSubscribers()) OnConstructed.Raise(this);
+    wasDisabled = false;
+}
+
+void Building::OnDisable() { wasDisabled = true; }
+
+void Building::Register(Platform::TypeRegistry& r) { r.AddComponent<Building>("Building"); }
+
+}  // namespace Corvale::Brinholt

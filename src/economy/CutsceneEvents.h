@@ -1,0 +1,16 @@
+#pragma once
+#include "platform/Component.h"
+#include "platform/StaticEvent.h"
+
+namespace Corvale::Brinholt {
+
+// On a cutscene object; its authored animation calls OnFishermanCutsceneEnd at its end.
+class CutsceneEvents : public Platform::Component {
+public:
+    // The new-fisherman cutscene ended; the crew gains one.
+    static inline Platform::StaticEvent<> OnMustAddFisherman;
+    // A purchase sequence with a cutscene ended, after the game resumed.
+    static inline Platform::StaticEvent<> OnInteractionEnd;
+};
+
+}  // namespace Corvale::Brinholt
