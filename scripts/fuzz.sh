@@ -23,7 +23,11 @@ launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
   -DBRINHOLT_FUZZ=ON -DBRINHOLT_WERROR=OFF "${launcher[@]}" >/dev/null
-cmake --build build-fuzz -j"${FUZZ_JOBS:-$(nproc)}" --target "${targets[@]}" brinholt >/dev/null
+# clang warns of things gcc does not; the build's output is shown only when it fails.
+if ! cmake --build build-fuzz -j"${FUZZ_JOBS:-$(nproc)}" --target "${targets[@]}" brinholt >build-fuzz/build.log 2>&1; then
+  cat build-fuzz/build.log >&2
+  exit 1
+fi
 
 seeds() {
   case "$1" in
