@@ -107,6 +107,13 @@ std::vector<Transform*> Boat::GetFishList() const {
 
 void Boat::HandleUpdateBoatData() {
     if (Fishermen* crew = fishermen.Get()) crew->HandleBoatDataUpdate(*ownData_);
+    // Upgrades raise the capacity without the data's bound; the chain never grows past it.
+    if (ownData_->CargoCapacity > BoatData::kMaxCargoCapacity) {
+        Log::Warning("Boat '" + GetSceneObject()->Name() + "': cargo capacity " +
+                     std::to_string(ownData_->CargoCapacity) + " is above the most a chain holds, " +
+                     std::to_string(BoatData::kMaxCargoCapacity) + "; using that");
+        ownData_->CargoCapacity = BoatData::kMaxCargoCapacity;
+    }
     const int n = ownData_->CargoCapacity - static_cast<int>(fishContainers.size());
     if (n < 1 || fishContainers.empty() || !fishContainerTemplate) return;
     Transform* parent = GetTransform()->Parent();

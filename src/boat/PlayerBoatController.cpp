@@ -1,6 +1,7 @@
 #include "boat/PlayerBoatController.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "boat/Boat.h"
@@ -12,6 +13,7 @@
 #include "flow/LevelManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/MathUtil.h"
 #include "platform/SceneObject.h"
 #include "platform/TypeRegistry.h"
 #include "utils/GenericCoroutines.h"
@@ -56,7 +58,8 @@ int PlayerBoatController::GetUpgradeLevel(const std::string& upgradeName) {
 }
 
 void PlayerBoatController::AddUpgradeLevel(const std::string& upgradeName) {
-    PersistentInt(upgradeName).SetValue(GetUpgradeLevel(upgradeName) + 1);
+    const int level = GetUpgradeLevel(upgradeName);
+    PersistentInt(upgradeName).SetValue(Platform::MathUtil::SaturatingAdd(level, 1));
     if (PlayerBoatController* p = instance.Get()) p->UpdateBoatData();
 }
 
@@ -100,7 +103,10 @@ void PlayerBoatController::UpdateBoatData() {
             Platform::Log::Warning("Upgrade table '" + table->Name() + "' has no kind \"" + name + "\"");
             continue;
         }
-        const int a = static_cast<int>(std::trunc(kind->GetUpgrade(GetUpgradeLevel(name)).Attribute));
+        // Unspecified levels multiply: a high stored level gives a huge attribute, which must
+        // not overflow the int it becomes.
+        const double attribute = std::trunc(kind->GetUpgrade(GetUpgradeLevel(name)).Attribute);
+        const int a = attribute >= 2147483647.0 ? 2147483647 : attribute <= 0.0 ? 0 : static_cast<int>(attribute);
         switch (i) {
             case 0: data.CargoCapacity = std::max(a, data.CargoCapacity); break;
             case 1: data.FishingPower = std::max(a, data.FishingPower); break;

@@ -1,6 +1,9 @@
 #include "economy/CurrencyManager.h"
 
+#include <climits>
+
 #include "debug/HackerHelper.h"
+#include "platform/MathUtil.h"
 #include "platform/Preferences.h"
 #include "platform/TypeRegistry.h"
 
@@ -22,8 +25,8 @@ void CurrencyManager::SetCurrency(int value) {
 void CurrencyManager::Store(int value) { Platform::Preferences::SetInt(kCurrencyKey, value); }
 
 void CurrencyManager::OnCreate() {
-    currency = Platform::Preferences::HasKey(kCurrencyKey) ? Platform::Preferences::GetInt(kCurrencyKey)
-                                                           : startingCurrency;
+    // Spending never goes below 0: a negative or mistyped stored amount is damage, read as absent.
+    currency = Platform::Preferences::GetInt(kCurrencyKey, startingCurrency, 0, INT_MAX);
     HackerHelper::OnMustHack.Join<&CurrencyManager::HandleHack>(this);
 }
 
@@ -40,7 +43,7 @@ void CurrencyManager::OnDestroy() {
 void CurrencyManager::HandleHack(Hack hack) {
     switch (hack) {
         case Hack::LoseCurrency: SetCurrency(0); break;
-        case Hack::MoreCurrency: SetCurrency(Currency() + 100); break;
+        case Hack::MoreCurrency: SetCurrency(Platform::MathUtil::SaturatingAdd(Currency(), 100)); break;
         default: break;
     }
 }

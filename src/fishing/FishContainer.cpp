@@ -44,6 +44,8 @@ int FishContainer::PiramidCapacity(int x, int z, int height) {
 }
 
 void FishContainer::SetUpLayout(StackType type, Vector2Int base, Vector3 cellSize, Vector3 localBoundsMin) {
+    // A base from code gets the authored bound too: the capacity is counted in ints.
+    base = {MathUtil::Clamp(base.x, 1, kMaxPiramidBase), MathUtil::Clamp(base.y, 1, kMaxPiramidBase)};
     stackType = type;
     piramidBase = base;
     fishSize = cellSize;
@@ -253,7 +255,7 @@ void FishContainer::Register(Platform::TypeRegistry& r) {
         .Field("fixedJoint", &FishContainer::fixedJoint)
         .Field("fishFlightPattern", &FishContainer::fishFlightPattern)
         .Field("fishFlightHeight", &FishContainer::fishFlightHeight)
-        .Field("piramidBase", &FishContainer::piramidBase)
+        .Field("piramidBase", &FishContainer::piramidBase, Platform::FieldRange{1, kMaxPiramidBase})
         .Field("logPositions", &FishContainer::logPositions);
 }
 

@@ -93,6 +93,9 @@ private:
     Platform::AnimationCurve fishFlightPattern;
     float fishFlightHeight = 0.0f;
     Platform::Vector2Int piramidBase{3, 3};
+    // Cells along each side of the base, at most: the capacity of the largest pyramid stays a
+    // few thousand slots, far from overflowing.
+    static constexpr int kMaxPiramidBase = 32;
     int autoPiramidHeight = 0;
     int autoPiramidStackLimit = 0;
     bool logPositions = false;

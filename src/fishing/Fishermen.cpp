@@ -161,7 +161,7 @@ void Fishermen::UpdateFisherman() {
 
 void Fishermen::Register(Platform::TypeRegistry& r) {
     r.AddComponent<Fishermen>("Fishermen")
-        .Field("maxFishermen", &Fishermen::maxFishermen)
+        .Field("maxFishermen", &Fishermen::maxFishermen, Platform::FieldRange{0, 100})
         .Field("useFishermenHouses", &Fishermen::useFishermenHouses)
         .Field("radius", &Fishermen::radius)
         .Field("startingPositions", &Fishermen::startingPositions)

@@ -32,6 +32,7 @@ struct AppOptions {
     int width = 1280, height = 720;
     bool showVersion = false;
     bool showHelp = false;
+    bool showFields = false;     // --fields: print every authored field with its range and exit
 };
 
 // Parses argv; on a bad option fills `error` and returns nothing.

@@ -146,8 +146,13 @@ SceneObject* Engine::NewUnplacedObject(std::string name) {
 }
 
 void Engine::SetSceneOfTree(SceneObject* obj, Scene* scene) {
-    obj->scene_ = scene;
-    for (Transform* t : obj->transform_->Children()) SetSceneOfTree(t->GetSceneObject(), scene);
+    std::vector<SceneObject*> stack{obj};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->scene_ = scene;
+        for (Transform* t : o->transform_->Children()) stack.push_back(t->GetSceneObject());
+    }
 }
 
 void Engine::Place(SceneObject* root, Scene* scene, Transform* parent) {
@@ -229,17 +234,24 @@ void Engine::Detach(SceneObject* obj) {
 }
 
 void Engine::DestroyTree(SceneObject* obj) {
-    // Pre-order: the object's components, then its children.
-    for (auto& c : obj->components_) {
-        if (c->running_) {
-            c->running_ = false;
-            c->OnDisable();
+    // Pre-order: the object's components, then its children, each child's subtree whole before the
+    // next child. A stack instead of recursion: any depth of children is safe. Each object's
+    // children are taken when it is reached, after its own callbacks ran, as a walk would.
+    std::vector<SceneObject*> stack{obj};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        for (auto& c : o->components_) {
+            if (c->running_) {
+                c->running_ = false;
+                c->OnDisable();
+            }
+            if (c->created_ && !c->excludedFromPhases_) c->OnDestroy();
+            DropRoutines(c.get());
         }
-        if (c->created_ && !c->excludedFromPhases_) c->OnDestroy();
-        DropRoutines(c.get());
+        const auto& children = o->transform_->children_;
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back((*it)->GetSceneObject());
     }
-    auto children = obj->transform_->children_;
-    for (Transform* t : children) DestroyTree(t->GetSceneObject());
 }
 
 void Engine::Destroy(SceneObject* obj) {
@@ -378,6 +390,19 @@ bool Engine::LoadSceneImmediately(const std::string& sceneName, LoadSceneMode mo
         RefreshSubtree(r);
     }
     if (onSceneLoaded && raw->loaded_) onSceneLoaded(raw);
+    return true;
+}
+
+bool Engine::CheckSceneBuilds(const std::string& sceneName, std::string& error) {
+    const std::string file = Assets::PathOf("scenes", sceneName);
+    std::vector<SceneObject*> roots;
+    try {
+        if (!SceneLoader::BuildScene(*this, *Assets::ReadJson(file), file, roots, &error)) return false;
+    } catch (const AuthoringError& e) {
+        error = std::string("Scene '") + sceneName + "' was not loaded: " + e.what();
+        return false;
+    }
+    SceneLoader::DiscardScene(*this, roots);
     return true;
 }
 
