@@ -5,6 +5,7 @@
 
 #include "boat/Boat.h"
 #include "boat/JoystickInputManager.h"
+#include "economy/BuildingBuyer.h"
 #include "economy/UpgradeTable.h"
 #include "fishing/Fishermen.h"
 #include "flow/LevelManager.h"
@@ -66,6 +67,12 @@ void PlayerBoatController::OnCreate() {
     instance = this;
     isInstance_ = true;
     BoatController::OnCreate();
+    BuildingBuyer::OnPlayerMustMove.Join<&PlayerBoatController::MoveToPosition>(this);
+}
+
+void PlayerBoatController::OnDestroy() {
+    if (!isInstance_) return;
+    BuildingBuyer::OnPlayerMustMove.Leave<&PlayerBoatController::MoveToPosition>(this);
 }
 
 void PlayerBoatController::OnStart() {

@@ -60,6 +60,7 @@ protected:
     void OnCreate() override;
     void OnStart() override;
     void OnPhysicsStep() override;
+    void OnDestroy() override;
 
 private:
     std::map<std::string, PersistentInt> upgradeSaveData;

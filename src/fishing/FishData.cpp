@@ -12,7 +12,8 @@ void FishData::Register(Platform::TypeRegistry& r) {
         .Field("Resistance", &FishData::Resistance)
         .Field("CargoSpace", &FishData::CargoSpace)
         .Field("SplineSpeed", &FishData::SplineSpeed)
-        .Field("EscapeSpeed", &FishData::EscapeSpeed);
+        .Field("EscapeSpeed", &FishData::EscapeSpeed)
+        .Field("CargoTemplate", &FishData::CargoTemplate);
 }
 
 }  // namespace Corvale::Brinholt

@@ -10,6 +10,11 @@
 #include "debug/HackKeyMapping.h"
 #include "debug/HackerHelper.h"
 #include "economy/Building.h"
+#include "economy/BuildingBuyer.h"
+#include "economy/CutsceneEvents.h"
+#include "economy/FishermanHouse.h"
+#include "economy/InteractionCircle.h"
+#include "economy/WaveEvents.h"
 #include "economy/CurrencyManager.h"
 #include "economy/UpgradeData.h"
 #include "economy/UpgradeLevelData.h"
@@ -63,6 +68,11 @@ void GameTypes::RegisterAll() {
     HackerHelper::Register(r);
     CurrencyManager::Register(r);
     Building::Register(r);
+    FishermanHouse::Register(r);
+    BuildingBuyer::Register(r);
+    WaveEvents::Register(r);
+    CutsceneEvents::Register(r);
+    InteractionCircle::Register(r);
     UpgradeLevelData::Register(r);
     UpgradeData::Register(r);
     UpgradeTable::Register(r);
