@@ -261,7 +261,9 @@ void FishContainer::SetCargoKey(const std::string& key) {
             Log::Warning("Container " + key + ": fish kind \"" + kind + "\" has no CargoTemplate; a stored fish is left out");
             continue;
         }
-        if (fishSlotCount + data->CargoSpace > autoPiramidStackLimit) {
+        // The rule of a live catch (a hold takes fish until its used slots equal its capacity, so a
+        // large fish may carry it past), bounded so that a damaged entry cannot heap up fish.
+        if (fishSlotCount == autoPiramidStackLimit || fishSlotCount + data->CargoSpace > 2 * autoPiramidStackLimit) {
             Log::Warning("Container " + key + ": the stored catch is more than the hold takes; the rest is left out");
             break;
         }
