@@ -22,6 +22,7 @@ protected:
 
 private:
     void HandleTap();
+    void HandleLevelOver();
 
     bool waitingForTap = false;
 };
