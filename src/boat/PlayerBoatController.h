@@ -67,6 +67,9 @@ private:
     bool isSellingFish = false;
     bool insideCutscene = false;
     bool isInstance_ = false;
+    // The boat whose HandleFishCollect was joined; a plain pointer, only compared when leaving
+    // (the boat's own component may already be gone by then).
+    Boat* collectingBoat_ = nullptr;
 
     static inline Platform::Ref<PlayerBoatController> instance;
 };

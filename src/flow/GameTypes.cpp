@@ -9,15 +9,20 @@
 #include "boat/PlayerCharacterController.h"
 #include "debug/HackKeyMapping.h"
 #include "debug/HackerHelper.h"
+#include "economy/BoatWorkshop.h"
 #include "economy/Building.h"
 #include "economy/BuildingBuyer.h"
 #include "economy/CutsceneEvents.h"
 #include "economy/FishermanHouse.h"
 #include "economy/InteractionCircle.h"
 #include "economy/WaveEvents.h"
+#include "economy/Collectable.h"
 #include "economy/CurrencyManager.h"
+#include "economy/FishStall.h"
+#include "economy/IdleFishStall.h"
 #include "economy/UpgradeData.h"
 #include "economy/UpgradeLevelData.h"
+#include "economy/UpgradeScreen.h"
 #include "economy/UpgradeTable.h"
 #include "fishing/Fish.h"
 #include "fishing/FishContainer.h"
@@ -73,6 +78,10 @@ void GameTypes::RegisterAll() {
     WaveEvents::Register(r);
     CutsceneEvents::Register(r);
     InteractionCircle::Register(r);
+    FishStall::Register(r);
+    IdleFishStall::Register(r);
+    CoinUI::Collectable::Register(r);
+    BoatWorkshop::Register(r);
     UpgradeLevelData::Register(r);
     UpgradeData::Register(r);
     UpgradeTable::Register(r);
@@ -104,6 +113,7 @@ void GameTypes::RegisterAll() {
     TapToPlay::Register(r);
     TutorialPanel::Register(r);
     SwipeToPlay::Register(r);
+    UpgradeScreen::Register(r);
 
     // Start-up checks of the authored data (the application refuses to start on a broken one).
     Platform::Application::AddStartupCheck(&MultisceneLevelManagement::ProgressionCheck::Run);
