@@ -1,11 +1,17 @@
 #include "platform/PlatformTypes.h"
 
+#include "platform/ConstraintSource.h"
+#include "platform/PositionConstraint.h"
 #include "platform/TypeRegistry.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/CameraRig.h"
+#include "platform/audio/MusicPlayer.h"
+#include "platform/audio/SoundOnEvent.h"
+#include "platform/audio/SoundPlayer.h"
+#include "platform/input/HapticPulse.h"
 #include "platform/input/OnScreenJoystick.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -78,6 +84,12 @@ void PlatformTypes::RegisterAll() {
     Scrollbar::Register(r);
     ScrollView::Register(r);
     HorizontalLayoutGroup::Register(r);
+    ConstraintSource::Register(r);
+    PositionConstraint::Register(r);
+    SoundPlayer::Register(r);
+    SoundOnEvent::Register(r);
+    MusicPlayer::Register(r);
+    HapticPulse::Register(r);
 }
 
 }  // namespace Platform
