@@ -447,6 +447,7 @@ protected:
         const Vector3 zone = Obj("Sites/" + name + "/BuyZone")->GetTransform()->Position();
         Platform::TextLabel* label = Obj("Sites/" + name + "/BuyZone/Price")->GetComponent<Platform::TextLabel>();
         std::vector<std::string> seen;
+        int cutsceneFrames = 0;
         BuildingBuyer::OnLoseCurrency.JoinFunction(this, [&] { seen.push_back(label->Text()); });
         const int crewBefore = engine->FindFirstObjectOfType<Fishermen>()->CrewSize();
         const int costBefore = site->CurrentCost();
@@ -460,7 +461,9 @@ protected:
             if (site->State() == BuildingState::Built && LevelManager::GameIsWon() &&
                 !PlayerBoatController::Instance()->InsideCutscene())
                 break;
-            if (Obj("Sites/" + name + "/Cutscene") && Obj("Sites/" + name + "/Cutscene")->ActiveInHierarchy()) Shot("cutscene");
+            // The new fisherman half-way across the water.
+            if (Obj("Sites/" + name + "/Cutscene") && Obj("Sites/" + name + "/Cutscene")->ActiveInHierarchy() && ++cutsceneFrames == 90)
+                Shot("cutscene");
             if (seen.size() == 5) Shot("site");
             if (site->CurrentCost() == 0 || PlayerBoatController::Instance()->InsideCutscene() || LevelManager::GameIsPaused()) {
                 Step();
