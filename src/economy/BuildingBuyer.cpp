@@ -69,11 +69,15 @@ void BuildingBuyer::OnCreate() {
     else if (const int v = currentCost->Value(); v < 0 || v > buildingCost)
         Log::Warning("Building site: stored price " + Quoted(currentCost->Key) + " = " + std::to_string(v) +
                      " is outside 0.." + std::to_string(buildingCost) + "; it counts as not set");
-    if (HoldsAnotherType(savedState->Key))
+    // A damaged state is removed (so it warns once): the site then has no state, as when new.
+    if (HoldsAnotherType(savedState->Key)) {
         Log::Warning("Building site: stored state " + Quoted(savedState->Key) + " is not a whole number; it counts as not set");
-    else if (const int s = savedState->Value(); s < 0 || s > 2)
+        SaveSystem::DeleteKey(savedState->Key);
+    } else if (const int s = savedState->Value(); s < 0 || s > 2) {
         Log::Warning("Building site: stored state " + Quoted(savedState->Key) + " = " + std::to_string(s) +
                      " is not a site state; it counts as not set");
+        SaveSystem::DeleteKey(savedState->Key);
+    }
 
     const int state = ReadStoredState();
     const int stored = currentCost->Value();

@@ -270,6 +270,7 @@ TEST_F(BuildingSites, DamagedStoredValuesReadAsSoundOnesAndAreNotWrittenBack) {
         EXPECT_EQ(Preferences::GetInt("Currency", -1), k.currency);
         EXPECT_EQ(Label("SiteA/Buyer/Price"), k.label);
         EXPECT_EQ(Preferences::GetInt(costKey, -1), 3);
+        EXPECT_FALSE(Preferences::HasKey(stateKey));  // a damaged state is removed, not kept
         EXPECT_EQ(Site("SiteA/Buyer")->State(), BuildingState::Available);
         EXPECT_FALSE(Active("SiteA/Complete"));
         int currencyWarnings = 0, priceWarnings = 0;
