@@ -6,6 +6,7 @@
 
 #include "boat/Boat.h"
 #include "boat/JoystickInputManager.h"
+#include "economy/BuildingBuyer.h"
 #include "economy/FishStall.h"
 #include "economy/IdleFishStall.h"
 #include "economy/UpgradeTable.h"
@@ -71,6 +72,7 @@ void PlayerBoatController::OnCreate() {
     instance = this;
     isInstance_ = true;
     BoatController::OnCreate();
+    BuildingBuyer::OnPlayerMustMove.Join<&PlayerBoatController::MoveToPosition>(this);
     FishStall::OnTransactionProposal.Join<&PlayerBoatController::HandleFishStall>(this);
     FishStall::OnTransactionEnd.Join<&PlayerBoatController::HandleEndFishStall>(this);
     if ((collectingBoat_ = boat.Get())) IdleFishStall::OnMustCollectFish.Join<&Boat::HandleFishCollect>(collectingBoat_);
@@ -78,6 +80,7 @@ void PlayerBoatController::OnCreate() {
 
 void PlayerBoatController::OnDestroy() {
     if (!isInstance_) return;
+    BuildingBuyer::OnPlayerMustMove.Leave<&PlayerBoatController::MoveToPosition>(this);
     FishStall::OnTransactionProposal.Leave<&PlayerBoatController::HandleFishStall>(this);
     FishStall::OnTransactionEnd.Leave<&PlayerBoatController::HandleEndFishStall>(this);
     if (collectingBoat_) IdleFishStall::OnMustCollectFish.Leave<&Boat::HandleFishCollect>(collectingBoat_);

@@ -4,6 +4,7 @@
 
 #include "boat/Boat.h"
 #include "boat/BoatData.h"
+#include "economy/CutsceneEvents.h"
 #include "fishing/Fish.h"
 #include "fishing/FishContainer.h"
 #include "fishing/FishData.h"
@@ -53,6 +54,7 @@ void Fishermen::OnCreate() {
     }
     Fish::OnCaught.Join<&Fishermen::HandleFishCaught>(this);
     FishContainer::OnFishReachContainer.Join<&Fishermen::HandleFishReachContainer>(this);
+    CutsceneEvents::OnMustAddFisherman.Join<&Fishermen::HandleNewFishermanHouse>(this);
     joined_ = true;
     UpdateFisherman();
 }
@@ -65,6 +67,7 @@ void Fishermen::OnDestroy() {
     }
     Fish::OnCaught.Leave<&Fishermen::HandleFishCaught>(this);
     FishContainer::OnFishReachContainer.Leave<&Fishermen::HandleFishReachContainer>(this);
+    CutsceneEvents::OnMustAddFisherman.Leave<&Fishermen::HandleNewFishermanHouse>(this);
     joined_ = false;
 }
 

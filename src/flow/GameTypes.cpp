@@ -20,6 +20,11 @@
 #include "debug/HackerHelper.h"
 #include "economy/BoatWorkshop.h"
 #include "economy/Building.h"
+#include "economy/BuildingBuyer.h"
+#include "economy/CutsceneEvents.h"
+#include "economy/FishermanHouse.h"
+#include "economy/InteractionCircle.h"
+#include "economy/WaveEvents.h"
 #include "economy/Collectable.h"
 #include "economy/CurrencyManager.h"
 #include "economy/FishStall.h"
@@ -95,6 +100,11 @@ void GameTypes::RegisterAll() {
     HackerHelper::Register(r);
     CurrencyManager::Register(r);
     Building::Register(r);
+    FishermanHouse::Register(r);
+    BuildingBuyer::Register(r);
+    WaveEvents::Register(r);
+    CutsceneEvents::Register(r);
+    InteractionCircle::Register(r);
     FishStall::Register(r);
     IdleFishStall::Register(r);
     CoinUI::Collectable::Register(r);
