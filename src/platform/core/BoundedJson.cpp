@@ -1,5 +1,7 @@
 #include "platform/core/BoundedJson.h"
 
+#include <nlohmann/json.hpp>
+
 namespace Platform {
 
 nlohmann::json ParseBoundedJson(std::string_view text, bool ignoreComments, int maxDepth) {

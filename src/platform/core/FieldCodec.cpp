@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Assets.h"
 #include "platform/core/FieldRange.h"
@@ -148,6 +149,11 @@ Component* ResolveComponentPath(const json& j, LoadContext& ctx, Component* (*pi
     Component* c = pick(o);
     if (!c) ctx.Fail("the object at path '" + j.get<std::string>() + "' has no component of the field's type");
     return c;
+}
+
+void DeferPath(const json& j, LoadContext& ctx, std::function<void(const json& path, LoadContext&)> resolve) {
+    if (!j.is_string()) ctx.Fail("expected a path string or null");
+    ctx.Defer([path = j, resolve = std::move(resolve)](LoadContext& c) { resolve(path, c); });
 }
 
 const DataAsset* ResolveAsset(const json& j, LoadContext& ctx) {

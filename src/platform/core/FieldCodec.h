@@ -2,7 +2,11 @@
 // Readers of authored field values, chosen by the field's C++ type. Add a specialisation of
 // FieldCodec<T> next to a new type to make it authorable. Every reader rejects a value of the wrong
 // JSON type through ctx.Fail (which names file, object, component and field).
-#include <nlohmann/json.hpp>
+//
+// Only the forward declaration of nlohmann::json is seen here: the templates reach into values
+// through JsonAccess.h, and the readers of the plain types live in FieldCodec.cpp.
+#include <nlohmann/json_fwd.hpp>
+#include <functional>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -11,6 +15,7 @@
 
 #include "platform/core/AuthoredEvent.h"
 #include "platform/core/Color.h"
+#include "platform/core/JsonAccess.h"
 #include "platform/core/LoadContext.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/Ref.h"
@@ -90,6 +95,10 @@ SceneObject* ResolveObjectPath(const nlohmann::json& j, LoadContext& ctx);
 Component* ResolveComponentPath(const nlohmann::json& j, LoadContext& ctx,
                                 Component* (*pick)(SceneObject*), const char* typeName);
 const DataAsset* ResolveAsset(const nlohmann::json& j, LoadContext& ctx);
+// A path field that is not null: fails unless `j` is a string; otherwise keeps a copy of it and
+// hands it to `resolve` once the whole file's tree exists (LoadContext::Defer).
+void DeferPath(const nlohmann::json& j, LoadContext& ctx,
+               std::function<void(const nlohmann::json& path, LoadContext&)> resolve);
 
 template <class T, class O>
 Component* PickFrom(O* o) {
@@ -99,14 +108,12 @@ Component* PickFrom(O* o) {
 template <class T>
 struct FieldCodec<Ref<T>> {
     static void Read(const nlohmann::json& j, Ref<T>& out, LoadContext& ctx) {
-        if (j.is_null()) {
+        if (Json::IsNull(j)) {
             out.Reset();
             return;
         }
-        if (!j.is_string()) ctx.Fail("expected a path string or null");
-        nlohmann::json path = j;
         Ref<T>* target = &out;
-        ctx.Defer([path, target](LoadContext& c) {
+        DeferPath(j, ctx, [target](const nlohmann::json& path, LoadContext& c) {
             if constexpr (std::is_same_v<T, SceneObject>) {
                 *target = ResolveObjectPath(path, c);
             } else {
@@ -127,7 +134,7 @@ struct FieldCodec<const T*, std::enable_if_t<std::is_base_of_v<DataAsset, T>>> {
             return;
         }
         out = dynamic_cast<const T*>(a);
-        if (!out) ctx.Fail("data asset '" + j.get<std::string>() + "' is of another type");
+        if (!out) ctx.Fail("data asset '" + Json::String(j) + "' is of another type");
     }
 };
 
@@ -145,14 +152,15 @@ struct FieldCodec<T, std::enable_if_t<std::is_base_of_v<AuthoredRecord, T>>> {
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static void Read(const nlohmann::json& j, std::vector<T>& out, LoadContext& ctx) {
-        if (!j.is_array()) ctx.Fail("expected an array");
+        if (!Json::IsArray(j)) ctx.Fail("expected an array");
         // Sized first: deferred reference fixups keep pointers to the elements.
+        const size_t n = Json::Size(j);
         out.clear();
-        out.resize(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
+        out.resize(n);
+        for (size_t i = 0; i < n; ++i) {
             std::string saved = ctx.field;
             ctx.field = saved + "[" + std::to_string(i) + "]";
-            FieldCodec<T>::Read(j[i], out[i], ctx);
+            FieldCodec<T>::Read(Json::At(j, i), out[i], ctx);
             ctx.field = saved;
         }
     }
@@ -160,8 +168,8 @@ struct FieldCodec<std::vector<T>> {
 
 template <class E>
 E ReadEnum(const nlohmann::json& j, const std::map<std::string, E>& names, LoadContext& ctx) {
-    if (j.is_string()) {
-        auto it = names.find(j.get<std::string>());
+    if (Json::IsString(j)) {
+        auto it = names.find(Json::String(j));
         if (it != names.end()) return it->second;
     }
     std::string allowed;

@@ -61,22 +61,24 @@ private:
 template <class D>
 struct FieldCodec<D, std::enable_if_t<std::is_base_of_v<SerializableDictionaryTag, D>>> {
     static void Read(const nlohmann::json& j, D& out, LoadContext& ctx) {
-        if (!j.is_array()) ctx.Fail("expected an array of {\"key\": .., \"value\": ..} entries");
+        if (!Json::IsArray(j)) ctx.Fail("expected an array of {\"key\": .., \"value\": ..} entries");
         out.Clear();
         const std::string saved = ctx.field;
-        for (size_t i = 0; i < j.size(); ++i) {
-            const nlohmann::json& entry = j[i];
+        const size_t n = Json::Size(j);
+        for (size_t i = 0; i < n; ++i) {
+            const nlohmann::json& entry = Json::At(j, i);
             const std::string at = saved + "[" + std::to_string(i) + "]";
-            if (!entry.is_object() || entry.size() != 2 || !entry.contains("key") || !entry.contains("value")) {
+            if (!Json::IsObject(entry) || Json::Size(entry) != 2 || !Json::Contains(entry, "key") ||
+                !Json::Contains(entry, "value")) {
                 ctx.field = at;
                 ctx.Fail("an entry is an object of a \"key\" and a \"value\"");
             }
             typename D::Key key{};
             ctx.field = at + ".key";
-            FieldCodec<typename D::Key>::Read(entry["key"], key, ctx);
-            if (out.ContainsKey(key)) ctx.Fail("key " + entry["key"].dump() + " is given twice");
+            FieldCodec<typename D::Key>::Read(Json::Member(entry, "key"), key, ctx);
+            if (out.ContainsKey(key)) ctx.Fail("key " + Json::Dump(Json::Member(entry, "key")) + " is given twice");
             ctx.field = at + ".value";
-            FieldCodec<typename D::Value>::Read(entry["value"], out[key], ctx);
+            FieldCodec<typename D::Value>::Read(Json::Member(entry, "value"), out[key], ctx);
             ctx.field = saved;
         }
     }

@@ -14,7 +14,7 @@
 // A field's C++ type picks its reader (FieldCodec.h); unknown fields are authoring errors. A field
 // of numbers may declare its range (FieldRange.h) as a third argument:
 //       .Field("mass", &RigidBody::mass_, FieldRange{0.001, 100000})
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <functional>
 #include <map>
 #include <typeindex>

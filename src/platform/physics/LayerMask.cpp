@@ -1,5 +1,7 @@
 #include "platform/physics/LayerMask.h"
 
+#include <nlohmann/json.hpp>
+
 namespace Platform {
 
 void FieldCodec<LayerMask>::Read(const nlohmann::json& j, LayerMask& out, LoadContext& ctx) {

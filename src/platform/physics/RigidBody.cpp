@@ -19,10 +19,11 @@ void FieldCodec<RigidBodyConstraints>::Read(const nlohmann::json& j, RigidBodyCo
         {"FreezeRotation", C::FreezeRotation},
         {"FreezeAll", C::FreezeAll},
     };
-    if (!j.is_array()) ctx.Fail("expected a list of constraint names, such as [\"FreezeRotationX\", \"FreezeRotationZ\"]");
+    if (!Json::IsArray(j)) ctx.Fail("expected a list of constraint names, such as [\"FreezeRotationX\", \"FreezeRotationZ\"]");
     int bits = 0;
-    for (const auto& n : j) {
-        auto it = n.is_string() ? names.find(n.get<std::string>()) : names.end();
+    for (size_t i = 0; i < Json::Size(j); ++i) {
+        const nlohmann::json& n = Json::At(j, i);
+        auto it = Json::IsString(n) ? names.find(Json::String(n)) : names.end();
         if (it == names.end()) {
             std::string allowed;
             for (auto& [name, v] : names) allowed += (allowed.empty() ? "" : ", ") + name;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/AuthoringError.h"
 #include "platform/core/LoadContext.h"
