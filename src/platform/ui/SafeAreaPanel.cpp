@@ -2,19 +2,25 @@
 
 #include <algorithm>
 
-#include "platform/SafeArea.h"
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/SafeArea.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Platform {
 
-void SafeAreaPanel::Register(TypeRegistry& r) { r.AddComponent<SafeAreaPanel>("SafeAreaPanel").Operation("Fit", &SafeAreaPanel::Fit); }
+void SafeAreaPanel::Register(TypeRegistry& r) {
+    r.AddComponent<SafeAreaPanel>("SafeAreaPanel").Operation("Fit", &SafeAreaPanel::Fit);
+}
 
-void SafeAreaPanel::OnCreate() { Fit(); }
-void SafeAreaPanel::OnUpdate() { Fit(); }
+void SafeAreaPanel::OnCreate() {
+    Fit();
+}
+void SafeAreaPanel::OnUpdate() {
+    Fit();
+}
 
 void SafeAreaPanel::Fit() {
     auto* rt = GetComponent<RectTransform>();

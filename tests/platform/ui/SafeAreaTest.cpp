@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/Application.h"
-#include "platform/SafeArea.h"
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
+#include "platform/app/Application.h"
+#include "platform/core/SafeArea.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 #include "platform/input/OnScreenJoystick.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
@@ -38,8 +38,10 @@ TEST(SafeAreaInsets, ReadFromTheCommandLineInPixelsOrFractions) {
         SafeArea::Insets got;
         std::string error;
         EXPECT_EQ(SafeArea::Parse(c.text, got, error), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(got, c.insets) << c.text;
-        else EXPECT_FALSE(error.empty()) << c.text;
+        if (c.ok)
+            EXPECT_EQ(got, c.insets) << c.text;
+        else
+            EXPECT_FALSE(error.empty()) << c.text;
     }
     std::string error;
     EXPECT_FALSE(ParseArguments({"--safe-area", "1,2"}, error));
