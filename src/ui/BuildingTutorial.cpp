@@ -9,17 +9,22 @@ namespace Corvale::Brinholt {
 
 void BuildingTutorial::OnCreate() {
     Building::OnConstructed.Join<&BuildingTutorial::HandleBuildingConstructed>(this);
-    StartRoutine(RemoveIfBuilt());
+    StartRoutine(RemoveWhenBuilt());
 }
 
 void BuildingTutorial::OnDestroy() {
     Building::OnConstructed.Leave<&BuildingTutorial::HandleBuildingConstructed>(this);
 }
 
-Platform::Routine BuildingTutorial::RemoveIfBuilt() {
-    co_await Platform::Routine::NextFrame();
-    Building* b = buildingRequired.Get();
-    if (b && b->IsActiveAndEnabled()) Platform::Engine::Get().Destroy(GetSceneObject());
+Platform::Routine BuildingTutorial::RemoveWhenBuilt() {
+    for (;;) {
+        co_await Platform::Routine::NextFrame();
+        Building* b = buildingRequired.Get();
+        if (b && b->IsActiveAndEnabled()) {
+            Platform::Engine::Get().Destroy(GetSceneObject());
+            co_return;
+        }
+    }
 }
 
 void BuildingTutorial::HandleBuildingConstructed(Building* building) {

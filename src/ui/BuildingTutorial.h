@@ -12,7 +12,11 @@ namespace Corvale::Brinholt {
 class Building;
 
 // A hint that asks for one building to be built. Removed when that building is constructed, or
-// one frame after the level starts when it stands already. Raises nothing.
+// from one frame after the level starts on when it is seen standing. Raises nothing.
+//
+// The second rule carries a site's first purchase: a site hides its finished building while
+// creating itself, before that building was ever enabled, so the building's first showing raises
+// no OnConstructed; the hint then goes in the frame after the building rose.
 class BuildingTutorial : public Platform::Component {
 public:
     void HandleBuildingConstructed(Building* building);
@@ -24,7 +28,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    Platform::Routine RemoveIfBuilt();
+    Platform::Routine RemoveWhenBuilt();
 
     Platform::Ref<Building> buildingRequired;
 };

@@ -367,6 +367,10 @@ protected:
         }
         while (Elapsed() >= static_cast<float>(samples.size()) * 30.0f)
             samples.push_back(CurrencyManager::Currency());
+        for (const char* hint : {"Stall", "Building"}) {
+            SceneObject* screen = Obj(std::string("Hints/") + hint + " Hint/Screen");
+            if (screen && screen->ActiveInHierarchy()) Shot(hint[0] == 'S' ? "stallhint" : "househint");
+        }
     }
     void Shot(const char* what) {
         if (shots.count(what)) return;
@@ -447,7 +451,7 @@ protected:
         const Vector3 zone = Obj("Sites/" + name + "/BuyZone")->GetTransform()->Position();
         Platform::TextLabel* label = Obj("Sites/" + name + "/BuyZone/Price")->GetComponent<Platform::TextLabel>();
         std::vector<std::string> seen;
-        int cutsceneFrames = 0;
+        int cutsceneFrames = 0, paidFrames = 0;
         BuildingBuyer::OnLoseCurrency.JoinFunction(this, [&] { seen.push_back(label->Text()); });
         const int crewBefore = engine->FindFirstObjectOfType<Fishermen>()->CrewSize();
         const int costBefore = site->CurrentCost();
@@ -465,6 +469,7 @@ protected:
             if (Obj("Sites/" + name + "/Cutscene") && Obj("Sites/" + name + "/Cutscene")->ActiveInHierarchy() && ++cutsceneFrames == 90)
                 Shot("cutscene");
             if (seen.size() == 5) Shot("site");
+            if (site->CurrentCost() == 0 && ++paidFrames == 45) Shot("close");  // the close rig, blended in
             if (site->CurrentCost() == 0 || PlayerBoatController::Instance()->InsideCutscene() || LevelManager::GameIsPaused()) {
                 Step();
                 continue;

@@ -15,6 +15,7 @@
 #include "platform/app/FramePacer.h"
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
+#include "platform/core/SafeArea.h"
 #include "platform/core/PreferencesStore.h"
 #include "platform/core/StoreLock.h"
 #include "platform/app/PlatformTypes.h"
@@ -110,6 +111,8 @@ std::string UsageText() {
            "  --assets DIR          the asset folder\n"
            "  --size WxH            window or headless screen size in pixels (default 1280x720)\n"
            "  --portrait            a portrait window (720x1280)\n"
+           "  --safe-area T,B,L,R   the screen's insets from its top, bottom, left and right edges,\n"
+           "                        in pixels, or as fractions of the screen below 1 (default 0)\n"
            "  --debug-keys          F5 wins and F6 loses the running level\n"
            "  --report-first-frame  print \"first frame\" to standard output when frame one is drawn\n"
            "  --fields              print every authored field, its kind and range, and exit\n"
@@ -181,6 +184,15 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
             }
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+        } else if (a == "--safe-area") {
+            if (!value(v)) return std::nullopt;
+            SafeArea::Insets insets;
+            std::string why;
+            if (!SafeArea::Parse(v, insets, why)) {
+                error = "--safe-area " + why;
+                return std::nullopt;
+            }
+            o.safeArea = v;
         } else if (a == "--prefs") {
             if (!value(o.prefsPath)) return std::nullopt;
         } else if (a == "--input") {
@@ -243,6 +255,10 @@ int Application::Run() {
                    "overwrite it: record to another file");
         return 1;
     }
+
+    SafeArea::Insets insets;
+    std::string insetError;
+    if (!options_.safeArea.empty() && SafeArea::Parse(options_.safeArea, insets, insetError)) SafeArea::Set(insets);
 
     EngineOptions eo;
     eo.headless = options_.headless;

@@ -30,6 +30,7 @@ struct AppOptions {
     bool fpsReport = false;      // --fps-report: a window's measured frame rate, printed at the end
     bool portrait = false;
     int width = 1280, height = 720;
+    std::string safeArea;        // --safe-area T,B,L,R: the screen's insets (SafeArea)
     bool showVersion = false;
     bool showHelp = false;
     bool showFields = false;     // --fields: print every authored field with its range and exit

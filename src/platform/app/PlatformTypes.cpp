@@ -29,6 +29,7 @@
 #include "platform/render/WaterSurface.h"
 #include "platform/spline/SplinePath.h"
 #include "platform/ui/Billboard.h"
+#include "platform/ui/SafeAreaPanel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ButtonShortcut.h"
 #include "platform/ui/Canvas.h"
@@ -81,6 +82,7 @@ void PlatformTypes::RegisterAll() {
     TextLabel::Register(r);
     Slider::Register(r);
     Billboard::Register(r);
+    SafeAreaPanel::Register(r);
     Scrollbar::Register(r);
     ScrollView::Register(r);
     HorizontalLayoutGroup::Register(r);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/SafeArea.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
@@ -62,8 +63,12 @@ void OnScreenJoystick::Hide() {
     Release(true);
 }
 
+// The anchor is a fraction of the screen's safe area, so the stick stays clear of a phone's home bar.
 Vector2 OnScreenJoystick::CentrePixels() const {
-    return {anchor.x * static_cast<float>(Screen::Width()), anchor.y * static_cast<float>(Screen::Height())};
+    const SafeArea::Insets p = SafeArea::Pixels();
+    const float w = static_cast<float>(Screen::Width()) - p.left - p.right;
+    const float h = static_cast<float>(Screen::Height()) - p.top - p.bottom;
+    return {p.left + anchor.x * w, p.bottom + anchor.y * h};
 }
 
 float OnScreenJoystick::BaseRadiusPixels() const {

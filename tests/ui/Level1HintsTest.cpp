@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "boat/Boat.h"
+#include "economy/BuildingBuyer.h"
+#include "economy/CurrencyManager.h"
+#include "economy/CutsceneEvents.h"
+#include "fishing/FishContainer.h"
+#include "fishing/FishDetector.h"
+#include "flow/LevelManager.h"
+#include "platform/camera/CameraBrain.h"
+#include "platform/camera/CameraRig.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Template.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/RigidBody.h"
+#include "support/GameStartFixture.h"
+
+using namespace Corvale::Brinholt;
+using Platform::SceneObject;
+using Platform::Vector3;
+
+namespace {
+
+// Level 1 as the game starts it: its hints one after another and the camera through a real
+// purchase at the fishermen's house site.
+class Level1Hints : public Testing::GameStartFixture {
+protected:
+    Boat* boat = nullptr;
+    void Place(Vector3 at) {
+        const Vector3 delta = Vector3(at.x, 0, at.z) - boat->GetTransform()->Position();
+        boat->GetComponent<Platform::RigidBody>()->SetVelocity(Vector3::Zero());
+        boat->GetTransform()->SetPosition(boat->GetTransform()->Position() + delta);
+        for (auto& c : boat->FishContainers()) c->GetTransform()->SetPosition(c->GetTransform()->Position() + delta);
+        Frames(3);
+    }
+    Platform::Transform* Find(const std::string& root, const std::string& path) {
+        SceneObject* o = engine->FindObject(root);
+        return o ? o->GetTransform()->Find(path) : nullptr;
+    }
+    bool Active(const std::string& root, const std::string& path) {
+        Platform::Transform* t = Find(root, path);
+        return t && t->GetSceneObject()->ActiveInHierarchy();
+    }
+    bool RunUntil(const std::function<bool()>& done, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            if (done()) return true;
+            Frames(1);
+        }
+        return done();
+    }
+    static std::string Leader() {
+        Platform::CameraRig* rig = Platform::CameraRig::Highest();
+        return rig ? rig->GetSceneObject()->Name() : "";
+    }
+};
+
+}  // namespace
+
+TEST_F(Level1Hints, TheHouseHintFollowsTheStallHintAndGoesWithTheBuiltHouseWhileTheCameraComesClose) {
+    Testing::LogCapture log;
+    Start();
+    boat = engine->FindFirstObjectOfType<Boat>();
+    ASSERT_TRUE(boat);
+    LevelManager::PauseGame(false);
+    ASSERT_TRUE(Find("Hints", "Building Hint"));
+    EXPECT_FALSE(Active("Hints", "Building Hint/Screen"));
+    EXPECT_FALSE(Active("Hints", "Building Hint/Arrow"));
+
+    // The first sale ends the stall hint and shows the building hint's banner, compass and arrow.
+    const Platform::Template* fishTemplate = Platform::Assets::LoadTemplate("CollectableFish");
+    ASSERT_NE(fishTemplate, nullptr);
+    for (int i = 0; i < 3; ++i) boat->HandleFishCollect(engine->Instantiate(fishTemplate, {0, 2, 0}, {}));
+    Frames(40);
+    Place(Find("Shore", "Fish Stall/Circle")->Position());
+    ASSERT_TRUE(RunUntil([&] { return !Find("Hints", "Stall Hint"); }, 3.0f));
+    EXPECT_TRUE(Active("Hints", "Building Hint/Screen"));
+    EXPECT_TRUE(Active("Hints", "Building Hint/Arrow"));
+
+    // Paying the house's price moves the boat to the site: the close rig drives the view.
+    Testing::RaiseCounter mustMove(BuildingBuyer::OnPlayerMustMove);
+    Testing::RaiseCounter cutsceneEnd(CutsceneEvents::OnInteractionEnd);
+    Testing::RaiseCounter firstFish(FishDetector::OnFirstFish);
+    CurrencyManager::SetCurrency(20);
+    Place(Find("Sites", "HouseSite/BuyZone")->Position());
+    ASSERT_TRUE(RunUntil([&] { return mustMove.count == 1; }, 8.0f));
+    EXPECT_EQ(Leader(), "Close");
+    Frames(2);
+    auto* brain = engine->FindFirstObjectOfType<Platform::CameraBrain>();
+    ASSERT_TRUE(brain);
+    ASSERT_TRUE(brain->ActiveRig());
+    EXPECT_EQ(brain->ActiveRig()->GetSceneObject()->Name(), "Close");
+    EXPECT_TRUE(Find("Hints", "Building Hint"));  // paid, but the house has not risen yet
+
+    // The wave raises the house: the hint goes by its rule, in the frame after.
+    ASSERT_TRUE(RunUntil([&] { return !Find("Hints", "Building Hint"); }, 3.0f));
+    EXPECT_TRUE(Active("Sites", "HouseSite/House"));
+    EXPECT_EQ(cutsceneEnd.count, 0);  // the cutscene still runs, close
+
+    // The cutscene's end: back to the far rig.
+    ASSERT_TRUE(RunUntil([&] { return cutsceneEnd.count == 1; }, 6.0f));
+    const int fishSinceEnd = firstFish.count;
+    EXPECT_EQ(Leader(), "Far");
+    Frames(40);
+    if (firstFish.count == fishSinceEnd) {
+        ASSERT_TRUE(brain->ActiveRig());
+        EXPECT_EQ(brain->ActiveRig()->GetSceneObject()->Name(), "Far");
+    }
+
+    // A later visit finds the house standing: the hint is gone a frame after the start.
+    Start();
+    EXPECT_FALSE(Find("Hints", "Building Hint"));
+    EXPECT_FALSE(log.Contains("[error]")) << log.All().substr(0, 2000);
+}
