@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "debug/LevelDebugKeys.h"
-#include "flow/GameTypes.h"
-#include "platform/Application.h"
-#include "platform/Log.h"
+#include "GameTypes.h"
+#include "platform/app/Application.h"
+#include "platform/core/Log.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -4,13 +4,14 @@
 
 #include "fishing/FishContainer.h"
 #include "fishing/Fishermen.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/MathUtil.h"
-#include "platform/Time.h"
-#include "platform/Transform.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "flow/SceneObjectExtensions.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/MathUtil.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/IBlendShapeTarget.h"
 #include "platform/physics/RigidBody.h"
@@ -78,6 +79,7 @@ void Boat::OnCreate() {
     rb = GetComponent<Platform::RigidBody>();
     fishermen = GetComponentInChildren<Fishermen>(true);
     if (SceneObject* s = sail.Get()) s->SetActive(useSail);
+    cargoKeyBase_ = SceneObjectExtensions::GetUniqueID(GetSceneObject()) + "_Cargo";
     ownData_ = data ? std::make_unique<BoatData>(*data) : std::make_unique<BoatData>();
     data = ownData_.get();
     Fishermen::OnFishCaught.Join<&Boat::HandleFishCaught>(this);
@@ -114,6 +116,20 @@ void Boat::HandleUpdateBoatData() {
                      std::to_string(BoatData::kMaxCargoCapacity) + "; using that");
         ownData_->CargoCapacity = BoatData::kMaxCargoCapacity;
     }
+    GrowChain();
+    KeepCargo();
+}
+
+// Each container keeps its catch under the boat's id and its place in the chain: the chain is
+// rebuilt in the same order on every load (containers added later after an upgrade stand wherever
+// the boat was, so their own ids would not come back).
+void Boat::KeepCargo() {
+    for (size_t i = 0; i < fishContainers.size(); ++i)
+        if (FishContainer* c = fishContainers[i].Get(); c && !c->HasCargoKey())
+            c->SetCargoKey(cargoKeyBase_ + std::to_string(i));
+}
+
+void Boat::GrowChain() {
     const int n = ownData_->CargoCapacity - static_cast<int>(fishContainers.size());
     if (n < 1 || fishContainers.empty() || !fishContainerTemplate) return;
     Transform* parent = GetTransform()->Parent();

@@ -6,16 +6,17 @@
 
 #include "boat/Boat.h"
 #include "boat/JoystickInputManager.h"
+#include "economy/BuildingBuyer.h"
 #include "economy/FishStall.h"
 #include "economy/IdleFishStall.h"
 #include "economy/UpgradeTable.h"
 #include "fishing/Fishermen.h"
 #include "flow/LevelManager.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/MathUtil.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/MathUtil.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "utils/GenericCoroutines.h"
 
 namespace Corvale::Brinholt {
@@ -71,6 +72,7 @@ void PlayerBoatController::OnCreate() {
     instance = this;
     isInstance_ = true;
     BoatController::OnCreate();
+    BuildingBuyer::OnPlayerMustMove.Join<&PlayerBoatController::MoveToPosition>(this);
     FishStall::OnTransactionProposal.Join<&PlayerBoatController::HandleFishStall>(this);
     FishStall::OnTransactionEnd.Join<&PlayerBoatController::HandleEndFishStall>(this);
     if ((collectingBoat_ = boat.Get())) IdleFishStall::OnMustCollectFish.Join<&Boat::HandleFishCollect>(collectingBoat_);
@@ -78,6 +80,7 @@ void PlayerBoatController::OnCreate() {
 
 void PlayerBoatController::OnDestroy() {
     if (!isInstance_) return;
+    BuildingBuyer::OnPlayerMustMove.Leave<&PlayerBoatController::MoveToPosition>(this);
     FishStall::OnTransactionProposal.Leave<&PlayerBoatController::HandleFishStall>(this);
     FishStall::OnTransactionEnd.Leave<&PlayerBoatController::HandleEndFishStall>(this);
     if (collectingBoat_) IdleFishStall::OnMustCollectFish.Leave<&Boat::HandleFishCollect>(collectingBoat_);

@@ -6,13 +6,16 @@
 #include "boat/Boat.h"
 #include "economy/FishStall.h"
 #include "fishing/Fish.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Time.h"
-#include "platform/Transform.h"
-#include "platform/MathUtil.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "fishing/FishData.h"
+#include "platform/core/Assets.h"
+#include "platform/core/AuthoringError.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/core/MathUtil.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/RigidBody.h"
@@ -203,6 +206,8 @@ void FishContainer::HandleMustMoveToContainer(FishContainer* fishContainer, Scen
     StartRoutine(MoveFish(fish->GetTransform(), fishCount, cargoSpace));
     SetFishSlotCount(fishSlotCount + cargoSpace);
     fishCount += 1;
+    aboard_.emplace_back(fish->GetTransform(), f && f->FishData() ? f->FishData()->Name() : std::string());
+    SaveCargo();
 }
 
 void FishContainer::HandleFishSold(Transform* fish) {
@@ -211,6 +216,71 @@ void FishContainer::HandleFishSold(Transform* fish) {
     const Fish* f = fish->GetSceneObject()->GetComponent<Fish>();
     fishCount -= 1;
     SetFishSlotCount(fishSlotCount - (f ? f->CargoSpace() : 1));
+    std::erase_if(aboard_, [fish](const auto& entry) { return entry.first.Get() == fish; });
+    SaveCargo();
+}
+
+std::vector<std::string> FishContainer::CargoKinds() const {
+    std::vector<std::string> kinds;
+    for (const auto& entry : aboard_) kinds.push_back(entry.second);
+    return kinds;
+}
+
+void FishContainer::SaveCargo() const {
+    if (!cargo_) return;
+    std::string text;
+    for (const auto& entry : aboard_) text += (text.empty() ? "" : ",") + entry.second;
+    cargo_->SetValue(text);
+}
+
+void FishContainer::PlaceInCell(Transform* fish, int index, int cargoSpace) {
+    Transform* hold = cargoVolume ? cargoVolume->GetTransform() : nullptr;
+    if (!hold) return;
+    const int extra = cargoSpace <= 1 ? 0 : MathUtil::Clamp(cargoSpace / 2, 0, stackLimit);
+    fish->SetParent(hold, true);
+    fish->SetLocalPosition(GetFishPosition(index + extra));
+    fish->SetLocalRotation(Quaternion::Euler(finalFishRotation));
+    fish->SetParent(nullptr, true);
+    fish->SetLocalScale(Vector3::One());
+    fish->SetParent(hold, true);
+}
+
+void FishContainer::SetCargoKey(const std::string& key) {
+    if (cargo_) return;
+    cargo_.emplace(key);
+    const std::string stored = cargo_->Value();
+    size_t start = 0;
+    while (start < stored.size()) {
+        size_t end = stored.find(',', start);
+        if (end == std::string::npos) end = stored.size();
+        const std::string kind = stored.substr(start, end - start);
+        start = end + 1;
+        const FishData* data = nullptr;
+        try {
+            data = Platform::Assets::Load<FishData>(kind);
+        } catch (const Platform::AuthoringError&) {
+            Log::Warning("Container " + key + ": stored fish \"" + kind + "\" is not a fish kind; left out");
+            continue;
+        }
+        if (!data->CargoTemplate) {
+            Log::Warning("Container " + key + ": fish kind \"" + kind + "\" has no CargoTemplate; a stored fish is left out");
+            continue;
+        }
+        // The rule of a live catch (a hold takes fish until its used slots equal its capacity, so a
+        // large fish may carry it past), bounded so that a damaged entry cannot heap up fish.
+        if (fishSlotCount == autoPiramidStackLimit || fishSlotCount + data->CargoSpace > 2 * autoPiramidStackLimit) {
+            Log::Warning("Container " + key + ": the stored catch is more than the hold takes; the rest is left out");
+            break;
+        }
+        SceneObject* fish = Engine::Get().Instantiate(data->CargoTemplate.tmpl, cargoVolume ? cargoVolume->GetTransform() : nullptr);
+        if (!fish) continue;
+        PlaceInCell(fish->GetTransform(), fishCount, data->CargoSpace);
+        fishSlotCount += data->CargoSpace;
+        fishCount += 1;
+        aboard_.emplace_back(fish->GetTransform(), kind);
+    }
+    ShowLabel();
+    SaveCargo();  // what could not be laid in is not kept
 }
 
 Routine FishContainer::MoveFish(Ref<Transform> fish, int count, int cargoSpace) {

@@ -1,16 +1,19 @@
 #pragma once
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fishing/StackType.h"
-#include "platform/Component.h"
-#include "platform/Quaternion.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
-#include "platform/StaticEvent.h"
-#include "platform/Vector2Int.h"
-#include "platform/Vector3.h"
-#include "platform/Vector3Int.h"
+#include "flow/PersistentString.h"
+#include "platform/core/Component.h"
+#include "platform/core/Quaternion.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+#include "platform/core/StaticEvent.h"
+#include "platform/core/Vector2Int.h"
+#include "platform/core/Vector3.h"
+#include "platform/core/Vector3Int.h"
 #include "platform/anim/AnimationCurve.h"
 
 namespace Platform {
@@ -63,6 +66,14 @@ public:
     // A stall sold this fish: forget it when it is one of this container's.
     void HandleFishSold(Platform::Transform* fish);
 
+    // Keeps the container's catch under this per-scene key from now on (the kinds of its fish, in
+    // order, written at every change) and first lays into the hold the catch stored there by an
+    // earlier run. Called once, by the boat that tows the container, keyed by its place in the chain.
+    void SetCargoKey(const std::string& key);
+    bool HasCargoKey() const { return cargo_.has_value(); }
+    // The kinds of the fish aboard (the stored catch), oldest first.
+    std::vector<std::string> CargoKinds() const;
+
     bool IsFull() const { return fishSlotCount == autoPiramidStackLimit; }
     int FishSlotCount() const { return fishSlotCount; }
     int PiramidStackLimit() const { return autoPiramidStackLimit; }
@@ -108,8 +119,15 @@ private:
     Platform::Vector3 additionalOffsetPiramid;
     std::vector<float> offsetFloorsConsidered;
 
+    void SaveCargo() const;
+    // Lays a fish into cell `index` at once (no flight), as a finished flight leaves it.
+    void PlaceInCell(Platform::Transform* fish, int index, int cargoSpace);
+
     std::string labelText_;
     bool joined_ = false;
+    std::optional<PersistentString> cargo_;
+    // The fish aboard with their kinds, in the order they came in.
+    std::vector<std::pair<Platform::Ref<Platform::Transform>, std::string>> aboard_;
 };
 
 }  // namespace Corvale::Brinholt

@@ -1,7 +1,7 @@
 #include "fishing/FishData.h"
 
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace Corvale::Brinholt {
 
@@ -13,7 +13,8 @@ void FishData::Register(Platform::TypeRegistry& r) {
         .Field("Resistance", &FishData::Resistance, FieldRange{0, 1000000})
         .Field("CargoSpace", &FishData::CargoSpace, FieldRange{1, 1000})
         .Field("SplineSpeed", &FishData::SplineSpeed, FieldRange{0, 1000})
-        .Field("EscapeSpeed", &FishData::EscapeSpeed, FieldRange{0, 1000});
+        .Field("EscapeSpeed", &FishData::EscapeSpeed, FieldRange{0, 1000})
+        .Field("CargoTemplate", &FishData::CargoTemplate);
 }
 
 }  // namespace Corvale::Brinholt

@@ -4,17 +4,18 @@
 
 #include "boat/Boat.h"
 #include "boat/BoatData.h"
+#include "economy/CutsceneEvents.h"
 #include "fishing/Fish.h"
 #include "fishing/FishContainer.h"
 #include "fishing/FishData.h"
 #include "fishing/FishLine.h"
 #include "flow/SceneObjectExtensions.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/MathUtil.h"
-#include "platform/Time.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/MathUtil.h"
+#include "platform/core/Time.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/TriggerEventSender.h"
@@ -53,6 +54,7 @@ void Fishermen::OnCreate() {
     }
     Fish::OnCaught.Join<&Fishermen::HandleFishCaught>(this);
     FishContainer::OnFishReachContainer.Join<&Fishermen::HandleFishReachContainer>(this);
+    CutsceneEvents::OnMustAddFisherman.Join<&Fishermen::HandleNewFishermanHouse>(this);
     joined_ = true;
     UpdateFisherman();
 }
@@ -65,6 +67,7 @@ void Fishermen::OnDestroy() {
     }
     Fish::OnCaught.Leave<&Fishermen::HandleFishCaught>(this);
     FishContainer::OnFishReachContainer.Leave<&Fishermen::HandleFishReachContainer>(this);
+    CutsceneEvents::OnMustAddFisherman.Leave<&Fishermen::HandleNewFishermanHouse>(this);
     joined_ = false;
 }
 

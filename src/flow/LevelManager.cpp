@@ -1,9 +1,9 @@
 #include "flow/LevelManager.h"
 
 #include "flow/GameManager.h"
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "ui/TapToPlay.h"
 
 namespace Corvale::Brinholt {
@@ -109,6 +109,9 @@ void LevelManager::OnDestroy() {
 }
 
 void LevelManager::HandleTapped() {
+    // A level that is over before the first swipe (a reloaded level whose last building was built
+    // replays its win while loading) stays paused behind its screen.
+    if (gameIsWon || gameIsLost) return;
     PauseGame(false);
 }
 

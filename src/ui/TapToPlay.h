@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/StaticEvent.h"
+#include "platform/core/StaticEvent.h"
 #include "ui/ScreenUI.h"
 
 namespace Corvale::Brinholt {
@@ -23,6 +23,7 @@ protected:
 
 private:
     void HandleTap();
+    void HandleLevelOver();
 
     bool waitingForTap = false;
 };
