@@ -93,7 +93,7 @@ std::string MakeAssets() {
            "fishermanTemplate": "BenchFisherman", "boat": "Sea/Boat"}],
          "children": [{"name": "Radius", "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 1}, {"type": "TriggerEventSender"}]},
                       {"name": "Slots", "children": [{"name": "0"}, {"name": "1"}, {"name": "2"}]}]}]},
-      {"name": "Container", "position": [100, 0, -4], "components": [{"type": "FishContainer", "stackType": "Box", "piramidBase": [40, 40],
+      {"name": "Container", "position": [100, 0, -4], "components": [{"type": "FishContainer", "stackType": "Box", "piramidBase": [32, 32],
          "connectedBody": "Sea/Boat", "fixedJoint": "Sea/Container/Body", "cargoVolume": "Sea/Container/Body/Hold",
          "fishSizeReference": "Sea/Container/Body/Hold/Ref", "container": "Sea/Container/Body"}],
        "children": [{"name": "Body", "components": [{"type": "RigidBody", "useGravity": false}, {"type": "FixedJoint"}],

@@ -42,7 +42,8 @@ void SplineControllerRB::OnPhysicsStep() {
     if (!path) return;
     Platform::RigidBody* body = rb.Get();
     Distance += Speed * Platform::Time::DeltaTime();
-    if (RelativePositionOn(path, Distance) >= 1.0f) Distance = 0.0f;
+    // RelativePositionOn(path, Distance) >= 1, through the cursor, which holds the path's length.
+    if (path->ReachedEnd(Distance, cursor_)) Distance = 0.0f;
     // Distance is now below the length, where the path's point at Distance and its orientation at
     // the relative position of Distance belong to one sample: one table lookup instead of two. Only
     // a negative (authored) start differs: its relative position is 0, the path's start. The pose's

@@ -14,7 +14,12 @@ namespace Platform {
 namespace {
 constexpr float kTiny = 1e-6f;
 uint64_t gLastBake = 0;  // bake ids are handed out in order, so no two bakes share one
+// Edits, bakes, creations and destructions of paths so far, from 1: a cursor whose count is 0 is
+// never current.
+uint64_t gPathEdits = 1;
 }
+
+void SplinePath::CountEdit() { ++gPathEdits; }
 
 void SplinePath::Register(TypeRegistry& r) {
     r.AddComponent<SplinePath>("SplinePath")
@@ -32,18 +37,22 @@ void SplinePath::OnCreate() {
 void SplinePath::SetPoints(std::vector<Vector3> p) {
     points = std::move(p);
     dirty_ = true;
+    CountEdit();
 }
 void SplinePath::SetClosed(bool c) {
     closed = c;
     dirty_ = true;
+    CountEdit();
 }
 void SplinePath::SetSpace(Space s) {
     space = s;
     dirty_ = true;
+    CountEdit();
 }
 void SplinePath::SetKind(Kind k) {
     interpolation = k;
     dirty_ = true;
+    CountEdit();
 }
 
 Vector3 SplinePath::GetPoint(int index) const {
@@ -73,6 +82,7 @@ void SplinePath::Bake() const {
     up_ = space == Space::Local ? t->Up() : Vector3::Up();
     dirty_ = false;
     bakeId_ = ++gLastBake;
+    CountEdit();
 
     const int n = PointCount();
     auto world = [&](int i) {
@@ -289,12 +299,12 @@ SplineSample SplinePath::SampleFrom(float u, float distance, Vector3 position, V
     return out;
 }
 
-float SplinePath::NormalizeDistance(float distance) const {
-    if (distance >= 0.0f && distance <= length_) return distance;  // the usual case, without fmod
-    if (!(distance == distance)) return 0.0f;                      // NaN
-    if (!closed || !std::isfinite(distance)) return std::clamp(distance, 0.0f, length_);
-    float d = std::fmod(distance, length_);
-    return d < 0.0f ? d + length_ : d;
+float SplinePath::NormalizeDistance(float distance, float length, bool closed) {
+    if (distance >= 0.0f && distance <= length) return distance;  // the usual case, without fmod
+    if (!(distance == distance)) return 0.0f;                     // NaN
+    if (!closed || !std::isfinite(distance)) return std::clamp(distance, 0.0f, length);
+    float d = std::fmod(distance, length);
+    return d < 0.0f ? d + length : d;
 }
 
 SplineSample SplinePath::SampleAtDistance(float distance) const {
@@ -304,17 +314,51 @@ SplineSample SplinePath::SampleAtDistance(float distance) const {
     return SampleAtParameter(ParameterAt(d), d);
 }
 
-bool SplinePath::LookUp(float distance, Cursor& cursor, float& d, float& u, Vector3& position, Vector3& derivative) const {
+bool SplinePath::Prepare(Cursor& cursor) const {
+    if (cursor.path == this && cursor.edits == gPathEdits) {
+        // Nothing anywhere was edited or baked since the copies were taken from this World path.
+        assert(!dirty_ && space == Space::World && cursor.bake == bakeId_ && cursor.length == length_ &&
+               cursor.inverseLength == inverseLength_ && cursor.spacing == spacing_ &&
+               cursor.inverseSpacing == inverseSpacing_ && cursor.total == static_cast<int>(inverse_.size()) - 1 &&
+               cursor.segments == static_cast<int>(segments_.size()) && cursor.closed == closed &&
+               cursor.worldUp == (up_ == Vector3::Up()) && "a path changed without counting an edit");
+        return true;
+    }
     Refresh();
+    cursor.path = this;
+    cursor.edits = 0;
     if (length_ <= 0.0f) return false;
-    d = NormalizeDistance(distance);
-    // The steps of ParameterAt and Evaluate, on the cursor's copies of the table entries.
     if (cursor.bake != bakeId_) {
         cursor.bake = bakeId_;
         cursor.first = cursor.last = cursor.segment = -1;
     }
-    const int total = static_cast<int>(inverse_.size()) - 1;
-    const float x = d * inverseSpacing_;
+    cursor.length = length_;
+    cursor.inverseLength = inverseLength_;
+    cursor.spacing = spacing_;
+    cursor.inverseSpacing = inverseSpacing_;
+    cursor.total = static_cast<int>(inverse_.size()) - 1;
+    cursor.segments = static_cast<int>(segments_.size());
+    cursor.closed = closed;
+    cursor.worldUp = up_ == Vector3::Up();
+    // A Local path must compare its object's pose on every query.
+    if (space == Space::World) cursor.edits = gPathEdits;
+    return true;
+}
+
+bool SplinePath::ReachedEnd(float distance, Cursor& cursor) const {
+    if (!Prepare(cursor)) return true;
+    if (distance >= cursor.length) return true;
+    // PercentAtDistance: 0 for NaN, which is not the end.
+    return distance == distance && std::clamp(distance * cursor.inverseLength, 0.0f, 1.0f) >= 1.0f;
+}
+
+bool SplinePath::LookUp(float distance, Cursor& cursor, float& d, float& u, Vector3& position, Vector3& derivative) const {
+    if (!Prepare(cursor)) return false;
+    // The steps of ParameterAt and Evaluate, on the cursor's copies of the path's numbers and
+    // table entries; the tables are read only when the follower leaves the window or the segment.
+    d = NormalizeDistance(distance, cursor.length, cursor.closed);
+    const int total = cursor.total;
+    const float x = d * cursor.inverseSpacing;
     const int j = std::clamp(static_cast<int>(x), 0, total - 1);
     const float f = std::clamp(x - static_cast<float>(j), 0.0f, 1.0f);
     if (j < cursor.first || j >= cursor.last) {
@@ -324,8 +368,8 @@ bool SplinePath::LookUp(float distance, Cursor& cursor, float& d, float& u, Vect
         std::copy(inverse_.begin() + j, inverse_.begin() + cursor.last + 1, cursor.entries);
     }
     const int k = j - cursor.first;
-    u = Interpolate(cursor.entries[k], cursor.entries[k + 1], f, spacing_);
-    const int s = std::clamp(static_cast<int>(u), 0, static_cast<int>(segments_.size()) - 1);
+    u = Interpolate(cursor.entries[k], cursor.entries[k + 1], f, cursor.spacing);
+    const int s = std::clamp(static_cast<int>(u), 0, cursor.segments - 1);
     if (cursor.segment != s) {
         cursor.segment = s;
         cursor.cubic = segments_[static_cast<size_t>(s)];
@@ -352,7 +396,7 @@ SplinePath::Pose SplinePath::PoseAtDistance(float distance, Cursor& cursor) cons
     // way of SampleAtDistance and Orientation.
     const Vector3 v = derivative;
     const float speedSq = v.SqrMagnitude();
-    if (up_ == Vector3::Up() && speedSq > 1e-10f) {
+    if (cursor.worldUp && speedSq > 1e-10f) {
         const float length = std::sqrt(speedSq);
         const float h = std::sqrt(v.x * v.x + v.z * v.z);
         if (h > MathUtil::Epsilon * length) {

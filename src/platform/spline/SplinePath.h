@@ -103,17 +103,34 @@ public:
     // cache. A fish at 7.3 units/s on a path of 125 units crosses one interval in about 7 steps,
     // the window in about 50. A cursor may be used with any path: a change of path or a new bake
     // refills it.
+    //
+    // The cursor also holds the path's own numbers a step reads (length, spacing, sizes of the
+    // tables, closed, up), copied from the World path it was last used with: while no path
+    // anywhere has been edited, baked, made or destroyed since (one global count of such edits),
+    // a query through the cursor reads neither the path's object nor its tables unless the
+    // follower leaves the window. A Local path is checked against its object's pose on every
+    // query, as without a cursor. Debug builds compare the copies with the path on every query.
     class Cursor {
     private:
         friend class SplinePath;
         static constexpr int kEntries = 8;  // the entries of kEntries - 1 intervals
+        const SplinePath* path = nullptr;   // the path the copies below are of
+        uint64_t edits = 0;                 // gPathEdits when they were taken; 0: check the path
         uint64_t bake = 0;                  // bakeId_ of the path it was filled from; 0 never is one
+        float length = 0.0f, inverseLength = 0.0f, spacing = 0.0f, inverseSpacing = 0.0f;
+        int total = 0;                      // intervals of the distance table
+        int segments = 0;
+        bool closed = false;
+        bool worldUp = false;               // the path's up is world up
         int first = -1;                     // interval j is in the window for first <= j < last
         int last = -1;
         int segment = -1;
         InverseEntry entries[kEntries]{};   // entries first .. last of the path's table
         Cubic cubic{};
     };
+    // Whether a follower at `distance` is at or past the end: what `PercentAtDistance(distance)
+    // >= 1`, or a distance of at least the length, or a path of no length say, through its cursor.
+    bool ReachedEnd(float distance, Cursor& cursor) const;
     // SampleAtDistance, through a follower's cursor.
     SplineSample SampleAtDistance(float distance, Cursor& cursor) const;
     // Where a follower at `distance` stands and how it is turned, through its cursor: the position
@@ -126,6 +143,9 @@ public:
         Quaternion rotation;
     };
     Pose PoseAtDistance(float distance, Cursor& cursor) const;
+
+    SplinePath() { CountEdit(); }
+    ~SplinePath() override { CountEdit(); }
 
 protected:
     void OnCreate() override;
@@ -170,7 +190,14 @@ private:
     // The steps of SampleAtDistance through a cursor up to the curve's position and derivative at
     // the distance (brought into 0..length as `d`, at parameter `u`); false for a path of no length.
     bool LookUp(float distance, Cursor& cursor, float& d, float& u, Vector3& position, Vector3& derivative) const;
-    float NormalizeDistance(float distance) const;
+    float NormalizeDistance(float distance) const { return NormalizeDistance(distance, length_, closed); }
+    static float NormalizeDistance(float distance, float length, bool closed);
+    // Brings the path up to date and the cursor's copies of its numbers with it, unless they are
+    // current; false for a path of no length.
+    bool Prepare(Cursor& cursor) const;
+    // Any edit, bake, creation or destruction of any path: cursors' copies are current only while
+    // this count stands where it stood when they were taken.
+    static void CountEdit();
 
     // Authored.
     std::vector<Vector3> points;

@@ -268,6 +268,9 @@ TEST_F(SplinePathTest, ACursorAnswersExactlyLikeThePathThroughReshapesMovesAndOt
         for (float d = 0.0f; d < length + 2.0f; d += 0.146f) distances.push_back(d);  // on past the end
         for (float d : {length * 0.7f, length * 0.2f, -1.5f, length * 0.9f, length, 5.0f}) distances.push_back(d);
         for (float d : distances) {
+            // Asked first, so that it sees an edit before the path's own queries bake it.
+            const bool end = path->ReachedEnd(d, cursor);
+            ASSERT_EQ(end, length <= 0.0f || d >= length || path->PercentAtDistance(d) >= 1.0f) << "at " << d;
             const SplineSample want = path->SampleAtDistance(d), got = path->SampleAtDistance(d, cursor);
             ASSERT_EQ(got.position, want.position) << "at " << d;
             ASSERT_EQ(got.direction, want.direction) << "at " << d;
@@ -301,6 +304,11 @@ TEST_F(SplinePathTest, ACursorAnswersExactlyLikeThePathThroughReshapesMovesAndOt
     walk(circle, "closed loop, shifted");
     circle->SetPoints(bigger);
     walk(circle, "closed loop, re-shaped");
+    // An edit seen first through the cursor, which holds the old shape's numbers and entries.
+    circle->SetPoints(shifted);
+    const SplinePath::Pose first = circle->PoseAtDistance(5.0f, cursor);
+    EXPECT_EQ(first.position, circle->SampleAtDistance(5.0f).position);
+    EXPECT_EQ(circle->ReachedEnd(circle->Length() * 0.75f, cursor), false);
 }
 
 // Nearest keeps tables of its own, built on demand: they must follow a change of shape.
