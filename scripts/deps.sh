@@ -8,6 +8,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth mesa-utils libgl1-mesa-dri fonts-dejavu-core
+  python3-matplotlib
 )
 
 missing=()

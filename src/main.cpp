@@ -1,12 +1,17 @@
 #include <string>
 #include <vector>
 
+#include "debug/SimulateCommand.h"
 #include "flow/GameTypes.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "simulate") {
+        Corvale::Brinholt::GameTypes::RegisterAll();
+        return Corvale::Brinholt::SimulateCommand::Main({args.begin() + 1, args.end()});
+    }
     std::string error;
     auto options = Platform::ParseArguments(args, error);
     if (!options) {

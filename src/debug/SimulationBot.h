@@ -1,0 +1,83 @@
+#pragma once
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/Vector2.h"
+#include "platform/Vector3.h"
+
+namespace Corvale::Brinholt {
+
+// A scripted player for the economy simulator. Each decision step it is shown what a player sees
+// of the level (a View) and answers with a joystick push and, at the workshop, an upgrade to buy.
+// The greedy bot steers to the nearest fish its crew can catch, sells when the cargo is full, pays
+// the cheapest open site once it can afford it and buys the upgrade that pays back first; the
+// wanderer cruises to random points and only sells and pays when it happens to be able to.
+class SimulationBot {
+public:
+    enum class Kind { Greedy, Wanderer };
+
+    struct Place {
+        Platform::Vector3 position;
+        float radius = 2;  // how close counts as inside
+    };
+    struct Site {
+        Place place;
+        int remainingCost = 0;
+        std::string name;
+    };
+    struct Upgrade {
+        std::string name;
+        int level = 0;
+        double nextCost = 0;
+        bool maxed = false;
+    };
+    struct View {
+        float time = 0;
+        Platform::Vector3 boat;
+        bool boatControllable = true;  // false while the boat is moved, or the level paused
+        int cargoFree = 0;
+        int cargoCapacity = 0;
+        int smallestFishSpace = 1;
+        int currency = 0;
+        bool fishUncatchableByPower = false;  // fish the crew is too weak for exist
+        std::vector<Platform::Vector3> fish;  // catchable fish, by position
+        std::vector<Place> stalls;            // where cargo sells
+        std::vector<Place> idleStalls;        // where produced fish are handed over
+        std::vector<Site> sites;              // open building sites
+        std::optional<Place> workshop;        // the upgrade screen's circle
+        bool workshopScreenShown = false;
+        std::vector<Upgrade> upgrades;
+        float levelExtent = 60;  // half-width of the playable sea around the origin
+    };
+    struct Decision {
+        Platform::Vector2 push;   // joystick direction, length at most 1
+        std::string buyUpgrade;   // empty: buy nothing
+        std::string goal;         // what it is doing, for the log
+    };
+
+    SimulationBot(Kind kind, unsigned seed);
+    Decision Decide(const View& view, float dt);
+    Kind GetKind() const { return kind_; }
+
+private:
+    enum class Goal { Fish, Sell, Pay, Upgrade, IdleStall, Wander };
+    Decision SteerTo(const View& v, Platform::Vector3 target, float arriveRadius, float dt, const char* goal);
+    const Site* CheapestSite(const View& v) const;
+    const Upgrade* BestUpgrade(const View& v) const;
+
+    Kind kind_;
+    std::mt19937 rng_;
+    Goal goal_ = Goal::Fish;
+    bool selling_ = false;          // heading for or waiting at a stall until the cargo is empty
+    float sellWait_ = 0;            // seconds spent at the stall
+    Platform::Vector3 wanderTarget_;
+    float wanderLeft_ = 0;
+    Platform::Vector3 lastBoat_;
+    float stuckTime_ = 0;
+    float dodgeLeft_ = 0;
+    float dodgeSign_ = 1;
+};
+
+}  // namespace Corvale::Brinholt
