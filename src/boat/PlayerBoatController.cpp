@@ -5,6 +5,8 @@
 
 #include "boat/Boat.h"
 #include "boat/JoystickInputManager.h"
+#include "economy/FishStall.h"
+#include "economy/IdleFishStall.h"
 #include "economy/UpgradeTable.h"
 #include "fishing/Fishermen.h"
 #include "flow/LevelManager.h"
@@ -66,6 +68,16 @@ void PlayerBoatController::OnCreate() {
     instance = this;
     isInstance_ = true;
     BoatController::OnCreate();
+    FishStall::OnTransactionProposal.Join<&PlayerBoatController::HandleFishStall>(this);
+    FishStall::OnTransactionEnd.Join<&PlayerBoatController::HandleEndFishStall>(this);
+    if ((collectingBoat_ = boat.Get())) IdleFishStall::OnMustCollectFish.Join<&Boat::HandleFishCollect>(collectingBoat_);
+}
+
+void PlayerBoatController::OnDestroy() {
+    if (!isInstance_) return;
+    FishStall::OnTransactionProposal.Leave<&PlayerBoatController::HandleFishStall>(this);
+    FishStall::OnTransactionEnd.Leave<&PlayerBoatController::HandleEndFishStall>(this);
+    if (collectingBoat_) IdleFishStall::OnMustCollectFish.Leave<&Boat::HandleFishCollect>(collectingBoat_);
 }
 
 void PlayerBoatController::OnStart() {

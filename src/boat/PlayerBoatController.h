@@ -60,12 +60,16 @@ protected:
     void OnCreate() override;
     void OnStart() override;
     void OnPhysicsStep() override;
+    void OnDestroy() override;
 
 private:
     std::map<std::string, PersistentInt> upgradeSaveData;
     bool isSellingFish = false;
     bool insideCutscene = false;
     bool isInstance_ = false;
+    // The boat whose HandleFishCollect was joined; a plain pointer, only compared when leaving
+    // (the boat's own component may already be gone by then).
+    Boat* collectingBoat_ = nullptr;
 
     static inline Platform::Ref<PlayerBoatController> instance;
 };

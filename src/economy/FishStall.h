@@ -1,10 +1,18 @@
 #pragma once
+#include <vector>
+
 #include "economy/Building.h"
+#include "platform/Ref.h"
+#include "platform/Routine.h"
 #include "platform/StaticEvent.h"
 
 namespace Platform {
+class Animator;
+class Collider;
 class Transform;
-}
+class TriggerEventSender;
+class TypeRegistry;
+}  // namespace Platform
 
 namespace Corvale::Brinholt {
 
@@ -18,6 +26,36 @@ public:
     static inline Platform::StaticEvent<> OnTransactionEnd;
     // A fish leaves the cargo for the stall; raised while it is still a child of its container.
     static inline Platform::StaticEvent<Platform::Transform*> OnFishSold;
+
+    // Addressed: the player's boat accepted this stall's proposal with all the fish it carries.
+    void HandleTransactionConfirmed(FishStall* fishStall, std::vector<Platform::Transform*> fishList);
+    bool MustStop() const { return mustStop; }
+
+    // The circle the player's boat enters (bots and tools find the place through it).
+    Platform::TriggerEventSender* InteractionCircle() const { return interactionCircle.Get(); }
+
+    static void Register(Platform::TypeRegistry& r);
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+
+private:
+    void HandleCircleEnter(Platform::Collider* other);
+    void HandleCircleExit(Platform::Collider* other);
+    // Uses up the list: one fish every timeBetweenFish seconds, until it is empty or mustStop.
+    Platform::Routine FishTrade(std::vector<Platform::Ref<Platform::Transform>> fishList);
+    // A sold fish reached fishEndPoint: it pays and goes.
+    void FishCallback(Platform::Ref<Platform::Transform> fish);
+
+    float timeBetweenFish = 0.2f;     // seconds between two departures
+    float shipFlyingDuration = 0.5f;  // seconds of one fish's flight to the stall
+    Platform::Ref<Platform::TriggerEventSender> interactionCircle;
+    Platform::Ref<Platform::Transform> fishEndPoint;
+    Platform::Ref<Platform::Animator> animator;
+    bool mustStop = false;  // cleared only when a sale run ends
+
+    bool joined_ = false;
 };
 
 }  // namespace Corvale::Brinholt

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "boat/Boat.h"
+#include "economy/FishStall.h"
 #include "fishing/Fish.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -148,6 +149,7 @@ void FishContainer::OnCreate() {
     }
     Log::Info("dimensions: " + dimensions.ToString());
     Boat::OnMustMoveToContainer.Join<&FishContainer::HandleMustMoveToContainer>(this);
+    FishStall::OnFishSold.Join<&FishContainer::HandleFishSold>(this);
     joined_ = true;
     ShowLabel();
 }
@@ -155,6 +157,7 @@ void FishContainer::OnCreate() {
 void FishContainer::OnDestroy() {
     if (!joined_) return;
     Boat::OnMustMoveToContainer.Leave<&FishContainer::HandleMustMoveToContainer>(this);
+    FishStall::OnFishSold.Leave<&FishContainer::HandleFishSold>(this);
     joined_ = false;
 }
 

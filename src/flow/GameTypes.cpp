@@ -9,10 +9,15 @@
 #include "boat/PlayerCharacterController.h"
 #include "debug/HackKeyMapping.h"
 #include "debug/HackerHelper.h"
+#include "economy/BoatWorkshop.h"
 #include "economy/Building.h"
+#include "economy/Collectable.h"
 #include "economy/CurrencyManager.h"
+#include "economy/FishStall.h"
+#include "economy/IdleFishStall.h"
 #include "economy/UpgradeData.h"
 #include "economy/UpgradeLevelData.h"
+#include "economy/UpgradeScreen.h"
 #include "economy/UpgradeTable.h"
 #include "fishing/Fish.h"
 #include "fishing/FishContainer.h"
@@ -63,6 +68,10 @@ void GameTypes::RegisterAll() {
     HackerHelper::Register(r);
     CurrencyManager::Register(r);
     Building::Register(r);
+    FishStall::Register(r);
+    IdleFishStall::Register(r);
+    CoinUI::Collectable::Register(r);
+    BoatWorkshop::Register(r);
     UpgradeLevelData::Register(r);
     UpgradeData::Register(r);
     UpgradeTable::Register(r);
@@ -94,6 +103,7 @@ void GameTypes::RegisterAll() {
     TapToPlay::Register(r);
     TutorialPanel::Register(r);
     SwipeToPlay::Register(r);
+    UpgradeScreen::Register(r);
 
     // Start-up checks of the authored data (the application refuses to start on a broken one).
     Platform::Application::AddStartupCheck(&MultisceneLevelManagement::ProgressionCheck::Run);

@@ -51,6 +51,10 @@ public:
     static void ToggleFish();
     static void ToggleFishContainer();
 
+    // This instance's own table (the static UpgradeTable() reads the current instance's): what a
+    // scene being loaded authors, before its level manager becomes the current one.
+    const Brinholt::UpgradeTable* OwnUpgradeTable() const { return upgradeTable; }
+
     static void Register(Platform::TypeRegistry& r);
 
 protected:
