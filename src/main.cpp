@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
     auto options = Platform::ParseArguments(args, error);
     if (!options) {
         Platform::Log::Error(error);
-        Platform::Log::Info(Platform::UsageText());
+        std::fputs(Platform::UsageText().c_str(), stderr);
         return 2;
     }
     Corvale::Brinholt::GameTypes::RegisterAll();

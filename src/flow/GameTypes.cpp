@@ -2,6 +2,13 @@
 
 #include "analytics/AnalyticsLogs.h"
 #include "boat/Boat.h"
+#include "debug/DebugCanvas.h"
+#include "debug/DebugConsole.h"
+#include "debug/DebugPanelOpener.h"
+#include "debug/Draggable.h"
+#include "debug/FPSDisplay.h"
+#include "debug/FPSDisplayWindow.h"
+#include "debug/NoDragScrollRect.h"
 #include "boat/BoatController.h"
 #include "boat/BoatData.h"
 #include "boat/JoystickInputManager.h"
@@ -46,6 +53,9 @@
 #include "ui/TapToPlay.h"
 #include "ui/TutorialPanel.h"
 #include "ui/WinScreen.h"
+#include "utils/MultiImageButton.h"
+#include "utils/ObjectPool.h"
+#include "utils/PoolObjectDeactivationCaller.h"
 #include "utils/TouchHandler2D.h"
 #include "utils/TouchInput2D.h"
 #include "utils/TouchInput3D.h"
@@ -104,6 +114,16 @@ void GameTypes::RegisterAll() {
     TutorialPanel::Register(r);
     SwipeToPlay::Register(r);
     UpgradeScreen::Register(r);
+    CorvaleResources::CorvaleUtils::ObjectPool::Register(r);
+    CorvaleResources::CorvaleUtils::PoolObjectDeactivationCaller::Register(r);
+    CorvaleResources::CorvaleUtils::MultiImageButton::Register(r);
+    CorvaleUtils::FPSDisplay::Register(r);
+    CorvaleUtils::FPSDisplayWindow::Register(r);
+    CorvaleUtils::DebugConsole::Register(r);
+    CorvaleUtils::DebugCanvas::Register(r);
+    CorvaleUtils::Draggable::Register(r);
+    CorvaleUtils::NoDragScrollRect::Register(r);
+    CorvaleUtils::DebugPanelOpener::Register(r);
 
     // Start-up checks of the authored data (the application refuses to start on a broken one).
     Platform::Application::AddStartupCheck(&MultisceneLevelManagement::ProgressionCheck::Run);

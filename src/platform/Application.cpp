@@ -35,6 +35,10 @@ struct AnalyticsBinding {
     ~AnalyticsBinding() { Analytics::SetBackend(nullptr); }
 };
 
+// A log file is rotated past 4 MB; three old ones are kept.
+constexpr size_t kLogFileBytes = 4u << 20;
+constexpr int kLogFilesKept = 3;
+
 bool ParseLong(const std::string& s, long& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
@@ -56,6 +60,10 @@ std::string UsageText() {
            "  --size WxH            window or headless screen size in pixels (default 1280x720)\n"
            "  --portrait            a portrait window (720x1280)\n"
            "  --debug-keys          F5 wins and F6 loses the running level\n"
+           "  --log-level LEVEL     what the terminal shows: error, warning (default) or info\n"
+           "  -v, --verbose         the same as --log-level info\n"
+           "  --log-file PATH       the full log (default: brinholt.log in the per-user data folder;\n"
+           "                        none: no file)\n"
            "  --version             print the version and exit\n";
 }
 
@@ -80,6 +88,17 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
             o.height = 1280;
         } else if (a == "--version") o.showVersion = true;
         else if (a == "--help" || a == "-h") o.showHelp = true;
+        else if (a == "-v" || a == "--verbose") o.logLevel = "info";
+        else if (a == "--log-level") {
+            if (!value(v)) return std::nullopt;
+            if (!Log::ParseLevel(v)) {
+                error = "--log-level needs error, warning or info, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.logLevel = v;
+        } else if (a == "--log-file") {
+            if (!value(o.logFile)) return std::nullopt;
+        }
         else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
             if (!ParseLong(v, o.frames) || o.frames < 0) {
@@ -139,6 +158,16 @@ int Application::Run() {
         return 0;
     }
     PlatformTypes::RegisterAll();
+    Log::SetTerminalLevel(Log::ParseLevel(options_.logLevel).value_or(LogLevel::Warning));
+    // The full log, every kind of line, in a file that the next run rotates.
+    struct LogFileGuard {
+        ~LogFileGuard() { Log::CloseFile(); }
+    } logFileGuard;
+    if (options_.logFile != "none") {
+        std::string logError;
+        const std::string logPath = options_.logFile.empty() ? Log::DefaultFilePath() : options_.logFile;
+        if (!Log::OpenFile(logPath, kLogFileBytes, kLogFilesKept, logError)) Log::Warning(logError);
+    }
 
     EngineOptions eo;
     eo.headless = options_.headless;

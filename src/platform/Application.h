@@ -22,6 +22,8 @@ struct AppOptions {
     std::string analyticsPath;   // --analytics: where analytics events are appended
     std::string startScene;      // --scene: start here instead of build index 0 (development)
     bool debugKeys = false;      // --debug-keys: F5 wins, F6 loses the running level
+    std::string logLevel = "warning";  // --log-level (or -v for info): the least the terminal shows
+    std::string logFile;         // --log-file: empty means the per-user data folder; "none" writes none
     bool portrait = false;
     int width = 1280, height = 720;
     bool showVersion = false;

@@ -1,5 +1,7 @@
 #include "platform/PlatformTypes.h"
 
+#include "platform/ConstraintSource.h"
+#include "platform/PositionConstraint.h"
 #include "platform/TypeRegistry.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
@@ -78,6 +80,8 @@ void PlatformTypes::RegisterAll() {
     Scrollbar::Register(r);
     ScrollView::Register(r);
     HorizontalLayoutGroup::Register(r);
+    ConstraintSource::Register(r);
+    PositionConstraint::Register(r);
 }
 
 }  // namespace Platform

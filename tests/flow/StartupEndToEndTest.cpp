@@ -167,7 +167,7 @@ TEST(StartUpProcess, ScriptedDragStartsTheLevelAndTheStoreCarriesOver) {
 )";
     auto run = [&](const std::string& extra) {
         const std::string command =
-            std::string(BRINHOLT_EXECUTABLE) + " --headless --frames 420 --debug-keys --prefs " +
+            std::string(BRINHOLT_EXECUTABLE) + " --headless --frames 420 --debug-keys --log-level info --log-file none --prefs " +
             (dir / "prefs.sqlite3").string() + " --analytics " + (dir / "a.jsonl").string() + " " + extra +
             " > " + (dir / "out.txt").string() + " 2>&1";
         return std::system(command.c_str());

@@ -21,9 +21,18 @@ public:
     void SetColor(Color c) { color = c; }
     Color GetColor() const { return color; }
     void SetAlpha(float a) { color.a = a; }
-    // Set by controls for their press and disabled looks.
-    void SetTint(Color t) { tint_ = t; }
-    Color Tint() const { return tint_; }
+    // Set by controls for their press and disabled looks; ends a cross-fade under way.
+    void SetTint(Color t) {
+        tint_ = t;
+        fading_ = false;
+    }
+    Color Tint() const { return fading_ ? FadedTint() : tint_; }
+    // Fades the tint from its present value to `target` over `duration` seconds: of the real
+    // (unscaled) clock when `ignoreTimeScale`, else of game time. Without `useAlpha` the tint's
+    // alpha stays as it is. A duration of 0 or less sets it at once. Nothing runs per frame: the
+    // tint is worked out from the clock when it is read.
+    void CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha);
+    bool IsFading() const;
     // The element's rectangle (its RectTransform's, or an empty one at the pivot).
     UiRect LocalRect() const;
 
@@ -34,7 +43,15 @@ protected:
     Vector3 ToWorld(Vector2 local) const;
 
 private:
+    Color FadedTint() const;
+    double FadeClock() const;
     Color tint_ = Color::White();
+    // The fade under way: from tint_ to fadeTarget_, from fadeStart_ on the chosen clock.
+    bool fading_ = false;
+    bool fadeRealTime_ = true;
+    Color fadeTarget_;
+    double fadeStart_ = 0;
+    float fadeDuration_ = 0;
 };
 
 }  // namespace Platform

@@ -364,7 +364,7 @@ struct RunResult {
 RunResult RunGame(const std::string& args) {
     std::string prefs = ::testing::TempDir() + "input_cli_prefs.sqlite";
     std::string command =
-        std::string(BRINHOLT_EXECUTABLE) + " --headless --prefs " + prefs + " " + args + " 2>&1";
+        std::string(BRINHOLT_EXECUTABLE) + " --headless --log-file none --prefs " + prefs + " " + args + " 2>&1";
     RunResult r{-1, {}};
     FILE* p = popen(command.c_str(), "r");
     if (!p) return r;

@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+
+#include "platform/Ref.h"
+#include "platform/SceneObject.h"
+#include "utils/SerializableDictionary.h"
+
+namespace CorvaleResources::CorvaleUtils {
+
+// Scene objects by name; values are authored as object paths.
+class StringSceneObjectDictionary : public SerializableDictionary<std::string, Platform::Ref<Platform::SceneObject>> {};
+
+}  // namespace CorvaleResources::CorvaleUtils
