@@ -102,6 +102,8 @@ int SimulateCommand::Main(const std::vector<std::string>& args) {
         }
     }
     Platform::Assets::SetRoot(assets);
+    // The levels' own chatter would bury the progress bar; warnings and errors still show.
+    Platform::Log::SetTerminalLevel(Platform::LogLevel::Warning);
     if (all) {
         std::string error;
         levels = ChapterLevels(error);

@@ -13,6 +13,15 @@ namespace {
 
 float FlatDistance(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
+// A fish flees from a boat this close (its detector's radius in the fish template).
+constexpr float kFishFright = 6;
+// A fish chased this long without coming into reach is left alone for a while.
+constexpr float kGiveUpChase = 12, kIgnoreFor = 40;
+// Slower than this while pushing (units per second) is stuck on a shore.
+constexpr float kStuckSpeed = 1;
+// How far ahead of a swimming fish the bot aims at most, seconds.
+constexpr float kMaxLead = 1.5f;
+
 // Weight of one more level of an upgrade kind, against its price: what the greedy bot believes a
 // level is worth in earning speed. Tuned by hand; the simulator's job is to show where it is wrong.
 double UpgradeWorth(const std::string& name, bool weakCrew) {
@@ -56,7 +65,7 @@ SimulationBot::Decision SimulationBot::SteerTo(const View& v, Vector3 target, fl
     Vector2 push{to.x / dist, to.z / dist};
     // Stuck on a shore: the boat hardly moved while pushing. Turn aside for a moment.
     float moved = FlatDistance(v.boat, lastBoat_);
-    stuckTime_ = moved < 0.05f * dt * 60 ? stuckTime_ + dt : 0;
+    stuckTime_ = moved < kStuckSpeed * dt ? stuckTime_ + dt : 0;
     if (stuckTime_ > 1.5f && dodgeLeft_ <= 0) {
         dodgeLeft_ = 1.2f;
         dodgeSign_ = std::uniform_int_distribution<int>(0, 1)(rng_) ? 1.f : -1.f;
@@ -135,10 +144,40 @@ SimulationBot::Decision SimulationBot::Decide(const View& v, float dt) {
 
     // Fishing: the nearest catchable fish; with none left, the idle stalls' produce.
     if (!v.fish.empty()) {
-        Vector3 best = v.fish.front();
-        for (const Vector3& f : v.fish)
-            if (FlatDistance(f, v.boat) < FlatDistance(best, v.boat)) best = f;
-        d = SteerTo(v, best, 0.5f, dt, "fish");
+        // Where each fish will be when the boat gets there, roughly: a fish on its ring swims about
+        // as fast as the boat, so a chase from behind never closes.
+        auto aimAt = [&](size_t i) {
+            const Vector3 vel = i < v.fishVelocity.size() ? v.fishVelocity[i] : Vector3{};
+            const float lead = std::min(FlatDistance(v.fish[i], v.boat) / std::max(v.boatSpeed, 1.f), kMaxLead);
+            return v.fish[i] + vel * lead;
+        };
+        // Keep the fish being chased while it is there and not much farther than the nearest one.
+        size_t target = v.fish.size(), nearest = v.fish.size();
+        float nearestDist = std::numeric_limits<float>::max();
+        for (size_t i = 0; i < v.fish.size(); ++i) {
+            const int id = i < v.fishId.size() ? v.fishId[i] : -1;
+            if (id == chased_) target = i;
+            if (auto it = ignoredUntil_.find(id); it != ignoredUntil_.end() && it->second > v.time) continue;
+            const float dist = FlatDistance(aimAt(i), v.boat);
+            if (dist < nearestDist) nearestDist = dist, nearest = i;
+        }
+        if (nearest == v.fish.size()) nearest = 0;  // every fish given up on: try again anyway
+        if (target == v.fish.size() || FlatDistance(aimAt(target), v.boat) > 2 * nearestDist + 5) target = nearest;
+        const int id = target < v.fishId.size() ? v.fishId[target] : -1;
+        if (id != chased_) chased_ = id, chaseOutOfReach_ = 0;
+        const float dist = FlatDistance(v.fish[target], v.boat);
+        chaseOutOfReach_ = dist < v.fishingRadius ? 0 : chaseOutOfReach_ + dt;
+        if (chaseOutOfReach_ > kGiveUpChase) ignoredUntil_[id] = v.time + kIgnoreFor, chased_ = -1;
+        // Close enough to fish: keep the fish inside the crew's circle but out of its own fright
+        // distance, going along with it, so that it swims its ring and does not flee over an island.
+        const Vector3 vel = target < v.fishVelocity.size() ? v.fishVelocity[target] : Vector3{};
+        if (dist < v.fishingRadius - 0.8f && dist > kFishFright + 0.3f) {
+            d.goal = "fish";
+            const float speed = std::hypot(vel.x, vel.z);
+            if (speed > 0.5f) d.push = Vector2{vel.x / speed, vel.z / speed};
+        } else {
+            d = SteerTo(v, dist <= kFishFright + 0.3f ? v.fish[target] : aimAt(target), 0.5f, dt, "fish");
+        }
     } else if (!v.idleStalls.empty()) {
         d = SteerTo(v, v.idleStalls.front().position, v.idleStalls.front().radius * 0.5f, dt, "idle stall");
     } else if (!empty && !v.stalls.empty()) {

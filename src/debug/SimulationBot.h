@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -21,6 +22,7 @@ public:
     struct Place {
         Platform::Vector3 position;
         float radius = 2;  // how close counts as inside
+        int waiting = 0;   // fish an idle stall holds ready
     };
     struct Site {
         Place place;
@@ -43,6 +45,10 @@ public:
         int currency = 0;
         bool fishUncatchableByPower = false;  // fish the crew is too weak for exist
         std::vector<Platform::Vector3> fish;  // catchable fish, by position
+        std::vector<Platform::Vector3> fishVelocity;  // and their movement, units per second
+        std::vector<int> fishId;              // and who they are, the same from look to look
+        float boatSpeed = 6;                  // top speed, units per second
+        float fishingRadius = 8;              // the crew's circle
         std::vector<Place> stalls;            // where cargo sells
         std::vector<Place> idleStalls;        // where produced fish are handed over
         std::vector<Site> sites;              // open building sites
@@ -78,6 +84,11 @@ private:
     float stuckTime_ = 0;
     float dodgeLeft_ = 0;
     float dodgeSign_ = 1;
+    // The fish being chased, how long it has stayed out of the crew's reach, and fish given up on
+    // (out of reach behind an island) until a time.
+    int chased_ = -1;
+    float chaseOutOfReach_ = 0;
+    std::map<int, float> ignoredUntil_;
 };
 
 }  // namespace Corvale::Brinholt

@@ -113,12 +113,13 @@ bool SimulationReport::WriteLevel(const std::string& dir, const std::vector<Simu
             if (!r.greedy && d.rfind(r.bot + ":", 0) == 0) md << "- (slow bot, not counted) " << d << "\n";
 
     ev << "bot,time,kind,what,currency\n";
-    sm << "bot,time,currency,cargo_used,cargo_capacity\n";
+    sm << "bot,time,currency,cargo_used,cargo_capacity,x,z,goal\n";
     for (auto& r : runs) {
         for (auto& e : r.events)
             ev << Csv(r.bot) << "," << e.time << "," << e.kind << "," << Csv(e.what) << "," << e.currency << "\n";
         for (auto& s : r.samples)
-            sm << Csv(r.bot) << "," << s.time << "," << s.currency << "," << s.cargoUsed << "," << s.cargoCapacity << "\n";
+            sm << Csv(r.bot) << "," << s.time << "," << s.currency << "," << s.cargoUsed << "," << s.cargoCapacity << ","
+               << s.x << "," << s.z << "," << Csv(s.goal) << "\n";
     }
     md.close(), ev.close(), sm.close();
     Plot(dir);

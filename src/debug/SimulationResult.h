@@ -18,6 +18,8 @@ struct SimulationResult {
         int currency = 0;
         int cargoUsed = 0;
         int cargoCapacity = 0;
+        float x = 0, z = 0;  // the boat on the sea
+        std::string goal;    // what the bot was doing
     };
 
     std::string level;

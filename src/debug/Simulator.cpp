@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <cmath>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 
 #include "boat/Boat.h"
 #include "boat/PlayerBoatController.h"
+#include "debug/DebugConsole.h"
+#include "economy/BoatWorkshop.h"
 #include "economy/CurrencyManager.h"
 #include "economy/FishStall.h"
+#include "economy/IdleFishStall.h"
 #include "economy/UpgradeScreen.h"
 #include "economy/UpgradeTable.h"
 #include "fishing/Fish.h"
@@ -17,6 +23,7 @@
 #include "fishing/Fishermen.h"
 #include "flow/LevelManager.h"
 #include "platform/Assets.h"
+#include "platform/AuthoringError.h"
 #include "platform/BuildList.h"
 #include "platform/Engine.h"
 #include "platform/Preferences.h"
@@ -27,6 +34,8 @@
 #include "platform/input/InputEvent.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/physics/TriggerEventSender.h"
 #include "platform/ui/UiSystem.h"
 #include "ui/TapToPlay.h"
 #include "utils/TouchInput2D.h"
@@ -81,18 +90,43 @@ struct Runtime {
     }
 };
 
-// What the bot sees of the level; the fish are gathered once (a level's fish are all there from the
-// start and only ever leave).
+// Where a circle of the economy is: its sphere's centre and radius in the world.
+std::optional<SimulationBot::Place> PlaceOf(const Platform::TriggerEventSender* circle) {
+    if (!circle || !circle->GetSceneObject()->ActiveInHierarchy()) return std::nullopt;
+    const auto* sphere = circle->GetComponent<Platform::SphereCollider>();
+    if (!sphere) return std::nullopt;
+    const Platform::Bounds b = sphere->WorldBounds();
+    return SimulationBot::Place{b.center, b.extents.x};
+}
+
+// What the bot sees of the level. The level's economy is gathered once at the start (a level's
+// fish, stalls and workshop all exist from its load, inactive until built, and only fish leave).
 class Observer {
 public:
-    explicit Observer(Engine& engine) : engine_(engine) {
+    explicit Observer(Engine& engine) {
         for (Fish* f : engine.FindObjectsOfType<Fish>(true))
             if (!f->IsCollectable()) fish_.push_back(f);
+        for (FishStall* s : engine.FindObjectsOfType<FishStall>(true)) stalls_.push_back(s);
+        for (IdleFishStall* s : engine.FindObjectsOfType<IdleFishStall>(true)) idleStalls_.push_back(s);
+        for (BoatWorkshop* w : engine.FindObjectsOfType<BoatWorkshop>(true)) workshops_.push_back(w);
+        for (auto& ref : fish_) {
+            const Vector3 p = ref->GetTransform()->Position();
+            extent_ = std::max({extent_, std::abs(p.x) + 10, std::abs(p.z) + 10});
+            lastSeen_.push_back(p);
+            const FishData* data = ref->FishData();
+            if (!data) continue;
+            auto it = std::find_if(stock_.begin(), stock_.end(), [&](auto& e) { return e.first == data; });
+            if (it == stock_.end()) stock_.emplace_back(data, 1);
+            else ++it->second;
+        }
     }
+
+    bool screenShown = false;  // kept by the workshop's show and hide events
 
     SimulationBot::View Look(float time) {
         SimulationBot::View v;
         v.time = time;
+        v.levelExtent = extent_;
         PlayerBoatController* player = PlayerBoatController::Instance();
         Boat* boat = player ? player->GetComponent<Boat>() : nullptr;
         if (!player || !boat) return v;
@@ -102,39 +136,91 @@ public:
         for (auto& ref : boat->FishContainers())
             if (FishContainer* c = ref.Get()) v.cargoCapacity += c->PiramidStackLimit();
         v.currency = CurrencyManager::Currency();
+        v.boatSpeed = boat->GetData()->Speed;
+        v.fishingRadius = boat->GetData()->FishingRadius;
         Fishermen* crew = boat->Crew();
         const int power = crew ? crew->FishingPower() : 0;
         int smallest = std::numeric_limits<int>::max();
-        for (auto& ref : fish_) {
-            Fish* f = ref.Get();
+        for (size_t i = 0; i < fish_.size(); ++i) {
+            Fish* f = fish_[i].Get();
             if (!f || f->WasCaught() || !f->GetSceneObject()->ActiveInHierarchy() || !f->FishData()) continue;
             if (f->FishData()->FishingPowerRequired > power) {
                 v.fishUncatchableByPower = true;
                 continue;
             }
             smallest = std::min(smallest, f->FishData()->CargoSpace);
-            v.fish.push_back(f->GetTransform()->Position());
+            const Vector3 p = f->GetTransform()->Position();
+            Vector3& last = lastSeen_[i];
+            const float dt = time - lastLook_;
+            v.fish.push_back(p);
+            v.fishId.push_back(static_cast<int>(i));
+            v.fishVelocity.push_back(dt > 0 && dt < 1 ? (p - last) * (1.f / dt) : Vector3{});
+            last = p;
         }
+        lastLook_ = time;
         v.smallestFishSpace = smallest == std::numeric_limits<int>::max() ? 1 : smallest;
+        for (auto& ref : stalls_)
+            if (auto place = ref ? PlaceOf(ref->InteractionCircle()) : std::nullopt) v.stalls.push_back(*place);
+        for (auto& ref : idleStalls_)
+            if (auto place = ref ? PlaceOf(ref->InteractionCircle()) : std::nullopt) {
+                place->waiting = static_cast<int>(ref->FishList().size());
+                v.idleStalls.push_back(*place);
+            }
+        for (auto& ref : workshops_)
+            if (auto place = ref ? PlaceOf(ref->InteractionCircle()) : std::nullopt) v.workshop = *place;
+        v.workshopScreenShown = v.workshop && screenShown;
+        if (const UpgradeTable* table = LevelManager::UpgradeTable())
+            for (const UpgradeData* kind : table->UpgradeData) {
+                if (!kind) continue;
+                SimulationBot::Upgrade u;
+                u.name = kind->Name();
+                u.level = PlayerBoatController::GetUpgradeLevel(u.name);
+                u.nextCost = kind->GetUpgrade(u.level + 1).Cost;
+                // The screen sells one level past the authored ones, then shows "MAX".
+                u.maxed = u.level >= static_cast<int>(kind->SpecifiedUpgrades.size());
+                v.upgrades.push_back(u);
+            }
         return v;
     }
 
     // Every kind of fish in the level at the start, with its count.
-    std::vector<std::pair<const FishData*, int>> Stock() const {
-        std::vector<std::pair<const FishData*, int>> out;
-        for (auto& ref : fish_) {
-            Fish* f = ref.Get();
-            if (!f || !f->FishData()) continue;
-            auto it = std::find_if(out.begin(), out.end(), [&](auto& p) { return p.first == f->FishData(); });
-            if (it == out.end()) out.emplace_back(f->FishData(), 1);
-            else ++it->second;
+    const std::vector<std::pair<const FishData*, int>>& Stock() const { return stock_; }
+
+    // The most the idle stalls can land in `seconds` of play, in currency.
+    double IdleProduction(float seconds) const {
+        double total = 0;
+        for (auto& ref : idleStalls_) {
+            IdleFishStall* s = ref.Get();
+            if (!s || s->FishInterval() <= 0) continue;
+            total += std::floor(seconds / s->FishInterval()) * ProducedValue(*s);
         }
-        return out;
+        return total;
     }
 
 private:
-    Engine& engine_;
+    // The sell value of the fish an idle stall makes, read from its template's Fish component.
+    static int ProducedValue(const IdleFishStall& s) {
+        const Platform::TemplateRef& t = s.CollectableFishTemplate();
+        if (!t) return 0;
+        const auto& root = t->Root();
+        if (!root.contains("components")) return 0;
+        for (const auto& c : root["components"])
+            if (c.value("type", "") == "Fish" && c.contains("fishData")) try {
+                    return Platform::Assets::Load<FishData>(c["fishData"].get<std::string>())->SellValue;
+                } catch (const Platform::AuthoringError&) {
+                    return 0;
+                }
+        return 0;
+    }
+
     std::vector<Platform::Ref<Fish>> fish_;
+    std::vector<Vector3> lastSeen_;
+    std::vector<std::pair<const FishData*, int>> stock_;  // each fish where the previous look saw it
+    float lastLook_ = -1;
+    std::vector<Platform::Ref<FishStall>> stalls_;
+    std::vector<Platform::Ref<IdleFishStall>> idleStalls_;
+    std::vector<Platform::Ref<BoatWorkshop>> workshops_;
+    float extent_ = 40;
 };
 
 std::string FormatMinutes(float seconds) {
@@ -165,6 +251,9 @@ SimulationResult Simulator::Run(const Settings& settings, const std::string& lev
         result.deadEnds.push_back("the level does not load");
         return result;
     }
+    // The log console lays its text out again at every line the level logs; nobody reads it here.
+    for (auto* console : rt.engine->FindObjectsOfType<CorvaleUtils::DebugConsole>(true))
+        console->GetSceneObject()->SetActive(false);
     // Until the prompt waits for its swipe, then one swipe across the screen's middle.
     for (int i = 0; i < 600; ++i) {
         rt.engine->RunFrame();
@@ -185,6 +274,7 @@ SimulationResult Simulator::Run(const Settings& settings, const std::string& lev
     int soldInRun = 0;
     std::string pendingUpgrade;
 
+    Observer observer(*rt.engine);
     // Milestones, heard through the game's own events.
     struct Listening {
         int token;
@@ -202,6 +292,8 @@ SimulationResult Simulator::Run(const Settings& settings, const std::string& lev
         lastProgress = now();
         result.events.push_back({now(), "upgrade", pendingUpgrade, CurrencyManager::Currency()});
     });
+    BoatWorkshop::OnMustShowUpgradeScreen.JoinFunction(&token, [&] { observer.screenShown = true; });
+    BoatWorkshop::OnMustHideUpgradeScreen.JoinFunction(&token, [&] { observer.screenShown = false; });
     LevelManager::OnWinGame.JoinFunction(&token, [&] {
         if (won) return;
         won = true;
@@ -214,13 +306,15 @@ SimulationResult Simulator::Run(const Settings& settings, const std::string& lev
             FishStall::OnFishSold.LeaveFunction(t);
             FishStall::OnTransactionEnd.LeaveFunction(t);
             UpgradeScreen::OnUpgradeBought.LeaveFunction(t);
+            BoatWorkshop::OnMustShowUpgradeScreen.LeaveFunction(t);
+            BoatWorkshop::OnMustHideUpgradeScreen.LeaveFunction(t);
             LevelManager::OnWinGame.LeaveFunction(t);
         }
     } leave{&token};
 
-    Observer observer(*rt.engine);
     SimulationBot bot(kind, static_cast<unsigned>(seed));
     float nextDecision = 0, nextSample = 0;
+    std::string goal;
     const float limit = settings.minutes * 60.f;
     bool reportedStall = false;
     while (now() < limit && !won) {
@@ -229,17 +323,19 @@ SimulationResult Simulator::Run(const Settings& settings, const std::string& lev
             nextDecision = t + kDecisionStep;
             SimulationBot::View view = observer.Look(t);
             SimulationBot::Decision d = bot.Decide(view, kDecisionStep);
+            goal = d.goal;
             rt.input->Inject(InputEvent::Joystick(d.push.x, d.push.y));
             if (!d.buyUpgrade.empty())
                 if (auto* screen = rt.engine->FindFirstObjectOfType<UpgradeScreen>()) {
                     pendingUpgrade = d.buyUpgrade;
-                    (void)screen;  // SIMBUY
+                    screen->BuyButtonClick(d.buyUpgrade);
                 }
         }
         if (t >= nextSample) {
             nextSample = t + 1;
             SimulationBot::View view = observer.Look(t);
-            result.samples.push_back({t, view.currency, view.cargoCapacity - view.cargoFree, view.cargoCapacity});
+            result.samples.push_back(
+                {t, view.currency, view.cargoCapacity - view.cargoFree, view.cargoCapacity, view.boat.x, view.boat.z, goal});
             if (settings.progress) settings.progress(t);
         }
         if (!reportedStall && t - lastProgress > settings.deadEndSeconds) {
@@ -254,7 +350,8 @@ SimulationResult Simulator::Run(const Settings& settings, const std::string& lev
     if (won) result.winTime = result.events.back().time;
     else result.deadEnds.push_back(result.bot + ": not won in " + FormatMinutes(limit));
 
-    // Fish the crew can never catch, whatever it buys.
+    // Fish the crew can never catch, whatever it buys, and prices the level can never pay: all its
+    // fish sold and its idle stalls' whole output over the session.
     if (const UpgradeTable* table = LevelManager::UpgradeTable()) {
         int bestPower = 0;
         if (PlayerBoatController* p = PlayerBoatController::Instance())
@@ -262,11 +359,25 @@ SimulationResult Simulator::Run(const Settings& settings, const std::string& lev
         if (const UpgradeData* power = table->GetUpgradeData("FishingPower"))
             for (int l = 0; l <= static_cast<int>(power->SpecifiedUpgrades.size()); ++l)
                 bestPower = std::max(bestPower, static_cast<int>(power->GetUpgrade(l).Attribute));
-        for (auto& [data, count] : observer.Stock())
+        double earnable = observer.IdleProduction(limit);
+        for (auto& [data, count] : observer.Stock()) {
+            earnable += static_cast<double>(data->SellValue) * count;
             if (data->FishingPowerRequired > bestPower)
                 result.deadEnds.push_back("fish kind " + data->Name() + " needs power " +
                                           std::to_string(data->FishingPowerRequired) + ", the best upgrade gives " +
                                           std::to_string(bestPower));
+        }
+        for (const UpgradeData* kind : table->UpgradeData) {
+            if (!kind) continue;
+            for (int l = 1; l <= static_cast<int>(kind->SpecifiedUpgrades.size()); ++l)
+                if (kind->GetUpgrade(l).Cost > earnable) {
+                    result.deadEnds.push_back("upgrade " + kind->Name() + " level " + std::to_string(l) + " costs " +
+                                              UpgradeScreen::FormatNumber(kind->GetUpgrade(l).Cost) +
+                                              ", more than the level can ever earn (" +
+                                              UpgradeScreen::FormatNumber(earnable) + ")");
+                    break;
+                }
+        }
     }
     result.realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return result;
