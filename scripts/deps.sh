@@ -4,9 +4,10 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config
-  libsdl2-dev libbullet-dev nlohmann-json3-dev libglm-dev libstb-dev libepoxy-dev
+  libsdl2-dev libsdl2-mixer-dev libbullet-dev nlohmann-json3-dev libglm-dev libstb-dev libepoxy-dev
   libsqlite3-dev sqlite3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  sox
   xvfb xauth mesa-utils libgl1-mesa-dri fonts-dejavu-core
   python3-matplotlib
 )

@@ -21,6 +21,13 @@ void FishLine::OnUpdate() {
     Platform::Transform* b = Pos2.Get();
     if (a) start_ = a->Position();
     end_ = b ? b->Position() : start_;
+    Platform::Transform* target = b && b != a ? b : nullptr;
+    const bool moved = out_ && target != target_.Get();  // let go of its fish (gone, landed, another)
+    const bool cast = target && (!out_ || moved);
+    out_ = target != nullptr;
+    target_ = target;
+    if (moved) onReel.Invoke();
+    if (cast) onCast.Invoke();
     if (Platform::LineRenderer* line = Line.Get()) {
         line->SetPosition(0, start_);
         line->SetPosition(1, end_);
@@ -31,7 +38,9 @@ void FishLine::Register(Platform::TypeRegistry& r) {
     r.AddComponent<FishLine>("FishLine")
         .Field("Line", &FishLine::Line)
         .Field("Pos1", &FishLine::Pos1)
-        .Field("Pos2", &FishLine::Pos2);
+        .Field("Pos2", &FishLine::Pos2)
+        .Field("onCast", &FishLine::onCast)
+        .Field("onReel", &FishLine::onReel);
 }
 
 }  // namespace Corvale::Brinholt

@@ -37,6 +37,7 @@
 #include "flow/Chapter.h"
 #include "flow/ChapterDB.h"
 #include "flow/ChapterSlot.h"
+#include "flow/GameEvents.h"
 #include "flow/GameManager.h"
 #include "flow/InputData.h"
 #include "flow/LevelDesign.h"
@@ -49,6 +50,7 @@
 #include "platform/TypeRegistry.h"
 #include "ui/LoseScreen.h"
 #include "ui/ScreenUI.h"
+#include "ui/SettingsScreen.h"
 #include "ui/SwipeToPlay.h"
 #include "ui/TapToPlay.h"
 #include "ui/TutorialPanel.h"
@@ -124,6 +126,8 @@ void GameTypes::RegisterAll() {
     CorvaleUtils::Draggable::Register(r);
     CorvaleUtils::NoDragScrollRect::Register(r);
     CorvaleUtils::DebugPanelOpener::Register(r);
+    SettingsScreen::Register(r);
+    GameEvents::RegisterAll();
 
     // Start-up checks of the authored data (the application refuses to start on a broken one).
     Platform::Application::AddStartupCheck(&MultisceneLevelManagement::ProgressionCheck::Run);

@@ -10,12 +10,20 @@
 #include "platform/Assets.h"
 #include "platform/BuildList.h"
 #include "platform/DebugKeys.h"
+#include "platform/FramePacer.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/PreferencesStore.h"
 #include "platform/PlatformTypes.h"
+#include "platform/PlayerSettings.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/analytics/JsonLinesAnalytics.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/MixerAudio.h"
+#include "platform/audio/RecordingAudio.h"
+#include "platform/input/GamepadHaptics.h"
+#include "platform/input/Haptics.h"
+#include "platform/input/RecordingHaptics.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
@@ -38,6 +46,18 @@ struct AnalyticsBinding {
 // A log file is rotated past 4 MB; three old ones are kept.
 constexpr size_t kLogFileBytes = 4u << 20;
 constexpr int kLogFilesKept = 3;
+// The same for sound and vibration.
+struct AudioBinding {
+    AudioBinding(AudioBackend* audio, HapticsBackend* haptics) {
+        Audio::SetBackend(audio);
+        Haptics::SetBackend(haptics);
+    }
+    ~AudioBinding() {
+        Audio::StopMusic();
+        Audio::SetBackend(nullptr);
+        Haptics::SetBackend(nullptr);
+    }
+};
 
 bool ParseLong(const std::string& s, long& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -64,6 +84,7 @@ std::string UsageText() {
            "  -v, --verbose         the same as --log-level info\n"
            "  --log-file PATH       the full log (default: brinholt.log in the per-user data folder;\n"
            "                        none: no file)\n"
+           "  --fps-report          print a window's measured frame rate at the end\n"
            "  --version             print the version and exit\n";
 }
 
@@ -82,6 +103,7 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
         std::string v;
         if (a == "--headless") o.headless = true;
         else if (a == "--debug-keys") o.debugKeys = true;
+        else if (a == "--fps-report") o.fpsReport = true;
         else if (a == "--portrait") {
             o.portrait = true;
             o.width = 720;
@@ -249,6 +271,24 @@ int Application::Run() {
         }
     }
 
+    // Sound: the device in a window, a recorder headless or when there is no device (one line
+    // says so, and the game runs silent). Vibration: a game controller's rumble in a window.
+    RecordingAudio recordingAudio;
+    std::unique_ptr<MixerAudio> mixer;
+    if (renderer.IsWindowed()) {
+        mixer = std::make_unique<MixerAudio>();
+        std::string audioError;
+        if (!mixer->Open(audioError)) {
+            Log::Warning("No audio device (" + audioError + "): the game runs silent");
+            mixer.reset();
+        }
+    }
+    RecordingHaptics recordingHaptics;
+    GamepadHaptics gamepadHaptics(input);
+    AudioBinding audioBinding(mixer ? static_cast<AudioBackend*>(mixer.get()) : &recordingAudio,
+                              renderer.IsWindowed() ? static_cast<HapticsBackend*>(&gamepadHaptics) : &recordingHaptics);
+    PlayerSettings::Load();
+
     JsonLinesAnalytics analytics(options_.analyticsPath.empty() ? JsonLinesAnalytics::DefaultPath()
                                                                 : options_.analyticsPath);
     AnalyticsBinding analyticsBinding(&analytics);
@@ -263,10 +303,16 @@ int Application::Run() {
 
     long frame = 0;
     auto last = std::chrono::steady_clock::now();
+    FramePacer pacer;
+    // The report leaves out the first frames, which load the level and compile shaders.
+    constexpr long kReportFrom = 10;
+    std::chrono::steady_clock::time_point reportStart;
     while (!engine.QuitRequested() && (options_.frames < 0 || frame < options_.frames)) {
         if (!options_.screenshotPath.empty() && frame == options_.frames - 1) renderer.RequestScreenshot(options_.screenshotPath);
         engine.RunFrame();
         ++frame;
+        if (renderer.IsWindowed()) pacer.Wait(PlayerSettings::FrameRateCap());
+        if (frame == kReportFrom) reportStart = std::chrono::steady_clock::now();
         // Interactive play runs on the measured clock; timed runs keep the virtual 1/60 s frames,
         // so a windowed --frames run reaches the same state as a headless one.
         if (renderer.IsWindowed() && options_.frames < 0) {
@@ -276,6 +322,19 @@ int Application::Run() {
             engine.SetMeasuredFrameDelta(dt > 0.1f ? 0.1f : dt);
         }
         if (options_.headless && options_.frames < 0 && frame >= 60L * 60 * 10) break;  // headless safety stop
+    }
+    if (options_.fpsReport) {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - reportStart).count();
+        if (!renderer.IsWindowed() || frame <= kReportFrom || seconds <= 0)
+            std::printf("frame rate: not measured (a window and more than %ld frames needed)\n", kReportFrom);
+        else {
+            char line[128];
+            std::snprintf(line, sizeof line, "frame rate: %.1f fps over %ld frames (cap %d)",
+                          static_cast<double>(frame - kReportFrom) / seconds, frame - kReportFrom,
+                          PlayerSettings::FrameRateCap());
+            // Asked for on the command line: printed whatever the log level.
+            std::printf("%s\n", line);
+        }
     }
     engine.NotifyQuit();
     Preferences::Flush();

@@ -24,6 +24,7 @@ struct AppOptions {
     bool debugKeys = false;      // --debug-keys: F5 wins, F6 loses the running level
     std::string logLevel = "warning";  // --log-level (or -v for info): the least the terminal shows
     std::string logFile;         // --log-file: empty means the per-user data folder; "none" writes none
+    bool fpsReport = false;      // --fps-report: a window's measured frame rate, printed at the end
     bool portrait = false;
     int width = 1280, height = 720;
     bool showVersion = false;
@@ -35,8 +36,9 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
 std::string UsageText();
 
 // One run of the game: builds the engine and the platform services, loads the first scene and
-// runs the frame loop. Platform services (store, input, physics, renderer, analytics) are created
-// in Run, in that order, and torn down in reverse.
+// runs the frame loop. Platform services (store, input, physics, renderer, audio and haptics,
+// analytics) are created in Run, in that order, and torn down in reverse. A window's frame loop
+// keeps to the player's frame-rate cap (PlayerSettings); headless runs go as fast as they can.
 class Application {
 public:
     explicit Application(AppOptions options) : options_(std::move(options)) {}

@@ -8,6 +8,10 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/CameraRig.h"
+#include "platform/audio/MusicPlayer.h"
+#include "platform/audio/SoundOnEvent.h"
+#include "platform/audio/SoundPlayer.h"
+#include "platform/input/HapticPulse.h"
 #include "platform/input/OnScreenJoystick.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -82,6 +86,10 @@ void PlatformTypes::RegisterAll() {
     HorizontalLayoutGroup::Register(r);
     ConstraintSource::Register(r);
     PositionConstraint::Register(r);
+    SoundPlayer::Register(r);
+    SoundOnEvent::Register(r);
+    MusicPlayer::Register(r);
+    HapticPulse::Register(r);
 }
 
 }  // namespace Platform

@@ -33,7 +33,8 @@ void TapToPlay::HandleTap() {
 }
 
 void TapToPlay::Register(Platform::TypeRegistry& r) {
-    r.AddComponent<TapToPlay>("TapToPlay").Inherits("ScreenUI");
+    // "Tap": the prompt's keyboard and gamepad shortcut, which counts as the first drag.
+    r.AddComponent<TapToPlay>("TapToPlay").Inherits("ScreenUI").Operation("Tap", &TapToPlay::HandleTap);
 }
 
 }  // namespace Corvale::Brinholt

@@ -4,8 +4,9 @@
 
 namespace Corvale::Brinholt {
 
-// The start prompt: visible from creation; the player's first drag (OnSwipe of TouchHandler2D)
-// raises OnTapped, which unpauses the level, and hides it for the rest of the level.
+// The start prompt: visible from creation; the player's first drag (OnSwipe of TouchHandler2D), or
+// its authored "Tap" operation (a key or gamepad shortcut), raises OnTapped, which unpauses the
+// level, and hides it for the rest of the level.
 class TapToPlay : public ScreenUI {
 public:
     static inline Platform::StaticEvent<> OnTapped;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/input/GamepadButtons.h"
 #include "platform/input/InputState.h"
 #include "platform/input/KeyNames.h"
 
@@ -58,6 +59,28 @@ bool Input::GetKeyUp(std::string_view key) {
 }
 const std::vector<std::string>& Input::KeysDownThisFrame() {
     return S().keysDown;
+}
+
+namespace {
+bool HasButton(const std::vector<std::string>& list, std::string_view button) {
+    if (list.empty() || button.empty()) return false;
+    if (std::find(list.begin(), list.end(), button) != list.end()) return true;
+    std::string canonical = GamepadButtons::Canonical(button);
+    return !canonical.empty() && std::find(list.begin(), list.end(), canonical) != list.end();
+}
+}  // namespace
+
+Vector2 Input::GamepadStick() {
+    return S().gamepadStick;
+}
+bool Input::GetGamepadButtonDown(std::string_view button) {
+    return HasButton(S().gamepadDown, button);
+}
+bool Input::GetGamepadButton(std::string_view button) {
+    return HasButton(S().gamepadHeld, button);
+}
+bool Input::GetGamepadButtonUp(std::string_view button) {
+    return HasButton(S().gamepadUp, button);
 }
 
 std::optional<Vector2> Input::JoystickOverride() {

@@ -59,6 +59,14 @@ public:
     // the on-screen joystick reports it instead of what it is touched with.
     static std::optional<Vector2> JoystickOverride();
 
+    // The first game controller: its left stick (x right, y up, length at most 1; raw, no dead
+    // zone) and its buttons by name ("South", "Start", ...; see GamepadButtons), with the same
+    // one-transition-per-frame rule as keys. Idle when no controller is connected.
+    static Vector2 GamepadStick();
+    static bool GetGamepadButtonDown(std::string_view button);
+    static bool GetGamepadButton(std::string_view button);
+    static bool GetGamepadButtonUp(std::string_view button);
+
     // The system clipboard while a window (SDL video) is up; an in-process clipboard otherwise.
     static std::string GetClipboard();
     static void SetClipboard(const std::string& text);

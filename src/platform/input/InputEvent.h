@@ -15,6 +15,10 @@ enum class InputEventType {
     KeyDown,
     KeyUp,
     Joystick,
+    // A game controller: its left stick (x right, y up, each -1..1) and its buttons (by name).
+    GamepadStick,
+    GamepadDown,
+    GamepadUp,
 };
 
 // One input event, from the platform, an input script or a test.
@@ -25,7 +29,8 @@ struct InputEvent {
     InputEventType type = InputEventType::MouseMove;
     double x = 0.0;
     double y = 0.0;
-    std::string key;  // key events: a key name such as "M", "Left", "F5" or "Return"
+    std::string key;  // key events: a key name such as "M", "Left", "F5" or "Return"; gamepad
+                      // button events: a button name such as "South" (GamepadButtons)
     int finger = 0;   // touch events: which finger (scripts know one finger only, 0)
 
     static InputEvent TouchDown(double x, double y, int finger = 0) {
@@ -46,6 +51,11 @@ struct InputEvent {
     static InputEvent KeyDown(std::string key) { return {InputEventType::KeyDown, 0, 0, std::move(key), 0}; }
     static InputEvent KeyUp(std::string key) { return {InputEventType::KeyUp, 0, 0, std::move(key), 0}; }
     static InputEvent Joystick(double x, double y) { return {InputEventType::Joystick, x, y, {}, 0}; }
+    static InputEvent GamepadStick(double x, double y) { return {InputEventType::GamepadStick, x, y, {}, 0}; }
+    static InputEvent GamepadDown(std::string button) {
+        return {InputEventType::GamepadDown, 0, 0, std::move(button), 0};
+    }
+    static InputEvent GamepadUp(std::string button) { return {InputEventType::GamepadUp, 0, 0, std::move(button), 0}; }
 
     bool operator==(const InputEvent&) const = default;
 };

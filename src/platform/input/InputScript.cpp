@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/input/GamepadButtons.h"
 #include "platform/input/KeyNames.h"
 
 namespace Platform {
@@ -23,11 +24,15 @@ constexpr TypeInfo kTypes[] = {
     {"touch_up", InputEventType::TouchUp},     {"mouse_down", InputEventType::MouseDown},
     {"mouse_move", InputEventType::MouseMove}, {"mouse_up", InputEventType::MouseUp},
     {"key_down", InputEventType::KeyDown},     {"key_up", InputEventType::KeyUp},
-    {"joystick", InputEventType::Joystick},
+    {"joystick", InputEventType::Joystick},   {"gamepad_stick", InputEventType::GamepadStick},
+    {"gamepad_down", InputEventType::GamepadDown}, {"gamepad_up", InputEventType::GamepadUp},
 };
 
 bool IsKey(InputEventType t) {
     return t == InputEventType::KeyDown || t == InputEventType::KeyUp;
+}
+bool IsButton(InputEventType t) {
+    return t == InputEventType::GamepadDown || t == InputEventType::GamepadUp;
 }
 
 std::string FormatNumber(double v) {
@@ -50,6 +55,7 @@ struct Pressed {
     int touchLine = 0;
     int mouseLine = 0;
     std::map<std::string, int> keyLines;
+    std::map<std::string, int> buttonLines;
 };
 
 class LineError {
@@ -121,7 +127,8 @@ InputScript::Entry ParseLine(const std::string& text, int lineNo, float previous
 
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
-        bool allowed = k == "t" || k == "type" || (IsKey(e.type) ? k == "key" : (k == "x" || k == "y"));
+        bool allowed = k == "t" || k == "type" ||
+                       (IsKey(e.type) ? k == "key" : IsButton(e.type) ? k == "button" : (k == "x" || k == "y"));
         if (!allowed) throw LineError("unexpected field \"" + k + "\" in a " + typeName + " line");
     }
 
@@ -131,7 +138,15 @@ InputScript::Entry ParseLine(const std::string& text, int lineNo, float previous
         if (!key->is_string()) throw LineError("\"key\" must be a key name such as \"M\" or \"Left\"");
         e.key = KeyNames::Canonical(key->get<std::string>());
         if (e.key.empty()) throw LineError("unknown key " + key->dump());
-    } else if (e.type == InputEventType::Joystick) {
+    } else if (IsButton(e.type)) {
+        auto button = j.find("button");
+        if (button == j.end()) throw LineError("missing \"button\" (a gamepad button such as \"South\")");
+        if (!button->is_string()) throw LineError("\"button\" must be a gamepad button such as \"South\"");
+        e.key = GamepadButtons::Canonical(button->get<std::string>());
+        if (e.key.empty())
+            throw LineError("unknown gamepad button " + button->dump() + " (expected one of " +
+                            GamepadButtons::NamesText() + ")");
+    } else if (e.type == InputEventType::Joystick || e.type == InputEventType::GamepadStick) {
         e.x = ReadCoordinate(j, "x", -1.0, 1.0);
         e.y = ReadCoordinate(j, "y", -1.0, 1.0);
     } else {
@@ -169,6 +184,15 @@ InputScript::Entry ParseLine(const std::string& text, int lineNo, float previous
         case InputEventType::KeyUp:
             if (!pressed.keyLines.erase(e.key))
                 throw LineError("key_up of \"" + e.key + "\", which is not down");
+            break;
+        case InputEventType::GamepadDown:
+            if (auto b = pressed.buttonLines.find(e.key); b != pressed.buttonLines.end())
+                throw LineError("gamepad_down of \"" + e.key + "\", which is already down" + since(b->second));
+            pressed.buttonLines[e.key] = lineNo;
+            break;
+        case InputEventType::GamepadUp:
+            if (!pressed.buttonLines.erase(e.key))
+                throw LineError("gamepad_up of \"" + e.key + "\", which is not down");
             break;
         default:
             break;
@@ -237,6 +261,8 @@ std::string InputScript::FormatLine(float t, const InputEvent& e) {
     std::string line = "{\"t\":" + FormatTime(t) + ",\"type\":\"" + type + "\"";
     if (IsKey(e.type)) {
         line += ",\"key\":" + nlohmann::json(e.key).dump();
+    } else if (IsButton(e.type)) {
+        line += ",\"button\":" + nlohmann::json(e.key).dump();
     } else {
         line += ",\"x\":" + FormatNumber(e.x) + ",\"y\":" + FormatNumber(e.y);
     }

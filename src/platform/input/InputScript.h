@@ -17,6 +17,8 @@ namespace Platform {
 //   key_down, key_up                   key: a key name such as "M", "Left", "F5", "Return"
 //   joystick                           x, y in -1..1: the on-screen joystick's direction from
 //                                      then on, until the next joystick line
+//   gamepad_stick                      x, y in -1..1: the game controller's left stick
+//   gamepad_down, gamepad_up           button: a gamepad button such as "South", "Start"
 //   frame                              dt: seconds (unscaled) that one frame lasted; not an
 //                                      event. Recordings write one per frame, and a replay gives
 //                                      its n-th frame the n-th frame line's length, so a session

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/input/GamepadButtons.h"
 #include "platform/input/KeyNames.h"
 
 namespace Platform {
@@ -28,6 +29,8 @@ void InputState::BeginFrame() {
     mouseDown = mouseUp = false;
     keysDown.clear();
     keysUp.clear();
+    gamepadDown.clear();
+    gamepadUp.clear();
 }
 
 Touch* InputState::FindTouch(int finger) {
@@ -109,6 +112,28 @@ InputState::Result InputState::Apply(const InputEvent& e, int width, int height)
             if (Contains(keysDown, key)) return Result::Deferred;
             std::erase(keysHeld, key);
             keysUp.push_back(std::move(key));
+            return Result::Applied;
+        }
+        case InputEventType::GamepadStick: {
+            const Vector2 v = Vector2::ClampMagnitude(Vector2(static_cast<float>(e.x), static_cast<float>(e.y)), 1.0f);
+            if (v == gamepadStick) return Result::Ignored;
+            gamepadStick = v;
+            return Result::Applied;
+        }
+        case InputEventType::GamepadDown: {
+            std::string b = GamepadButtons::Canonical(e.key);
+            if (b.empty() || Contains(gamepadHeld, b)) return Result::Ignored;
+            if (Contains(gamepadUp, b)) return Result::Deferred;
+            gamepadHeld.push_back(b);
+            gamepadDown.push_back(std::move(b));
+            return Result::Applied;
+        }
+        case InputEventType::GamepadUp: {
+            std::string b = GamepadButtons::Canonical(e.key);
+            if (b.empty() || !Contains(gamepadHeld, b)) return Result::Ignored;
+            if (Contains(gamepadDown, b)) return Result::Deferred;
+            std::erase(gamepadHeld, b);
+            gamepadUp.push_back(std::move(b));
             return Result::Applied;
         }
         case InputEventType::Joystick:

@@ -37,6 +37,8 @@ public:
     bool mouseDown = false, mouseHeld = false, mouseUp = false;
     std::vector<std::string> keysHeld, keysDown, keysUp;  // canonical names; a handful at most
     std::optional<Vector2> joystickOverride;
+    Vector2 gamepadStick;
+    std::vector<std::string> gamepadHeld, gamepadDown, gamepadUp;  // canonical button names
     std::string clipboard;
 
 private:

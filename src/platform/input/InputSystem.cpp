@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "platform/Log.h"
 #include "platform/Time.h"
+#include "platform/input/GamepadButtons.h"
 #include "platform/input/InputState.h"
 #include "platform/input/KeyNames.h"
 
@@ -55,6 +57,10 @@ InputSystem::InputSystem(Engine& engine, bool pollPlatformEvents)
                 poll_ = false;
             }
         }
+        // Without game controller support (no device access) the game plays on with the others.
+        if (poll_ && !SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+            initedGamepads_ = true;
+        // Controllers present at start arrive as device-added events.
     }
 }
 
@@ -62,6 +68,8 @@ InputSystem::~InputSystem() {
     engine_.RemoveSystem(this);
     recorder_.Close();
     InputState::Get().Reset();
+    CloseGamepad();
+    if (initedGamepads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (initedEvents_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
     gSystem = nullptr;
 }
@@ -118,6 +126,40 @@ void InputSystem::BeginFrame() {
 void InputSystem::PollPlatform() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) Translate(e);
+    // A stick reports each axis apart, many times a frame: one event a frame with both.
+    if (stickMoved_) pending_.push_back(InputEvent::GamepadStick(stickX_, stickY_));
+    stickMoved_ = false;
+}
+
+void InputSystem::OpenGamepad(int deviceIndex) {
+    if (gamepad_ || !SDL_IsGameController(deviceIndex)) return;
+    gamepad_ = SDL_GameControllerOpen(deviceIndex);
+    if (!gamepad_) {
+        Log::Warning(std::string("input: a game controller can't be opened: ") + SDL_GetError());
+        return;
+    }
+    gamepadId_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gamepad_));
+    const char* name = SDL_GameControllerName(gamepad_);
+    Log::Info(std::string("input: game controller connected: ") + (name ? name : "unnamed"));
+}
+
+void InputSystem::CloseGamepad() {
+    if (!gamepad_) return;
+    SDL_GameControllerClose(gamepad_);
+    gamepad_ = nullptr;
+    gamepadId_ = -1;
+    // Whatever it held is let go.
+    stickX_ = stickY_ = 0;
+    stickMoved_ = false;
+    pending_.push_back(InputEvent::GamepadStick(0, 0));
+    for (const std::string& b : InputState::Get().gamepadHeld) pending_.push_back(InputEvent::GamepadUp(b));
+}
+
+bool InputSystem::RumbleGamepad(float strength, float seconds) {
+    if (!gamepad_) return false;
+    const auto level = static_cast<Uint16>(std::clamp(strength, 0.0f, 1.0f) * 0xFFFF);
+    const auto ms = static_cast<Uint32>(std::lround(std::max(seconds, 0.0f) * 1000.0f));
+    return SDL_GameControllerRumble(gamepad_, level, level, ms) == 0;
 }
 
 int InputSystem::FingerFor(int64_t device, int64_t finger, bool create) {
@@ -167,6 +209,31 @@ void InputSystem::Translate(const SDL_Event& e) {
             double x = Clamp01(e.button.x / w), y = Clamp01(1.0 - e.button.y / h);
             pending_.push_back(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::MouseDown(x, y)
                                                              : InputEvent::MouseUp(x, y));
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            OpenGamepad(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (gamepad_ && e.cdevice.which == gamepadId_) {
+                CloseGamepad();
+                Log::Info("input: game controller disconnected");
+            }
+            break;
+        case SDL_CONTROLLERAXISMOTION: {
+            if (!gamepad_ || e.caxis.which != gamepadId_) break;
+            const float v = std::max(-1.0f, static_cast<float>(e.caxis.value) / 32767.0f);
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stickX_ = v, stickMoved_ = true;
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stickY_ = -v, stickMoved_ = true;  // SDL's y is down
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            if (!gamepad_ || e.cbutton.which != gamepadId_) break;
+            std::string name = GamepadButtons::FromSdlButton(e.cbutton.button);
+            if (name.empty()) break;
+            pending_.push_back(e.type == SDL_CONTROLLERBUTTONDOWN ? InputEvent::GamepadDown(std::move(name))
+                                                                  : InputEvent::GamepadUp(std::move(name)));
             break;
         }
         case SDL_FINGERDOWN:

@@ -14,6 +14,7 @@
 #include "platform/input/InputScript.h"
 
 union SDL_Event;
+struct _SDL_GameController;
 
 namespace Platform {
 
@@ -59,6 +60,13 @@ public:
     // Queues an event for the next frame (tests; tools).
     void Inject(const InputEvent& e) { pending_.push_back(e); }
 
+    // The first game controller that is connected while platform events are polled: its left
+    // stick and buttons reach Input (GamepadStick, GetGamepadButton...). One line in the log when
+    // one connects or goes. Rumbles it (strength 0..1); false with no controller, or one that
+    // can't rumble.
+    bool GamepadConnected() const { return gamepad_ != nullptr; }
+    bool RumbleGamepad(float strength, float seconds);
+
     // Receives the platform's window events (resizes, focus, exposure): the renderer sets it.
     std::function<void(const SDL_Event&)> onWindowEvent;
 
@@ -70,12 +78,19 @@ public:
 
 private:
     void PollPlatform();
+    void OpenGamepad(int deviceIndex);
+    void CloseGamepad();
     void Translate(const SDL_Event& e);
     int FingerFor(int64_t device, int64_t finger, bool create);
 
     Engine& engine_;
     bool poll_ = false;
     bool initedEvents_ = false;  // this system initialised SDL's event subsystem
+    bool initedGamepads_ = false;  // ... and its game controller subsystem
+    _SDL_GameController* gamepad_ = nullptr;
+    int32_t gamepadId_ = -1;  // the open controller's joystick instance id
+    float stickX_ = 0, stickY_ = 0;  // its left stick as last reported, -1..1, y up
+    bool stickMoved_ = false;
     void ScheduleNextFrameTime();
 
     std::vector<InputScript::Entry> script_;  // events only

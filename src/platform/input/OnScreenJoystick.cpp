@@ -23,6 +23,8 @@ void OnScreenJoystick::Register(TypeRegistry& r) {
         .Field("knobRadius", &OnScreenJoystick::knobRadius)
         .Field("deadZone", &OnScreenJoystick::deadZone)
         .Field("keyboardSteering", &OnScreenJoystick::keyboardSteering)
+        .Field("gamepadSteering", &OnScreenJoystick::gamepadSteering)
+        .Field("gamepadDeadZone", &OnScreenJoystick::gamepadDeadZone)
         .Field("visible", &OnScreenJoystick::visible)
         .Field("baseColor", &OnScreenJoystick::baseColor)
         .Field("rimColor", &OnScreenJoystick::rimColor)
@@ -87,6 +89,15 @@ Vector2 OnScreenJoystick::KeyboardPush() {
     return push.Normalized();
 }
 
+Vector2 OnScreenJoystick::GamepadPush() const {
+    if (!gamepadSteering) return Vector2::Zero();
+    const Vector2 raw = Input::GamepadStick();
+    const float length = raw.Magnitude();
+    if (length <= gamepadDeadZone || length <= 0.0f) return Vector2::Zero();
+    const float stretched = std::min(1.0f, (length - gamepadDeadZone) / std::max(1.0f - gamepadDeadZone, 1e-3f));
+    return raw * (stretched / length);
+}
+
 void OnScreenJoystick::Release(bool notify) {
     if (pointer_ == Pointer::None) return;
     pointer_ = Pointer::None;
@@ -140,8 +151,11 @@ void OnScreenJoystick::HandleInputFrame() {
         }
     }
 
-    Vector2 d =
-        pointer_ != Pointer::None ? pointerPush_ : (keyboardSteering ? KeyboardPush() : Vector2::Zero());
+    Vector2 d = pointerPush_;
+    if (pointer_ == Pointer::None) {
+        d = GamepadPush();
+        if (d == Vector2::Zero() && keyboardSteering) d = KeyboardPush();
+    }
     if (auto scripted = Input::JoystickOverride()) d = *scripted;
     direction_ = d;
 }

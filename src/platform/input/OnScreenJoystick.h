@@ -16,8 +16,10 @@ class TypeRegistry;
 // A touch (any finger) or a primary mouse press that begins inside the base takes the control
 // until that finger lifts or the button goes up. While it is held the direction is the offset of
 // the pointer from the base's centre divided by the base radius, limited to length 1 (x right,
-// y up the screen); when it is released the direction is zero. While no pointer holds it and
-// `keyboardSteering` is set, the arrow keys and W, A, S, D push it (diagonals have length 1).
+// y up the screen); when it is released the direction is zero. While no pointer holds it, a game
+// controller's left stick pushes it (`gamepadSteering`; pushes within `gamepadDeadZone` read as
+// zero and the rest is stretched to reach a full push at the stick's rim), and otherwise, with
+// `keyboardSteering`, the arrow keys and W, A, S, D (diagonals have length 1).
 // A joystick direction from an input script (Input::JoystickOverride) replaces all of that.
 // The state is updated at the start of every frame, before the physics steps (InputSystem's
 // OnInputFrame), so physics-step readers see this frame's input.
@@ -38,6 +40,8 @@ public:
     float knobRadius = 0.06f;
     float deadZone = 0.0f;         // pushes shorter than this (0..1 of a full push) read as zero
     bool keyboardSteering = true;  // arrow keys and WASD
+    bool gamepadSteering = true;   // a game controller's left stick
+    float gamepadDeadZone = 0.2f;  // of a full stick push: sticks rest a little off centre
     bool visible = true;
     // The look (alpha included): the base's disc and rim, the knob, the knob while held, and
     // the knob's soft shadow.
@@ -82,6 +86,7 @@ private:
     Vector2 PushAt(Vector2 pixel) const;
     bool Contains(Vector2 pixel) const;
     static Vector2 KeyboardPush();
+    Vector2 GamepadPush() const;
     // Forgets the press; raises OnPointerUp when `notify`.
     void Release(bool notify);
 
