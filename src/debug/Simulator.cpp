@@ -173,7 +173,7 @@ public:
             for (const UpgradeData* kind : table->UpgradeData) {
                 if (!kind) continue;
                 SimulationBot::Upgrade u;
-                u.name = kind->Name();
+                u.name = kind->UpgradeName();
                 u.level = PlayerBoatController::GetUpgradeLevel(u.name);
                 u.nextCost = kind->GetUpgrade(u.level + 1).Cost;
                 // The screen sells one level past the authored ones, then shows "MAX".
@@ -371,7 +371,7 @@ SimulationResult Simulator::Run(const Settings& settings, const std::string& lev
             if (!kind) continue;
             for (int l = 1; l <= static_cast<int>(kind->SpecifiedUpgrades.size()); ++l)
                 if (kind->GetUpgrade(l).Cost > earnable) {
-                    result.deadEnds.push_back("upgrade " + kind->Name() + " level " + std::to_string(l) + " costs " +
+                    result.deadEnds.push_back("upgrade " + kind->UpgradeName() + " level " + std::to_string(l) + " costs " +
                                               UpgradeScreen::FormatNumber(kind->GetUpgrade(l).Cost) +
                                               ", more than the level can ever earn (" +
                                               UpgradeScreen::FormatNumber(earnable) + ")");
