@@ -5,6 +5,12 @@
 // the mean and p99 of the game side of a frame (all but the physics world's own hooks) and the
 // peak resident memory. A physics step is due on five frames in six (50 Hz in 60 Hz frames): the
 // sixth is nearly free, which pulls the mean below the p99.
+// The matched mode (BM_FishingFrameMatched) is the scenario as a general-purpose engine's run of it
+// was set up, for a fair comparison: physics at 60 Hz (one step a frame), a detector radius of 3,
+// paths of radius 6 to 15 (8 points, 0.25 rad of angle jitter, no radial jitter) round centres
+// within +-200 kept 40 units clear of the boat, a kinematic boat moved on a circle of radius 150
+// at 5 units per second, and fish that stop where they are while the boat is near and for 3 s
+// after (an escape speed of 0) before taking up their paths again.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -33,6 +39,7 @@
 #include "platform/SceneObject.h"
 #include "platform/Transform.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/spline/SplinePath.h"
 
 namespace fs = std::filesystem;
@@ -65,8 +72,17 @@ std::string MakeAssets() {
                      {"type": "Fish", "fishData": "BenchFish", "playerDetector": "Fish/Detector"},
                      {"type": "SplineControllerRB", "Path": "Fish"}, {"type": "FishEscape"}],
       "children": [{"name": "Detector", "layer": 8, "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 6}, {"type": "TriggerEventSender"}]}]})");
+    // The matched mode's fish: the same but for a detector of radius 3 and fish that stay put.
+    Write(dir / "data/BenchFishStill.json", R"({"type": "FishData", "fields": {"Resistance": 3, "EscapeSpeed": 0}})");
+    Write(dir / "templates/BenchFishMatched.json", R"({"name": "Fish", "tag": "Fish", "layer": 8,
+      "components": [{"type": "RigidBody", "isKinematic": true, "useGravity": false},
+                     {"type": "SphereCollider", "isTrigger": true, "radius": 0.5},
+                     {"type": "SplinePath", "space": "World", "closed": true, "points": [[0,0,0],[1,0,0]]},
+                     {"type": "Fish", "fishData": "BenchFishStill", "playerDetector": "Fish/Detector"},
+                     {"type": "SplineControllerRB", "Path": "Fish"}, {"type": "FishEscape"}],
+      "children": [{"name": "Detector", "layer": 8, "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 3}, {"type": "TriggerEventSender"}]}]})");
     Write(dir / "templates/BenchFisherman.json", R"({"name": "Fisherman", "components": [{"type": "FishLine", "Pos1": "Fisherman", "Pos2": "Fisherman"}]})");
-    Write(dir / "scenes/BenchSea.json", R"({"objects": [{"name": "Sea", "children": [
+    const std::string sea = R"({"objects": [{"name": "Sea", "children": [
       {"name": "Boat", "tag": "Player", "position": [100, 0, 0], "components": [
         {"type": "RigidBody", "useGravity": false, "drag": 1, "constraints": ["FreezePositionY", "FreezeRotationX", "FreezeRotationZ"]},
         {"type": "BoxCollider", "size": [2, 1, 4]},
@@ -82,7 +98,14 @@ std::string MakeAssets() {
          "fishSizeReference": "Sea/Container/Body/Hold/Ref", "container": "Sea/Container/Body"}],
        "children": [{"name": "Body", "components": [{"type": "RigidBody", "useGravity": false}, {"type": "FixedJoint"}],
          "children": [{"name": "Hold", "components": [{"type": "BoxCollider", "isTrigger": true}],
-           "children": [{"name": "Ref", "components": [{"type": "BoxCollider", "isTrigger": true}]}]}]}]}]}]})");
+           "children": [{"name": "Ref", "components": [{"type": "BoxCollider", "isTrigger": true}]}]}]}]}]}]})";
+    Write(dir / "scenes/BenchSea.json", sea);
+    // The matched mode's boat is kinematic and starts on its circle of radius 150.
+    std::string matched = sea;
+    const std::string dynamicBoat = R"("useGravity": false, "drag": 1, "constraints")";
+    matched.replace(matched.find(dynamicBoat), dynamicBoat.size(), R"("isKinematic": true, "useGravity": false, "drag": 1, "constraints")");
+    for (size_t at; (at = matched.find("[100, 0, ")) != std::string::npos;) matched.replace(at, 9, "[150, 0, ");
+    Write(dir / "scenes/BenchSeaMatched.json", matched);
     return dir.string();
 }
 
@@ -113,15 +136,28 @@ long PeakRssKb() {
     return u.ru_maxrss;
 }
 
-Platform::SceneObject* SpawnFish(Platform::Engine& engine, const Platform::Template* tmpl) {
-    // A closed path of 8 points on a rough circle of radius 10..30 somewhere in the 400 x 400 sea.
-    const Vector3 c{Platform::Random::Range(-180.0f, 180.0f), 0, Platform::Random::Range(-180.0f, 180.0f)};
-    const float r = Platform::Random::Range(10.0f, 30.0f);
+Platform::SceneObject* SpawnFish(Platform::Engine& engine, const Platform::Template* tmpl, const Vector3* boat = nullptr) {
     std::vector<Vector3> points;
-    for (int k = 0; k < 8; ++k) {
-        const float a = static_cast<float>(k) * 0.785398f;
-        const float rk = r * Platform::Random::Range(0.8f, 1.2f);
-        points.push_back(c + Vector3(std::cos(a) * rk, 0, std::sin(a) * rk));
+    if (boat) {
+        // Matched: radius 6..15 round a centre within +-200 that is at least 40 from the boat, the
+        // angles jittered by up to 0.25 rad.
+        Vector3 c;
+        do c = {Platform::Random::Range(-200.0f, 200.0f), 0, Platform::Random::Range(-200.0f, 200.0f)};
+        while (Vector3::Distance(c, {boat->x, 0, boat->z}) < 40.0f);
+        const float r = Platform::Random::Range(6.0f, 15.0f);
+        for (int k = 0; k < 8; ++k) {
+            const float a = static_cast<float>(k) * 0.785398f + Platform::Random::Range(-0.25f, 0.25f);
+            points.push_back(c + Vector3(std::cos(a) * r, 0, std::sin(a) * r));
+        }
+    } else {
+        // A closed path of 8 points on a rough circle of radius 10..30 somewhere in the 400 x 400 sea.
+        const Vector3 c{Platform::Random::Range(-180.0f, 180.0f), 0, Platform::Random::Range(-180.0f, 180.0f)};
+        const float r = Platform::Random::Range(10.0f, 30.0f);
+        for (int k = 0; k < 8; ++k) {
+            const float a = static_cast<float>(k) * 0.785398f;
+            const float rk = r * Platform::Random::Range(0.8f, 1.2f);
+            points.push_back(c + Vector3(std::cos(a) * rk, 0, std::sin(a) * rk));
+        }
     }
     Platform::SceneObject* fish = engine.Instantiate(tmpl, points[0], Platform::Quaternion::Identity());
     fish->GetComponent<Platform::SplinePath>()->SetPoints(points);
@@ -146,12 +182,14 @@ struct BenchSession {
     ~BenchSession() { Platform::Preferences::Bind(nullptr); }
 };
 
-void BM_FishingFrame(benchmark::State& state) {
+void RunFishingFrame(benchmark::State& state, bool matched) {
     const int n = static_cast<int>(state.range(0));
     BenchSession session;
+    if (matched) session.options.fixedDelta = 1.0f / 60.0f;
     const Platform::EngineOptions& o = session.options;
     std::vector<double> ms, gameMs;
     double physicsMs = 0;
+    int caught = 0;
     std::chrono::steady_clock::time_point opened;
     PhysicsBracket before(opened, physicsMs, true), after(opened, physicsMs, false);
     for (auto _ : state) {
@@ -161,29 +199,43 @@ void BM_FishingFrame(benchmark::State& state) {
         engine->AddSystem(&after);
         physics->IgnoreLayerCollision(8, 8, true);
         session.store->DeleteAll();
-        engine->LoadSceneImmediately("BenchSea");
+        engine->LoadSceneImmediately(matched ? "BenchSeaMatched" : "BenchSea");
         // A crew of three: two fishermen's houses on top of the starting one.
         Fishermen* crew = engine->FindFirstObjectOfType<Fishermen>();
         crew->HandleNewFishermanHouse();
         crew->HandleNewFishermanHouse();
         Boat* boat = engine->FindFirstObjectOfType<Boat>();
         boat->HandleUpdateBoatData();
-        const Platform::Template* tmpl = Platform::Assets::LoadTemplate("BenchFish");
-        for (int i = 0; i < n; ++i) SpawnFish(*engine, tmpl);
+        const Platform::Template* tmpl = Platform::Assets::LoadTemplate(matched ? "BenchFishMatched" : "BenchFish");
+        Platform::RigidBody* boatBody = boat->GetComponent<Platform::RigidBody>();
+        Vector3 boatAt = boat->GetTransform()->Position();
+        const Vector3* near = matched ? &boatAt : nullptr;
+        for (int i = 0; i < n; ++i) SpawnFish(*engine, tmpl, near);
         int pending = 0;
-        Fish::OnCaught.JoinFunction(&pending, [&pending](Platform::SceneObject*, std::string) { ++pending; });
+        Fish::OnCaught.JoinFunction(&pending, [&pending, &caught](Platform::SceneObject*, std::string) {
+            ++pending;
+            ++caught;
+        });
         ms.clear();
         gameMs.clear();
         physicsMs = 0;
         for (int frame = 0; frame < 3600; ++frame) {
-            // Steer along the tangent of a circle of radius 100 round the origin.
+            // Steer along the tangent of a circle of radius 100 round the origin; matched: move the
+            // kinematic boat along its circle of radius 150 at 5 units per second.
             const Vector3 p = boat->GetTransform()->Position();
             const Vector3 t = Vector3(-p.z, 0, p.x).Normalized();
             auto start = std::chrono::steady_clock::now();
             const double physicsBefore = physicsMs;
-            boat->Move({t.x, t.z});
+            if (matched) {
+                const float a = static_cast<float>(frame + 1) / 60.0f * 5.0f / 150.0f;
+                boatAt = {150.0f * std::cos(a), 0, 150.0f * std::sin(a)};
+                boatBody->MovePosition(boatAt);
+                boatBody->MoveRotation(Platform::Quaternion::LookRotation({-std::sin(a), 0, std::cos(a)}));
+            } else {
+                boat->Move({t.x, t.z});
+            }
             engine->RunFrame();
-            for (; pending > 0; --pending) SpawnFish(*engine, tmpl);
+            for (; pending > 0; --pending) SpawnFish(*engine, tmpl, near);
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             gameMs.push_back(ms.back() - (physicsMs - physicsBefore));
         }
@@ -206,7 +258,11 @@ void BM_FishingFrame(benchmark::State& state) {
     std::sort(gameMs.begin(), gameMs.end());
     state.counters["game_p99_ms"] = gameMs[gameMs.size() * 99 / 100];
     state.counters["peak_rss_MB"] = static_cast<double>(PeakRssKb()) / 1024.0;
+    state.counters["caught"] = caught;
 }
+
+void BM_FishingFrame(benchmark::State& state) { RunFishingFrame(state, false); }
+void BM_FishingFrameMatched(benchmark::State& state) { RunFishingFrame(state, true); }
 
 // One damage raise of the crew to N listening fish, of which one is addressed: the cost of the
 // rule that every fish listens and only the addressee reacts. Between raises a 32 MB sweep evicts
@@ -305,4 +361,5 @@ BENCHMARK(BM_PathBake)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PathFollowers)->Arg(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DamageRaise)->Arg(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FishingFrame)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FishingFrameMatched)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

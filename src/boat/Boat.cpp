@@ -178,12 +178,8 @@ void Boat::OnPhysicsStep() {
     const float speed = rb ? rb->Velocity().Magnitude() : 0.0f;
     if (Platform::Animator* animator = boatAnimator.Get()) animator->SetFloat("Speed", speed);
     if (SceneObject* s = sail.Get()) {
-        for (auto& c : s->Components()) {
-            if (auto* mesh = dynamic_cast<Platform::IBlendShapeTarget*>(c.get())) {
-                mesh->SetBlendShapeWeight(0, ownData_->Speed > 0.0f ? speed / ownData_->Speed * 100.0f : 0.0f);
-                break;
-            }
-        }
+        if (auto* mesh = s->GetComponent<Platform::IBlendShapeTarget>())
+            mesh->SetBlendShapeWeight(0, ownData_->Speed > 0.0f ? speed / ownData_->Speed * 100.0f : 0.0f);
     }
 }
 

@@ -95,7 +95,9 @@ void DebugConsole::OnUpdate() {
         lines.swap(pending_);
     }
     for (auto& [message, type] : lines) Append(message, type);
-    if (textChanged_) FitLogText();
+    // Laying out the whole log is the console's cost; a hidden console does it when it is shown.
+    Platform::TextLabel* t = logText.Get();
+    if (textChanged_ && t && t->GetSceneObject()->ActiveInHierarchy()) FitLogText();
 }
 
 void DebugConsole::FitLogText() {

@@ -80,6 +80,7 @@ std::string UsageText() {
            "  --size WxH            window or headless screen size in pixels (default 1280x720)\n"
            "  --portrait            a portrait window (720x1280)\n"
            "  --debug-keys          F5 wins and F6 loses the running level\n"
+           "  --report-first-frame  print \"first frame\" to standard output when frame one is drawn\n"
            "  --log-level LEVEL     what the terminal shows: error, warning (default) or info\n"
            "  -v, --verbose         the same as --log-level info\n"
            "  --log-file PATH       the full log (default: brinholt.log in the per-user data folder;\n"
@@ -102,6 +103,7 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
         };
         std::string v;
         if (a == "--headless") o.headless = true;
+        else if (a == "--report-first-frame") o.reportFirstFrame = true;
         else if (a == "--debug-keys") o.debugKeys = true;
         else if (a == "--fps-report") o.fpsReport = true;
         else if (a == "--portrait") {
@@ -311,6 +313,12 @@ int Application::Run() {
         if (!options_.screenshotPath.empty() && frame == options_.frames - 1) renderer.RequestScreenshot(options_.screenshotPath);
         engine.RunFrame();
         ++frame;
+        // For start-up timing from outside: the line arrives when frame one is on the screen,
+        // before the frame-rate cap waits.
+        if (frame == 1 && options_.reportFirstFrame) {
+            std::fputs("first frame\n", stdout);
+            std::fflush(stdout);
+        }
         if (renderer.IsWindowed()) pacer.Wait(PlayerSettings::FrameRateCap());
         if (frame == kReportFrom) reportStart = std::chrono::steady_clock::now();
         // Interactive play runs on the measured clock; timed runs keep the virtual 1/60 s frames,

@@ -22,6 +22,7 @@ struct AppOptions {
     std::string analyticsPath;   // --analytics: where analytics events are appended
     std::string startScene;      // --scene: start here instead of build index 0 (development)
     bool debugKeys = false;      // --debug-keys: F5 wins, F6 loses the running level
+    bool reportFirstFrame = false;  // --report-first-frame: a line on stdout when frame one ends
     std::string logLevel = "warning";  // --log-level (or -v for info): the least the terminal shows
     std::string logFile;         // --log-file: empty means the per-user data folder; "none" writes none
     bool fpsReport = false;      // --fps-report: a window's measured frame rate, printed at the end

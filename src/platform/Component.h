@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ComponentTypeIds.h"
 #include "platform/Object.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
@@ -83,6 +84,7 @@ protected:
 private:
     friend class Engine;
     friend class SceneObject;
+    friend class ComponentTypeIds;
     static constexpr uint8_t kPhysicsPhase = 1, kUpdatePhase = 2, kLatePhase = 4;
     static constexpr uint8_t kPrefetchHint = 8;  // in unusedPhases_: PrefetchForHook not overridden
 
@@ -97,8 +99,37 @@ private:
     bool excludedFromPhases_ = false;  // the transform, which has no hooks
     uint8_t unusedPhases_ = 0;  // hooks (and the hint) found not overridden
     uint8_t inPhaseLists_ = 0;  // lists this component is in
+    mutable ComponentTypeIds::Id typeId_ = ComponentTypeIds::kUnknown;  // exact type; set on first lookup
     uint32_t routineCount_ = 0;
     uint64_t startSerial_ = 0;  // place among all OnStart calls of the engine: a phase runs in this order
 };
+
+template <class T>
+T* ComponentTypeIds::Cast(Component* c) {
+    const std::vector<int32_t>& entries = Table<T>::entries;
+    const Id id = c->typeId_;
+    if (id < entries.size()) {
+        const int32_t offset = entries[id];
+        if (offset != kUnseen) {
+            T* t = offset == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+#ifndef NDEBUG
+            if (t != dynamic_cast<T*>(c)) Mismatch(typeid(T).name());
+#endif
+            return t;
+        }
+    }
+    return Learn<T>(c);
+}
+
+template <class T>
+T* ComponentTypeIds::Learn(Component* c) {
+    if (c->typeId_ == kUnknown) c->typeId_ = OfComponent(c);
+    const Id id = c->typeId_;
+    std::vector<int32_t>& entries = Table<T>::entries;
+    if (entries.size() <= id) entries.resize(static_cast<size_t>(id) + 1, kUnseen);
+    T* t = dynamic_cast<T*>(c);
+    entries[id] = t ? static_cast<int32_t>(reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c)) : kNotA;
+    return t;
+}
 
 }  // namespace Platform

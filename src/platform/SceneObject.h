@@ -54,11 +54,12 @@ public:
         Attach(std::move(c));
         return raw;
     }
+    // By the components' type numbers (ComponentTypeIds): no dynamic_cast, no type names.
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (T* t = ComponentTypeIds::Cast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -66,7 +67,7 @@ public:
         std::vector<T*> out;
         for (auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (T* t = ComponentTypeIds::Cast<T>(c.get())) out.push_back(t);
         return out;
     }
     // Depth-first, this object first. Inactive objects are skipped unless asked for.

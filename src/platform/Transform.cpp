@@ -35,19 +35,19 @@ void Transform::UpdateCache() const {
 
 void Transform::SetLocalPosition(Vector3 p) {
     localPosition_ = p;
-    LocalValuesChanged();
+    LocalValuesChanged(InterfaceEdit::Position);
     dirty_ = false;  // force the walk below
     Invalidate();
 }
 void Transform::SetLocalRotation(Quaternion q) {
     localRotation_ = q.Normalized();
-    LocalValuesChanged();
+    LocalValuesChanged(InterfaceEdit::RotationOrScale);
     dirty_ = false;
     Invalidate();
 }
 void Transform::SetLocalScale(Vector3 s) {
     localScale_ = s;
-    LocalValuesChanged();
+    LocalValuesChanged(InterfaceEdit::RotationOrScale);
     dirty_ = false;
     Invalidate();
 }
@@ -123,6 +123,7 @@ void Transform::SetSiblingIndex(int index) {
     list.erase(it);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
+    if (interfaceElement_ && interfaceHook_) interfaceHook_(*this, InterfaceEdit::Hierarchy);
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(SiblingList().size())); }
@@ -139,7 +140,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     auto& oldList = SiblingList();
     std::erase(oldList, this);
     parent_ = parent;
-    LocalValuesChanged();
+    LocalValuesChanged(InterfaceEdit::Hierarchy);
     if (parent) {
         parent->children_.push_back(this);
         parent->childrenDirty_ = false;

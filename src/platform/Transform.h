@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -79,13 +80,21 @@ public:
     void SetWatcher(TransformWatcher* w) { watcher_ = w; }
     TransformWatcher* Watcher() const { return watcher_; }
 
+    // The interface layout keeps resolved rectangles; the transforms of interface elements tell it
+    // what changed through one hook (set once by the interface code).
+    enum class InterfaceEdit : uint8_t { Position, RotationOrScale, Hierarchy };
+    using InterfaceHook = void (*)(Transform&, InterfaceEdit);
+    static void SetInterfaceHook(InterfaceHook hook) { interfaceHook_ = hook; }
+    void SetInterfaceElement(bool on) { interfaceElement_ = on; }
+
 private:
     friend class SceneObject;
     friend class Engine;
     void Invalidate();
     void UpdateCache() const;
-    void LocalValuesChanged() {
+    void LocalValuesChanged(InterfaceEdit what) {
         if (watcher_) watcher_->LocalValuesChanged(*this);
+        if (interfaceElement_ && interfaceHook_) interfaceHook_(*this, what);
     }
     std::vector<Transform*>& SiblingList();
 
@@ -100,6 +109,8 @@ private:
     // Every child is dirty (so is the subtree below them): invalidating this one need not walk
     // them. Cleared when a child is cleaned or added.
     mutable bool childrenDirty_ = false;
+    bool interfaceElement_ = false;
+    static inline InterfaceHook interfaceHook_ = nullptr;
     mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::One();

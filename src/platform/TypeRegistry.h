@@ -159,6 +159,8 @@ public:
         t.name = name;
         t.create = [] { return std::unique_ptr<Component>(new T()); };
         byType_[std::type_index(typeid(T))] = &t;
+        // Registered types are numbered in registration order, which keeps their numbers small.
+        ComponentTypeIds::Of<T>();
         return ComponentTypeBuilder<T>(t);
     }
     template <class T>

@@ -16,6 +16,9 @@ protected:
         stick->anchor = {0.5f, 0.25f};
         stick->baseRadius = 0.25f;
         stick->knobRadius = 0.1f;
+        stick->baseSprite = stick->knobSprite = "Circle";
+        stick->rimSprite = "Ring";
+        stick->knobShadowSprite = "SoftCircle";
     }
     // Screen fractions of a pixel offset from the base's centre.
     static double X(float dx) { return (500.0 + dx) / 1000.0; }

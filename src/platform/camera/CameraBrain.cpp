@@ -21,10 +21,7 @@ float CameraBrain::BlendProgress() const {
 }
 
 ICameraLens* CameraBrain::Lens() const {
-    for (auto& c : GetSceneObject()->Components())
-        if (c->IsAlive())
-            if (auto* lens = dynamic_cast<ICameraLens*>(c.get())) return lens;
-    return nullptr;
+    return GetComponent<ICameraLens>();
 }
 
 CameraPose CameraBrain::CameraNow() const {

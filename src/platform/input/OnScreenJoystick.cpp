@@ -31,6 +31,10 @@ void OnScreenJoystick::Register(TypeRegistry& r) {
         .Field("knobColor", &OnScreenJoystick::knobColor)
         .Field("pressedKnobColor", &OnScreenJoystick::pressedKnobColor)
         .Field("knobShadowColor", &OnScreenJoystick::knobShadowColor)
+        .Field("baseSprite", &OnScreenJoystick::baseSprite)
+        .Field("rimSprite", &OnScreenJoystick::rimSprite)
+        .Field("knobSprite", &OnScreenJoystick::knobSprite)
+        .Field("knobShadowSprite", &OnScreenJoystick::knobShadowSprite)
         .Operation("Show", &OnScreenJoystick::Show)
         .Operation("Hide", &OnScreenJoystick::Hide);
 }

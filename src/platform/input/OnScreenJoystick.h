@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/Color.h"
@@ -50,6 +51,10 @@ public:
     Color knobColor{1, 1, 1, 0.85f};
     Color pressedKnobColor{1, 1, 1, 1};
     Color knobShadowColor{0.02f, 0.08f, 0.18f, 0.35f};
+    // The pictures of the sprite sheet each part is drawn with (a part without one is not drawn):
+    // the base's disc, its rim, the knob and the knob's shadow. Each is scaled so that its shape
+    // (Sprite::reach of the picture) spans the part's radius.
+    std::string baseSprite, rimSprite, knobSprite, knobShadowSprite;
 
     // Per-control callbacks (one list per control, with the rules of StaticEvent): a press began on
     // the control / the press was released.

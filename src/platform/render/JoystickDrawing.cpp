@@ -18,10 +18,14 @@ void Square(UiMesh& out, const Sprite& s, Vector2 centre, float halfSide, Color 
     out.Quad(p, uv, UiMesh::Pack(c));
 }
 
-// How far each shape reaches across its sprite: the disc's edge lies at 0.49 of the picture's
-// side from its centre, the ring's outer edge at 0.48.
-constexpr float kCircleReach = 0.49f;
-constexpr float kRingReach = 0.48f;
+// A part drawn with its authored picture so that the picture's shape spans `radius`; nothing when
+// the part has no picture or the sheet lacks it.
+void Part(UiMesh& out, const std::string& sprite, Vector2 centre, float radius, Color c) {
+    if (sprite.empty()) return;
+    const Sprite* s = SpriteAtlas::Get().Find(sprite);
+    if (!s || s->reach <= 0.0f) return;
+    Square(out, *s, centre, radius / s->reach, c);
+}
 
 }  // namespace
 
@@ -31,20 +35,18 @@ void JoystickDrawing::BuildAll(UiMesh& out) {
 }
 
 void JoystickDrawing::Build(const OnScreenJoystick& j, UiMesh& out) {
-    const SpriteAtlas& atlas = SpriteAtlas::Get();
     const float base = j.BaseRadiusPixels(), knob = j.KnobRadiusPixels();
     if (base <= 0.0f) return;
     const Vector2 centre = j.CentrePixels();
     const Vector2 knobCentre = centre + j.KnobOffsetPixels();
     out.SetClip(false);
-    Square(out, *atlas.Find("Circle"), centre, base / (2 * kCircleReach), j.baseColor);
-    Square(out, *atlas.Find("Ring"), centre, base / (2 * kRingReach), j.rimColor);
+    Part(out, j.baseSprite, centre, base, j.baseColor);
+    Part(out, j.rimSprite, centre, base, j.rimColor);
     if (knob <= 0.0f) return;
-    // The shadow sits a little below the knob, as if it floated over the base.
-    Square(out, *atlas.Find("SoftCircle"), knobCentre - Vector2(0, knob * 0.12f), knob * 1.25f,
-           j.knobShadowColor);
-    Square(out, *atlas.Find("Circle"), knobCentre, knob / (2 * kCircleReach),
-           j.IsPressed() ? j.pressedKnobColor : j.knobColor);
+    // The shadow sits a little below the knob, as if it floated over the base, and spreads wider
+    // than it.
+    Part(out, j.knobShadowSprite, knobCentre - Vector2(0, knob * 0.12f), knob * 1.25f, j.knobShadowColor);
+    Part(out, j.knobSprite, knobCentre, knob, j.IsPressed() ? j.pressedKnobColor : j.knobColor);
 }
 
 }  // namespace Platform

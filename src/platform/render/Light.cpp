@@ -17,7 +17,8 @@ void Light::Register(TypeRegistry& r) {
         .Field("intensity", &Light::intensity)
         .Field("ambientSky", &Light::ambientSky)
         .Field("ambientGround", &Light::ambientGround)
-        .Field("shadowStrength", &Light::shadowStrength);
+        .Field("shadowStrength", &Light::shadowStrength)
+        .Field("shadowSprite", &Light::shadowSprite);
 }
 
 void Light::OnEnable() { gEnabled.push_back(this); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include "platform/Color.h"
 #include "platform/Component.h"
 
@@ -18,6 +19,7 @@ public:
     Color ambientSky{0.62f, 0.72f, 0.86f, 1.0f};
     Color ambientGround{0.42f, 0.40f, 0.36f, 1.0f};
     float shadowStrength = 0.35f;  // darkness of the round shadows under objects, 0..1
+    std::string shadowSprite;      // the sprite sheet's picture of a round shadow ("": none drawn)
 
     static Light* Main();
 

@@ -1,11 +1,14 @@
 #include "platform/render/MeshLibrary.h"
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 
+#include "platform/GeneratedAssets.h"
+#include "platform/Log.h"
 #include "platform/render/MeshBuilder.h"
-#include "platform/render/MeshModels.h"
+#include "platform/render/MeshFile.h"
 
 namespace Platform {
 
@@ -76,43 +79,36 @@ const std::map<std::string, std::function<void(Mesh&)>>& Builders() {
         {"Cone", ConeMesh},
         {"Plane", PlaneMesh},
         {"Quad", QuadMesh},
-        {"BoatHull", MeshModels::BoatHull},
-        {"Sail", MeshModels::Sail},
-        {"Fish", MeshModels::Fish},
-        {"Fish@Low", MeshModels::FishLow},
-        {"Container", MeshModels::Container},
-        {"Fisherman", MeshModels::Fisherman},
-        {"House", MeshModels::House},
-        {"Stall", MeshModels::Stall},
-        {"Workshop", MeshModels::Workshop},
-        {"Island", MeshModels::Island},
-        {"PalmTree", MeshModels::PalmTree},
-        {"Rock", MeshModels::Rock},
-        {"Coin", MeshModels::Coin},
-        {"Buoy", MeshModels::Buoy},
-        {"Pier", MeshModels::Pier},
     };
     return builders;
 }
 
+std::string ModelPath(const std::string& name) { return GeneratedAssets::Dir() + "/models/" + name + ".mesh"; }
+
 }  // namespace
 
 const Mesh* MeshLibrary::Find(const std::string& name) {
+    // Names that found nothing stay in the table too (as null), so a missing file is read once.
     static std::map<std::string, std::unique_ptr<Mesh>> built;
     auto it = built.find(name);
     if (it != built.end()) return it->second.get();
-    auto b = Builders().find(name);
-    if (b == Builders().end()) return nullptr;
     auto mesh = std::make_unique<Mesh>();
     mesh->name = name;
-    b->second(*mesh);
-    mesh->Changed();
-    // Faceted models share vertices between faces; the smooth primitives and the sail keep
-    // their vertex normals.
-    static const char* smooth[] = {"Sphere", "Capsule", "Cylinder", "Plane", "Quad", "Sail"};
-    bool isSmooth = false;
-    for (const char* n : smooth) isSmooth |= name == n;
-    if (!isSmooth) mesh->WeldFlat();
+    if (auto b = Builders().find(name); b != Builders().end()) {
+        b->second(*mesh);
+        mesh->Changed();
+        // Box and cone are faceted and share vertices between faces; the round ones keep their
+        // vertex normals.
+        static const char* smooth[] = {"Sphere", "Capsule", "Cylinder", "Plane", "Quad"};
+        bool isSmooth = false;
+        for (const char* n : smooth) isSmooth |= name == n;
+        if (!isSmooth) mesh->WeldFlat();
+    } else if (name.empty() || name.find('/') != std::string::npos || !std::filesystem::exists(ModelPath(name))) {
+        mesh.reset();
+    } else if (std::string error; !MeshFile::Read(ModelPath(name), *mesh, error)) {
+        Log::Error("mesh '" + name + "': " + error);
+        mesh.reset();
+    }
     return built.emplace(name, std::move(mesh)).first->second.get();
 }
 
@@ -130,6 +126,9 @@ const Mesh* MeshLibrary::FindLow(const Mesh* mesh) {
 std::vector<std::string> MeshLibrary::Names() {
     std::vector<std::string> out;
     for (auto& [n, f] : Builders()) out.push_back(n);
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(GeneratedAssets::Dir() + "/models", ignored))
+        if (entry.path().extension() == ".mesh") out.push_back(entry.path().stem().string());
     return out;
 }
 

@@ -6,15 +6,14 @@
 
 namespace Platform {
 
-// The named meshes authored fields can refer to ("mesh": "BoatHull"). Built in code on first
-// use and kept for the run; the pointers stay valid until the process ends.
+// The named meshes authored fields can refer to ("mesh": "Box"). Made on first use and kept for
+// the run; the pointers stay valid until the process ends.
 //   primitives: Box (1 x 1 x 1), Sphere (diameter 1), Capsule (diameter 1, height 2), Cylinder
-//               (diameter 1, height 2), Cone, Plane (10 x 10, facing up), Quad (1 x 1, facing -z)
-//   models:     BoatHull, Sail (blend shape 0 "Filled"), Fish, Container, Fisherman, House, Stall,
-//               Workshop, Island, PalmTree, Rock, Coin, Buoy, Pier
-//   variants:   Fish@Low (drawn instead of Fish far away)
-// Model origins sit where the object stands: on the water line for floating things, on the
-// ground for buildings; +z is the model's front.
+//               (diameter 1, height 2), Cone, Plane (10 x 10, facing up), Quad (1 x 1, facing -z),
+//               built in code
+//   models:     any other name: the mesh file "models/<name>.mesh" of GeneratedAssets, which the
+//               game's art tool writes (MeshFile)
+//   variants:   "<Name>@Low", when its file exists, is drawn instead of <Name> far away
 class MeshLibrary {
 public:
     // nullptr for an unknown name.

@@ -524,8 +524,11 @@ struct Renderer::Impl {
         glGenTextures(1, &atlasTexture);
         glBindTexture(GL_TEXTURE_2D, atlasTexture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.Width(), atlas.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, atlas.Pixels().data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // The levels come made: the driver's own mipmap generation costs a software rasteriser a
+        // shader of its own at start.
+        for (size_t level = 0; level < atlas.Levels().size(); ++level)
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, std::max(1, atlas.Width() >> level),
+                         std::max(1, atlas.Height() >> level), 0, GL_RGBA, GL_UNSIGNED_BYTE, atlas.Levels()[level].data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -665,17 +668,22 @@ struct Renderer::Impl {
 
     // ------------------------------------------------------------ culling
 
+    struct CameraPlanes {
+        float p[6][4];
+    };
+    std::vector<CameraPlanes> cullPlanes;
     void Cull() {
         ++gCullPass;
         visible = 0;
+        // Each camera's planes once per pass, not once per renderer.
+        cullPlanes.resize(Camera::Enabled().size());
+        for (size_t i = 0; i < cullPlanes.size(); ++i) FrustumPlanes(Camera::Enabled()[i]->ViewProjection(), cullPlanes[i].p);
         for (MeshRenderer* r : MeshRenderer::Enabled()) {
             if (!r->GetMesh()) continue;
             Bounds b = r->WorldBounds();
-            for (Camera* cam : Camera::Enabled()) {
-                float planes[6][4];
-                FrustumPlanes(cam->ViewProjection(), planes);
+            for (const CameraPlanes& planes : cullPlanes) {
                 bool out = false;
-                for (auto& p : planes) out |= BoxOutside(p, b);
+                for (auto& p : planes.p) out |= BoxOutside(p, b);
                 if (!out) {
                     r->MarkVisible(gCullPass);
                     ++visible;
@@ -744,10 +752,11 @@ struct Renderer::Impl {
         const Transform* ct = cam->GetTransform();
         Vector3 right = ct->Right(), up = ct->Up(), fwd = ct->Forward(), cp = ct->Position();
         // Round shadows on the water under floating things.
-        if (WaterSurface* water = WaterSurface::Main()) {
-            const Light* light = Light::Main();
-            float strength = light ? light->shadowStrength : 0.35f;
-            const Sprite& soft = *atlas.Find("SoftCircle");
+        const Light* light = Light::Main();
+        const Sprite* shadow = light && !light->shadowSprite.empty() ? atlas.Find(light->shadowSprite) : nullptr;
+        if (WaterSurface* water = WaterSurface::Main(); water && shadow) {
+            float strength = light->shadowStrength;
+            const Sprite& soft = *shadow;
             float level = water->GetTransform()->Position().y + 0.04f;
             for (MeshRenderer* r : MeshRenderer::Enabled()) {
                 if (!r->castShadow || !r->IsVisible()) continue;
@@ -804,9 +813,9 @@ struct Renderer::Impl {
         std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
         for (const Item& it : items) {
             if (it.depth < cam->nearClip) continue;
-            if (auto* canvas = dynamic_cast<Canvas*>(it.c)) {
+            if (auto* canvas = ComponentTypeIds::Cast<Canvas>(it.c)) {
                 canvas->BuildMesh(alpha, cam);
-            } else if (auto* label = dynamic_cast<TextLabel*>(it.c)) {
+            } else if (auto* label = ComponentTypeIds::Cast<TextLabel>(it.c)) {
                 UiNode node;
                 node.object = label->GetSceneObject();
                 node.camera = cam;

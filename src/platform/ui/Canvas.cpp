@@ -1,7 +1,6 @@
 #include "platform/ui/Canvas.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
@@ -23,6 +22,41 @@ namespace Platform {
 
 namespace {
 std::vector<Canvas*> gEnabled;
+bool gInLayoutPass = false;
+uint64_t gLayoutPasses = 0;
+
+struct PassScope {
+    bool outer = gInLayoutPass;
+    PassScope() { gInLayoutPass = true; }
+    ~PassScope() { gInLayoutPass = outer; }
+};
+
+// Whether a control is interactable by the canvas groups of its path (outermost first), as the
+// walk combines them.
+bool GroupsAllow(const std::vector<Ref<CanvasGroup>>& groups, uint32_t first, uint32_t count) {
+    bool allow = true;
+    for (uint32_t i = first; i < first + count; ++i) {
+        const CanvasGroup* g = groups[i].Get();
+        if (!g || !g->IsActiveAndEnabled()) continue;
+        allow = g->ignoreParentGroups ? g->interactable : allow && g->interactable;
+    }
+    return allow;
+}
+}  // namespace
+
+uint64_t Canvas::LayoutPassCount() { return gLayoutPasses; }
+
+void Canvas::MarkRootOf(const Transform* t) {
+    if (gInLayoutPass) return;
+    Canvas* root = nullptr;
+    for (; t; t = t->Parent())
+        if (Canvas* c = t->GetSceneObject()->GetComponent<Canvas>()) root = c;
+    if (root) root->layoutDirty_ = true;
+}
+
+bool Canvas::IsScreenRoot(const RectTransform* rt) {
+    const Canvas* c = rt->GetComponent<Canvas>();
+    return c && c->IsScreenSpace() && c->IsRoot();
 }
 
 void Canvas::Register(TypeRegistry& r) {
@@ -63,10 +97,17 @@ Vector2 Canvas::ScreenSize() const {
     float s = ScaleFactor();
     return {static_cast<float>(Screen::Width()) / s, static_cast<float>(Screen::Height()) / s};
 }
-void Canvas::OnEnable() { gEnabled.push_back(this); }
-void Canvas::OnDisable() { std::erase(gEnabled, this); }
+void Canvas::OnEnable() {
+    gEnabled.push_back(this);
+    layoutDirty_ = true;
+    RectTransform::LayoutChanged(GetComponent<RectTransform>());
+}
+void Canvas::OnDisable() {
+    std::erase(gEnabled, this);
+    RectTransform::LayoutChanged(GetComponent<RectTransform>());
+}
 void Canvas::OnLateUpdate() {
-    if (IsRoot()) UpdateLayout();
+    if (IsRoot()) UpdateLayoutIfChanged();
 }
 
 float Canvas::ScaleFactor() const {
@@ -102,24 +143,70 @@ void Canvas::PlaceRoot() {
 }
 
 void Canvas::UpdateLayout() {
+    PassScope pass;
+    ++gLayoutPasses;
+    RectTransform::LayoutChanged(nullptr);
     PlaceRoot();
-    Walk([](const UiNode& n) {
-        SceneObject* o = n.object;
-        if (n.rect) n.rect->SyncAnchor();
-        for (auto& c : o->Components()) {
-            Component* comp = c.get();
-            if (!comp->IsActiveAndEnabled()) continue;
-            if (auto* g = dynamic_cast<HorizontalLayoutGroup*>(comp)) g->Apply();
-            else if (auto* sv = dynamic_cast<ScrollView*>(comp)) sv->Apply();
-            else if (auto* sl = dynamic_cast<Slider*>(comp)) sl->Apply();
-            else if (auto* sb = dynamic_cast<Scrollbar*>(comp)) sb->Apply();
-            if (auto* sel = dynamic_cast<Selectable*>(comp)) sel->ApplyState(n.interactable);
-        }
-    });
+    RectTransform::LayoutChanged(nullptr);
+    controls_.clear();
+    controlGroups_.clear();
+    groupPath_.clear();
+    LayOut(GetSceneObject(), true);
+    layoutDirty_ = false;
+    laidOutWidth_ = Screen::Width();
+    laidOutHeight_ = Screen::Height();
+    laidOutScale_ = ScaleFactor();
+}
+
+// Parents first, in drawing order; the canvas groups combine as in Walk.
+void Canvas::LayOut(SceneObject* o, bool interactable) {
+    if (!o->ActiveInHierarchy()) return;
+    const size_t groupsBefore = groupPath_.size();
+    if (auto* g = o->GetComponent<CanvasGroup>()) {
+        groupPath_.emplace_back(g);
+        if (g->IsActiveAndEnabled()) interactable = g->ignoreParentGroups ? g->interactable : interactable && g->interactable;
+    }
+    if (auto* rt = o->GetComponent<RectTransform>()) rt->SyncAnchor();
+    const auto& components = o->Components();
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component* comp = components[i].get();
+        if (comp->IsAlive())
+            if (auto* sel = ComponentTypeIds::Cast<Selectable>(comp)) {
+                // Kept even while disabled: enabling a control lays nothing out.
+                controls_.push_back({Ref<Selectable>(sel), static_cast<uint32_t>(controlGroups_.size()),
+                                     static_cast<uint32_t>(groupPath_.size())});
+                controlGroups_.insert(controlGroups_.end(), groupPath_.begin(), groupPath_.end());
+            }
+        if (!comp->IsActiveAndEnabled()) continue;
+        if (auto* g = ComponentTypeIds::Cast<HorizontalLayoutGroup>(comp)) g->Apply();
+        else if (auto* sv = ComponentTypeIds::Cast<ScrollView>(comp)) sv->Apply();
+        else if (auto* sl = ComponentTypeIds::Cast<Slider>(comp)) sl->Apply();
+        else if (auto* sb = ComponentTypeIds::Cast<Scrollbar>(comp)) sb->Apply();
+        if (auto* sel = ComponentTypeIds::Cast<Selectable>(comp)) sel->ApplyState(interactable);
+    }
+    const auto& children = o->GetTransform()->Children();
+    for (size_t i = 0; i < children.size(); ++i) LayOut(children[i]->GetSceneObject(), interactable);
+    groupPath_.resize(groupsBefore);
+}
+
+void Canvas::RefreshControls() {
+    for (const Control& c : controls_)
+        if (Selectable* s = c.selectable.Get(); s && s->IsActiveAndEnabled())
+            s->ApplyState(GroupsAllow(controlGroups_, c.firstGroup, c.groupCount));
+}
+
+void Canvas::UpdateLayoutIfChanged() {
+    if (!layoutDirty_ && laidOutWidth_ == Screen::Width() && laidOutHeight_ == Screen::Height() &&
+        laidOutScale_ == ScaleFactor()) {
+        RefreshControls();
+        return;
+    }
+    UpdateLayout();
 }
 
 void Canvas::Walk(const std::function<void(const UiNode&)>& visit, const Camera* camera) {
-    std::unordered_set<const SceneObject*> clipObjects;
+    // The viewports of the scroll views met so far: a handful at most.
+    std::vector<const SceneObject*> clipObjects;
     auto rec = [&](auto& self, SceneObject* o, UiNode node) -> void {
         if (!o->ActiveInHierarchy()) return;
         node.object = o;
@@ -138,10 +225,10 @@ void Canvas::Walk(const std::function<void(const UiNode&)>& visit, const Camera*
         }
         visit(node);
         for (auto& c : o->Components())
-            if (auto* sv = dynamic_cast<ScrollView*>(c.get()); sv && sv->IsActiveAndEnabled())
-                if (RectTransform* vp = sv->Viewport()) clipObjects.insert(vp->GetSceneObject());
+            if (auto* sv = ComponentTypeIds::Cast<ScrollView>(c.get()); sv && sv->IsActiveAndEnabled())
+                if (RectTransform* vp = sv->Viewport()) clipObjects.push_back(vp->GetSceneObject());
         UiNode childNode = node;
-        if (clipObjects.count(o) && node.rect && IsScreenSpace()) {
+        if (node.rect && IsScreenSpace() && std::find(clipObjects.begin(), clipObjects.end(), o) != clipObjects.end()) {
             Vector2 mn, mx;
             node.rect->PixelBounds(mn, mx);
             if (childNode.clipped) {
@@ -152,8 +239,8 @@ void Canvas::Walk(const std::function<void(const UiNode&)>& visit, const Camera*
             childNode.clipMin = mn;
             childNode.clipMax = {std::max(mx.x, mn.x), std::max(mx.y, mn.y)};
         }
-        std::vector<Transform*> kids = o->GetTransform()->Children();
-        for (Transform* t : kids) self(self, t->GetSceneObject(), childNode);
+        const auto& kids = o->GetTransform()->Children();
+        for (size_t i = 0; i < kids.size(); ++i) self(self, kids[i]->GetSceneObject(), childNode);
     };
     rec(rec, GetSceneObject(), UiNode{});
 }
@@ -165,9 +252,9 @@ void Canvas::BuildMesh(UiMesh& out, const Camera* camera) {
             for (auto& c : n.object->Components()) {
                 Component* comp = c.get();
                 if (!comp->IsActiveAndEnabled()) continue;
-                if (auto* g = dynamic_cast<Graphic*>(comp)) {
+                if (auto* g = ComponentTypeIds::Cast<Graphic>(comp)) {
                     g->BuildMesh(out, n);
-                } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
+                } else if (auto* ps = ComponentTypeIds::Cast<ParticleSystem>(comp)) {
                     // Particles on a canvas: flat sprites in the canvas plane.
                     const Sprite* s = SpriteAtlas::Get().Find(ps->sprite);
                     if (!s) s = &SpriteAtlas::Get().White();

@@ -4,6 +4,7 @@
 
 #include "platform/Component.h"
 #include "platform/Quaternion.h"
+#include "platform/Ref.h"
 #include "platform/Vector2.h"
 #include "platform/Vector3.h"
 
@@ -13,6 +14,9 @@ class TypeRegistry;
 class RectTransform;
 class SceneObject;
 class Camera;
+class Selectable;
+class CanvasGroup;
+class Transform;
 struct UiMesh;
 
 enum class CanvasRenderMode { ScreenSpaceOverlay, WorldSpace };
@@ -49,8 +53,20 @@ public:
     // The screen in canvas units: a root screen canvas's rectangle.
     Vector2 ScreenSize() const;
     // Places the root (screen canvases), keeps anchored positions across resizes and applies
-    // layout groups, scroll views, sliders and scroll bars, parents first.
+    // layout groups, scroll views, sliders and scroll bars, parents first: the whole canvas, from
+    // scratch (every resolved size is resolved again).
     void UpdateLayout();
+    // The frame's layout pass of a root canvas: UpdateLayout when something below it changed
+    // (RectTransform::LayoutChanged), it was re-enabled or the screen or its scale changed;
+    // otherwise only the controls' looks are brought up to date with their canvas groups.
+    void UpdateLayoutIfChanged();
+    // Marks the outermost canvas above `t` (or on it) for its next layout pass. Ignored while a
+    // layout pass runs: what the pass itself moves needs no second pass.
+    static void MarkRootOf(const Transform* t);
+    // Layout passes run so far (whole-canvas passes, explicit or per frame).
+    static uint64_t LayoutPassCount();
+    // Whether the element is the rectangle of a root screen canvas.
+    static bool IsScreenRoot(const RectTransform* rt);
     // Visits the active elements in drawing order with their combined state.
     void Walk(const std::function<void(const UiNode&)>& visit, const Camera* camera = nullptr);
     // Appends the drawable geometry of the whole canvas.
@@ -70,6 +86,21 @@ protected:
 
 private:
     void PlaceRoot();
+    void LayOut(SceneObject* o, bool interactable);
+    void RefreshControls();
+    // What the per-frame pass compares: the screen and scale of the last layout.
+    bool layoutDirty_ = true;
+    int laidOutWidth_ = -1, laidOutHeight_ = -1;
+    float laidOutScale_ = 0.0f;
+    // The controls found by the last layout and the canvas groups above each (outermost first),
+    // so that an unchanged canvas still follows its groups' flags (which are plain fields).
+    struct Control {
+        Ref<Selectable> selectable;
+        uint32_t firstGroup, groupCount;
+    };
+    std::vector<Control> controls_;
+    std::vector<Ref<CanvasGroup>> controlGroups_;
+    std::vector<Ref<CanvasGroup>> groupPath_;  // during a layout pass
     bool placedAsScreen_ = false;
     Vector3 savedPosition_, savedScale_, placedPosition_, placedScale_;
     Quaternion savedRotation_;

@@ -21,6 +21,8 @@ void HorizontalLayoutGroup::Register(TypeRegistry& r) {
                     {"LowerLeft", Alignment::LowerLeft}, {"LowerCenter", Alignment::LowerCenter}, {"LowerRight", Alignment::LowerRight}});
 }
 
+void HorizontalLayoutGroup::OnEnable() { RectTransform::LayoutChanged(GetComponent<RectTransform>()); }
+
 void HorizontalLayoutGroup::Apply() {
     auto* own = GetComponent<RectTransform>();
     if (!own) return;

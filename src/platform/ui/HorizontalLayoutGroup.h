@@ -19,6 +19,10 @@ public:
 
     void SetSpacing(float s) { spacing = s; }
     void Apply();
+
+protected:
+    // Its children are placed at the canvas's next layout pass.
+    void OnEnable() override;
 };
 
 }  // namespace Platform

@@ -3,10 +3,49 @@
 #include <algorithm>
 
 #include "platform/SceneObject.h"
+#include "platform/Time.h"
 #include "platform/TypeRegistry.h"
 #include "platform/ui/Canvas.h"
 
 namespace Platform {
+
+namespace {
+// Bumped by every change that can alter a resolved size; a rectangle resolved at an older epoch is
+// resolved again when next asked for. Starts above every element's zero.
+uint64_t gEpoch = 1;
+int gScreenWidth = -1, gScreenHeight = -1;
+}  // namespace
+
+uint64_t RectTransform::LayoutEpoch() {
+    if (Screen::Width() != gScreenWidth || Screen::Height() != gScreenHeight) {
+        gScreenWidth = Screen::Width();
+        gScreenHeight = Screen::Height();
+        ++gEpoch;
+    }
+    return gEpoch;
+}
+
+void RectTransform::LayoutChanged(const RectTransform* rt) {
+    ++gEpoch;
+    if (rt) Canvas::MarkRootOf(rt->GetTransform());
+}
+
+void RectTransform::TransformEdited(Transform& t, Transform::InterfaceEdit what) {
+    auto* rt = t.GetSceneObject()->GetComponent<RectTransform>();
+    if (!rt) return;
+    if (what == Transform::InterfaceEdit::Hierarchy) {
+        // The old root is laid out again too: its element is gone from it.
+        if (RectTransform* old = rt->markedParent_.Get()) Canvas::MarkRootOf(old->GetTransform());
+        LayoutChanged(rt);
+        rt->markedParent_ = rt->ParentRectTransform();
+        return;
+    }
+    // A moved element inside another one may be put back by its parent's layout group or scroll
+    // view; a root's own pose only matters to a screen canvas, which the layout pass places.
+    // Rotating or scaling an inner element changes no rectangle.
+    const bool root = !rt->ParentRectTransform();
+    if (root ? Canvas::IsScreenRoot(rt) : what == Transform::InterfaceEdit::Position) Canvas::MarkRootOf(&t);
+}
 
 void RectTransform::Register(TypeRegistry& r) {
     r.AddComponent<RectTransform>("RectTransform")
@@ -18,16 +57,28 @@ void RectTransform::Register(TypeRegistry& r) {
 }
 
 RectTransform* RectTransform::ParentRectTransform() const {
-    Transform* p = GetTransform()->Parent();
-    return p ? p->GetSceneObject()->GetComponent<RectTransform>() : nullptr;
+    if (resolvedEpoch_ != LayoutEpoch()) ResolveSize();
+    return parentRect_;
 }
 
 Vector2 RectTransform::Size() const {
+    if (resolvedEpoch_ != LayoutEpoch()) ResolveSize();
+    return size_;
+}
+
+Vector2 RectTransform::ResolveSize() const {
+    const uint64_t epoch = LayoutEpoch();
+    Transform* p = GetTransform()->Parent();
+    parentRect_ = p ? p->GetSceneObject()->GetComponent<RectTransform>() : nullptr;
     // A root screen canvas is the screen, whatever its fields say.
-    if (const Canvas* c = GetComponent<Canvas>(); c && c->IsScreenSpace() && c->IsRoot()) return c->ScreenSize();
-    RectTransform* parent = ParentRectTransform();
-    Vector2 ps = parent ? parent->Size() : Vector2();
-    return {(anchorMax.x - anchorMin.x) * ps.x + sizeDelta.x, (anchorMax.y - anchorMin.y) * ps.y + sizeDelta.y};
+    if (const Canvas* c = GetComponent<Canvas>(); c && c->IsScreenSpace() && c->IsRoot()) {
+        size_ = c->ScreenSize();
+    } else {
+        Vector2 ps = parentRect_ ? parentRect_->Size() : Vector2();
+        size_ = {(anchorMax.x - anchorMin.x) * ps.x + sizeDelta.x, (anchorMax.y - anchorMin.y) * ps.y + sizeDelta.y};
+    }
+    resolvedEpoch_ = epoch;
+    return size_;
 }
 
 UiRect RectTransform::Rect() const {
@@ -61,16 +112,26 @@ void RectTransform::SetAnchoredPosition(Vector2 p) {
     synced_ = true;
 }
 
+void RectTransform::SetSizeDelta(Vector2 s) {
+    if (s == sizeDelta) return;
+    sizeDelta = s;
+    LayoutChanged(this);
+}
+
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
     Vector2 keep = AnchoredPosition();
+    const bool changed = min != anchorMin || max != anchorMax;
     anchorMin = min;
     anchorMax = max;
+    if (changed) LayoutChanged(this);
     SetAnchoredPosition(keep);
 }
 
 void RectTransform::SetPivot(Vector2 p) {
     Vector2 keep = AnchoredPosition();
+    const bool changed = p != pivot;
     pivot = p;
+    if (changed) LayoutChanged(this);
     SetAnchoredPosition(keep);
 }
 
@@ -79,6 +140,7 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
     Vector2 ps = parent ? parent->Size() : Vector2();
     if (axis == 0) sizeDelta.x = size - (anchorMax.x - anchorMin.x) * ps.x;
     else sizeDelta.y = size - (anchorMax.y - anchorMin.y) * ps.y;
+    LayoutChanged(this);
 }
 
 void RectTransform::GetWorldCorners(Vector3 out[4]) const {
@@ -102,10 +164,23 @@ void RectTransform::PixelBounds(Vector2& min, Vector2& max) const {
 }
 
 void RectTransform::OnCreate() {
+    Transform::SetInterfaceHook(&RectTransform::TransformEdited);
+    GetTransform()->SetInterfaceElement(true);
+    // Authored fields were written directly.
+    LayoutChanged(this);
     // Inside another element the anchored position places it; a root element (a canvas, a world
     // label) keeps its transform's authored position.
     if (ParentRectTransform()) SetAnchoredPosition(anchoredPosition);
 }
+
+void RectTransform::OnEnable() {
+    markedParent_ = ParentRectTransform();
+    LayoutChanged(this);
+}
+
+void RectTransform::OnDisable() { LayoutChanged(this); }
+
+void RectTransform::OnDestroy() { GetTransform()->SetInterfaceElement(false); }
 
 void RectTransform::SyncAnchor() {
     Vector2 ref = AnchorReference();

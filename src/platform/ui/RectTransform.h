@@ -1,5 +1,7 @@
 #pragma once
 #include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/Transform.h"
 #include "platform/Vector2.h"
 #include "platform/Vector3.h"
 
@@ -18,6 +20,11 @@ class TypeRegistry;
 // the transform's local position, SetAnchoredPosition() writes it, and moving the transform
 // directly (as game code may) moves the element. When the parent's size changes, the canvas's
 // layout pass shifts the element so its anchored position stays the same.
+// Resolved sizes are kept until something they depend on changes: the setters below, the element
+// or an ancestor being enabled, disabled, re-parented or re-ordered, and the screen size. Each
+// such change also marks the element's root canvas for its next layout pass; a canvas nobody
+// changed is not laid out again. Change the authored fields through the setters at run time (a
+// direct write is seen at the next explicit Canvas::UpdateLayout).
 struct UiRect {
     float x = 0, y = 0, width = 0, height = 0;  // x, y: lower-left corner relative to the pivot
     Vector2 Min() const { return {x, y}; }
@@ -47,7 +54,7 @@ public:
 
     Vector2 AnchoredPosition() const;
     void SetAnchoredPosition(Vector2 p);
-    void SetSizeDelta(Vector2 s) { sizeDelta = s; }
+    void SetSizeDelta(Vector2 s);
     void SetAnchors(Vector2 min, Vector2 max);
     void SetPivot(Vector2 p);
     // Sets the size along one axis (0 = x, 1 = y) whatever the anchors.
@@ -63,14 +70,31 @@ public:
     // Keeps the anchored position when the anchor reference point moved (the parent was resized
     // or the anchors changed). Called parent-first by Canvas::UpdateLayout.
     void SyncAnchor();
+    // Something this element's layout depends on changed: every resolved size is dropped and the
+    // root canvas above the element is laid out again at its next pass.
+    static void LayoutChanged(const RectTransform* rt);
+    // Changes of resolved sizes so far (also counts screen size changes).
+    static uint64_t LayoutEpoch();
 
 protected:
     void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     Vector2 AnchorReference() const;
+    Vector2 ResolveSize() const;
+    static void TransformEdited(Transform& t, Transform::InterfaceEdit what);
     Vector2 lastReference_;
     bool synced_ = false;
+    // Resolved at layout epoch `resolvedEpoch_`; recomputed once after any change.
+    mutable uint64_t resolvedEpoch_ = 0;
+    mutable Vector2 size_;
+    mutable RectTransform* parentRect_ = nullptr;
+    // The parent element when this element last marked its root (so a re-parent marks the old
+    // root too).
+    Ref<RectTransform> markedParent_;
 };
 
 }  // namespace Platform

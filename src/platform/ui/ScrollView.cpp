@@ -37,6 +37,8 @@ void ScrollView::OnStart() {
     Apply();
 }
 
+void ScrollView::OnEnable() { RectTransform::LayoutChanged(GetComponent<RectTransform>()); }
+
 float ScrollView::ScrollableHeight() const {
     RectTransform* c = content.Get();
     RectTransform* v = Viewport();

@@ -35,6 +35,8 @@ public:
 
 protected:
     void OnStart() override;
+    // Its content is placed at the canvas's next layout pass.
+    void OnEnable() override;
     float ScrollableHeight() const;
 
 private:

@@ -27,11 +27,10 @@ UiSystem::~UiSystem() {
 UiSystem* UiSystem::Instance() { return gInstance; }
 
 void UiSystem::UpdateAllLayouts() {
-    std::vector<Ref<Canvas>> roots;
-    for (Canvas* c : Canvas::Enabled())
-        if (c->IsRoot()) roots.emplace_back(c);
-    for (auto& r : roots)
-        if (Canvas* c = r.Get()) c->UpdateLayout();
+    // A layout pass enables and disables nothing, so the list stays as it is meanwhile.
+    const std::vector<Canvas*>& enabled = Canvas::Enabled();
+    for (size_t i = 0; i < enabled.size(); ++i)
+        if (enabled[i]->IsRoot()) enabled[i]->UpdateLayoutIfChanged();
 }
 
 void UiSystem::BeginFrame() {
@@ -123,7 +122,7 @@ PointerHandler* UiSystem::HandlerFor(Graphic* top, bool forDrag, Component** own
     for (Transform* t = top->GetTransform(); t; t = t->Parent()) {
         SceneObject* o = t->GetSceneObject();
         for (auto& c : o->Components()) {
-            auto* h = dynamic_cast<PointerHandler*>(c.get());
+            auto* h = ComponentTypeIds::Cast<PointerHandler>(c.get());
             if (!h || !c->IsActiveAndEnabled()) continue;
             if (forDrag ? !h->HandlesDrag() : !h->AcceptsPointer()) continue;
             if (forDrag && !h->AcceptsPointer()) continue;

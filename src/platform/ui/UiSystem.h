@@ -11,8 +11,8 @@ class Graphic;
 class Component;
 class PointerHandler;
 
-// The interface's frame service: lays out every screen and world canvas at the end of each
-// frame (before drawing) and turns pointer reports into control events.
+// The interface's frame service: lays out every screen and world canvas that changed at the end
+// of each frame (before drawing) and turns pointer reports into control events.
 // Pointer input comes from outside (the input system, or the renderer's own event pump until
 // one exists): one call per pointer report, in pixels with the origin at the bottom-left.
 class UiSystem : public EngineSystem {
@@ -37,6 +37,9 @@ public:
     bool IsPointerOverUi(Vector2 pixel) const { return !Raycast(pixel).empty(); }
     bool IsPressed() const { return held_; }
 
+    // The layout pass of every root canvas that changed since its last one (see
+    // Canvas::UpdateLayoutIfChanged): the late update, this system's and the renderer's end of
+    // frame and each pointer report ask, and only the first after a change lays anything out.
     static void UpdateAllLayouts();
 
     // Feeds the frame's first touch, or else the mouse, from Input (filled by the input system,

@@ -196,6 +196,9 @@ TEST_F(OffscreenRender, TheJoystickIsDrawnWithItsKnobOverTheSceneAndUnderTheCanv
     stick->anchor = {0.5f, 0.25f};
     stick->baseRadius = 0.25f;
     stick->knobRadius = 0.1f;
+    stick->baseSprite = stick->knobSprite = "Circle";
+    stick->rimSprite = "Ring";
+    stick->knobShadowSprite = "SoftCircle";
     stick->knobColor = Color(1, 1, 1, 1);
     stick->rimColor = Color(1, 1, 1, 1);
     // A screen panel over the knob's right half.

@@ -1,4 +1,4 @@
-#include "platform/render/MeshModels.h"
+#include "GameModels.h"
 
 #include <array>
 #include <cmath>
@@ -6,7 +6,9 @@
 #include "platform/MathUtil.h"
 #include "platform/render/MeshBuilder.h"
 
-namespace Platform {
+namespace Corvale::Brinholt {
+
+using namespace Platform;
 
 namespace {
 
@@ -96,7 +98,7 @@ void RockAt(MeshBuilder& b, Vector3 at, float size, unsigned seed) {
 
 }  // namespace
 
-void MeshModels::BoatHull(Mesh& m) {
+void GameModels::BoatHull(Mesh& m) {
     MeshBuilder b(m);
     // Keel outline (x, z), bow at +z; the hull flares out a little toward the deck at y = kDeck.
     const float kDeck = 0.85f;
@@ -140,7 +142,7 @@ void MeshModels::BoatHull(Mesh& m) {
     }
 }
 
-void MeshModels::Sail(Mesh& m) {
+void GameModels::Sail(Mesh& m) {
     // A triangular sail in the mast's plane (x = 0), from the mast (z = 0.5) back along the boom.
     // Blend shape 0 ("Filled") bellies it out to +x, most in the middle of the cloth.
     // The same deck height as the hull's (the sail shares the boat's origin).
@@ -208,7 +210,7 @@ void MeshModels::Sail(Mesh& m) {
     m.blendShapes.push_back(std::move(shape));
 }
 
-void MeshModels::Fish(Mesh& m) {
+void GameModels::Fish(Mesh& m) {
     MeshBuilder b(m);
     size_t first = m.positions.size();
     b.Push({0, 0, 0}, Quaternion::FromToRotation(Vector3::Up(), Vector3::Forward()), {0.55f, 1, 1});
@@ -235,7 +237,7 @@ void MeshModels::Fish(Mesh& m) {
     }
 }
 
-void MeshModels::FishLow(Mesh& m) {
+void GameModels::FishLow(Mesh& m) {
     // The fish for far away (12 triangles: a faceted spindle and its tail), same size, colours
     // and tint mask. Hundreds of these cost the software rasteriser little setup work.
     MeshBuilder b(m);
@@ -253,7 +255,7 @@ void MeshModels::FishLow(Mesh& m) {
     TwoSided(b, {0, 0, -0.4f}, {0, 0.3f, -0.74f}, {0, -0.3f, -0.74f}, fin);
 }
 
-void MeshModels::Container(Mesh& m) {
+void GameModels::Container(Mesh& m) {
     MeshBuilder b(m);
     const Color body = C(1.0f, 0.72f, 0.22f, 1.0f);
     const float w = 1.8f, h = 0.95f, t = 0.12f, y0 = -0.45f;
@@ -276,7 +278,7 @@ void MeshModels::Container(Mesh& m) {
     b.Box({0, y0 + h * 0.45f, 0}, {w + 0.03f, 0.12f, w + 0.03f}, kWhite);
 }
 
-void MeshModels::Fisherman(Mesh& m) {
+void GameModels::Fisherman(Mesh& m) {
     MeshBuilder b(m);
     const Color coat = C(1.0f, 0.80f, 0.12f, 1.0f);
     const Color boots = C(0.18f, 0.22f, 0.38f);
@@ -299,7 +301,7 @@ void MeshModels::Fisherman(Mesh& m) {
     b.Pop();
 }
 
-void MeshModels::House(Mesh& m) {
+void GameModels::House(Mesh& m) {
     MeshBuilder b(m);
     const Color wall = C(0.99f, 0.95f, 0.85f);
     const Color roof = C(0.92f, 0.32f, 0.26f, 1.0f);
@@ -317,7 +319,7 @@ void MeshModels::House(Mesh& m) {
     b.Box({0.6f, 2.45f, -0.45f}, {0.32f, 0.8f, 0.32f}, C(0.72f, 0.38f, 0.3f));
 }
 
-void MeshModels::Stall(Mesh& m) {
+void GameModels::Stall(Mesh& m) {
     MeshBuilder b(m);
     const Color panel = C(0.30f, 0.62f, 0.92f, 1.0f);
     const Color stripe = C(0.95f, 0.30f, 0.28f, 1.0f);
@@ -345,7 +347,7 @@ void MeshModels::Stall(Mesh& m) {
     }
 }
 
-void MeshModels::Workshop(Mesh& m) {
+void GameModels::Workshop(Mesh& m) {
     MeshBuilder b(m);
     const Color wall = C(0.55f, 0.78f, 0.92f, 1.0f);
     b.Box({0, 0.15f, 0.3f}, {5.0f, 0.3f, 4.4f}, kWood);
@@ -377,7 +379,7 @@ void MeshModels::Workshop(Mesh& m) {
     b.Box({-1.75f, 1.05f, 1.85f}, {0.4f, 0.3f, 0.4f}, C(0.86f, 0.66f, 0.4f));
 }
 
-void MeshModels::Island(Mesh& m) {
+void GameModels::Island(Mesh& m) {
     MeshBuilder b(m);
     // Shallow sand that shows through the water, a beach, then grass.
     b.Lathe({0, 0, 0},
@@ -401,17 +403,17 @@ void MeshModels::Island(Mesh& m) {
     }
 }
 
-void MeshModels::PalmTree(Mesh& m) {
+void GameModels::PalmTree(Mesh& m) {
     MeshBuilder b(m);
     Palm(b, 4.0f, 0.8f);
 }
 
-void MeshModels::Rock(Mesh& m) {
+void GameModels::Rock(Mesh& m) {
     MeshBuilder b(m);
     RockAt(b, {0, 0, 0}, 1.0f, 4);
 }
 
-void MeshModels::Coin(Mesh& m) {
+void GameModels::Coin(Mesh& m) {
     MeshBuilder b(m);
     b.Push({0, 0, 0}, Quaternion::FromToRotation(Vector3::Up(), Vector3::Forward()));
     b.Cylinder({0, -0.06f, 0}, 0.45f, 0.45f, 0.12f, 18, C(1.0f, 0.78f, 0.15f), false);
@@ -419,7 +421,7 @@ void MeshModels::Coin(Mesh& m) {
     b.Pop();
 }
 
-void MeshModels::Buoy(Mesh& m) {
+void GameModels::Buoy(Mesh& m) {
     MeshBuilder b(m);
     for (int i = 0; i < 4; ++i)
         b.Cylinder({0, -0.4f + static_cast<float>(i) * 0.3f, 0}, 0.4f - 0.04f * static_cast<float>(i),
@@ -428,7 +430,7 @@ void MeshModels::Buoy(Mesh& m) {
     b.Sphere({0, 1.35f, 0}, {0.1f, 0.1f, 0.1f}, 4, 6, C(1.0f, 0.95f, 0.5f));
 }
 
-void MeshModels::Pier(Mesh& m) {
+void GameModels::Pier(Mesh& m) {
     MeshBuilder b(m);
     for (int i = 0; i < 10; ++i)
         b.Box({0, 0.5f, static_cast<float>(i) * 0.6f}, {2.0f, 0.12f, 0.55f}, i % 2 ? kWood : C(0.74f, 0.52f, 0.31f));
@@ -436,4 +438,14 @@ void MeshModels::Pier(Mesh& m) {
         for (float s : {1.0f, -1.0f}) b.Cylinder({s * 0.95f, -1.0f, static_cast<float>(i) * 1.8f}, 0.1f, 0.1f, 1.9f, 6, kDarkWood);
 }
 
-}  // namespace Platform
+std::vector<GameModels::Model> GameModels::All() {
+    return {
+        {"BoatHull", BoatHull, false}, {"Sail", Sail, true},        {"Fish", Fish, false},
+        {"Fish@Low", FishLow, false},  {"Container", Container, false}, {"Fisherman", Fisherman, false},
+        {"House", House, false},       {"Stall", Stall, false},     {"Workshop", Workshop, false},
+        {"Island", Island, false},     {"PalmTree", PalmTree, false}, {"Rock", Rock, false},
+        {"Coin", Coin, false},         {"Buoy", Buoy, false},       {"Pier", Pier, false},
+    };
+}
+
+}  // namespace Corvale::Brinholt

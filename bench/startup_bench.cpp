@@ -1,0 +1,174 @@
+// Windowed start-up of the game as a player starts it: from starting the process to the end of its
+// first drawn frame (the game prints "first frame" after it, with --report-first-frame), under an
+// X server. Warm: the per-user cache folder kept from a run before (shader binaries, the driver's
+// shader cache); cold: an empty one for every run. Reports the median, the fastest and the slowest
+// of nine runs each. Uses $DISPLAY if set, or starts an Xvfb of its own for the length of the run.
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRuns = 9;
+
+// An Xvfb started for this process, stopped at exit; empty when $DISPLAY was given.
+class OwnDisplay {
+public:
+    OwnDisplay() {
+        if (const char* d = std::getenv("DISPLAY"); d && *d) {
+            display_ = d;
+            return;
+        }
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        const std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        char buf[32] = {};
+        ssize_t n = pid_ ? read(fds[0], buf, sizeof buf - 1) : 0;
+        close(fds[0]);
+        if (n > 0) display_ = ":" + std::string(buf, static_cast<size_t>(n - (buf[n - 1] == '\n' ? 1 : 0)));
+    }
+    ~OwnDisplay() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& Name() const { return display_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string display_;
+};
+
+const OwnDisplay& Display() {
+    static const OwnDisplay display;
+    return display;
+}
+
+// Milliseconds from starting the game to its "first frame" line; negative if it never came.
+double StartOnce(const fs::path& cacheDir, const fs::path& scratch) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string v = *e;
+        if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("XDG_CACHE_HOME=", 0) == 0 || v.rfind("XDG_DATA_HOME=", 0) == 0 ||
+            v.rfind("HOME=", 0) == 0)
+            continue;
+        env.push_back(v);
+    }
+    env.push_back("DISPLAY=" + Display().Name());
+    env.push_back("XDG_CACHE_HOME=" + cacheDir.string());
+    env.push_back("XDG_DATA_HOME=" + (scratch / "data").string());
+    env.push_back("HOME=" + scratch.string());
+    std::vector<std::string> args = {BRINHOLT_EXECUTABLE, "--frames", "1", "--report-first-frame",
+                                     "--prefs", (scratch / "prefs.db").string(),
+                                     "--analytics", (scratch / "analytics.jsonl").string()};
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    double ms = -1;
+    if (spawned == 0) {
+        std::string seen;
+        char buf[256];
+        ssize_t n;
+        while ((n = read(out[0], buf, sizeof buf)) > 0) {
+            seen.append(buf, static_cast<size_t>(n));
+            if (seen.find("first frame\n") != std::string::npos) {
+                ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                break;
+            }
+        }
+        // Let it finish its one frame and quit on its own.
+        while (read(out[0], buf, sizeof buf) > 0) {
+        }
+        waitpid(pid, nullptr, 0);
+    }
+    close(out[0]);
+    return ms;
+}
+
+void Report(benchmark::State& state, std::vector<double> ms) {
+    if (ms.empty() || *std::min_element(ms.begin(), ms.end()) < 0) {
+        state.SkipWithError("the game did not report its first frame (no X server? see $DISPLAY)");
+        return;
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["fastest_ms"] = ms.front();
+    state.counters["slowest_ms"] = ms.back();
+}
+
+fs::path TempDir(const char* what) {
+    std::string pattern = (fs::temp_directory_path() / (std::string("brinholt_startup_") + what + "_XXXXXX")).string();
+    return mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
+}
+
+void BM_StartupWarm(benchmark::State& state) {
+    const fs::path scratch = TempDir("warm");
+    std::vector<double> ms;
+    for (auto _ : state) {
+        StartOnce(scratch / "cache", scratch);  // fills the cache
+        for (int i = 0; i < kRuns; ++i) ms.push_back(StartOnce(scratch / "cache", scratch));
+    }
+    Report(state, ms);
+    std::error_code ignored;
+    fs::remove_all(scratch, ignored);
+}
+
+void BM_StartupCold(benchmark::State& state) {
+    const fs::path scratch = TempDir("cold");
+    std::vector<double> ms;
+    for (auto _ : state)
+        for (int i = 0; i < kRuns; ++i) {
+            const fs::path cache = scratch / ("cache" + std::to_string(i));
+            ms.push_back(StartOnce(cache, scratch));
+        }
+    Report(state, ms);
+    std::error_code ignored;
+    fs::remove_all(scratch, ignored);
+}
+
+}  // namespace
+
+BENCHMARK(BM_StartupWarm)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupCold)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
