@@ -19,17 +19,21 @@ constexpr float kFishFright = 6;
 constexpr float kGiveUpChase = 12, kIgnoreFor = 40;
 // Slower than this while pushing (units per second) is stuck on a shore.
 constexpr float kStuckSpeed = 1;
-// How far ahead of a swimming fish the bot aims at most, seconds.
-constexpr float kMaxLead = 1.5f;
+// How near a fish's ring point counts as meeting it (inside its fright distance).
+constexpr float kMeetReach = 4;
+// Units per second of closing speed asked per unit of distance too far from a followed fish.
+constexpr float kFollowGain = 2.5f;
 
-// Weight of one more level of an upgrade kind, against its price: what the greedy bot believes a
-// level is worth in earning speed. Tuned by hand; the simulator's job is to show where it is wrong.
-double UpgradeWorth(const std::string& name, bool weakCrew) {
-    if (name == "CargoCapacity") return 1.0;
-    if (name == "FishingPower") return weakCrew ? 1.2 : 0.25;
-    if (name == "FishingArea") return 0.6;
-    if (name == "BoatSpeed") return 0.5;
-    return 0.3;
+// How much faster the bot believes it earns with one more level of an upgrade, as a fraction of
+// its earning rate, from the level's attribute now and next. Tuned by hand; the simulator's job is
+// to show where it is wrong.
+double RateGain(const std::string& name, double now, double next) {
+    const double step = now > 0 ? (next - now) / now : 0;
+    if (name == "CargoCapacity") return 0.35 * step;  // fewer trips to the stall
+    if (name == "FishingPower") return 0.4 * step;    // fish landed sooner
+    if (name == "FishingArea") return 0.2 * step;     // fish reached sooner, more at once
+    if (name == "BoatSpeed") return 0.4 * step;       // every trip shorter
+    return 0;
 }
 
 }  // namespace
@@ -43,14 +47,39 @@ const SimulationBot::Site* SimulationBot::CheapestSite(const View& v) const {
     return best;
 }
 
-const SimulationBot::Upgrade* SimulationBot::BestUpgrade(const View& v) const {
+const SimulationBot::Place* SimulationBot::Nearest(const std::vector<Place>& places, Vector3 from) {
+    const Place* best = nullptr;
+    for (const Place& p : places)
+        if (!best || FlatDistance(p.position, from) < FlatDistance(best->position, from)) best = &p;
+    return best;
+}
+
+// The greedy bot buys the level whose price comes back soonest, when it comes back well before the
+// level's fish run out, and a power level at once when the fish it opens up are worth the price.
+// The wanderer buys the cheapest level when it has twice its price.
+const SimulationBot::Upgrade* SimulationBot::BestUpgrade(const View& v, const Site* site) const {
     const Upgrade* best = nullptr;
-    double bestScore = 0;
+    double bestPayback = std::numeric_limits<double>::max();
+    const double rate = earned_ / std::max(v.time, 60.f);  // currency per second so far
+    const double fishLeft = rate > 0 ? v.catchableValue / rate : 0;  // seconds of fishing left
     for (const Upgrade& u : v.upgrades) {
         if (u.maxed || u.nextCost > v.currency) continue;
-        double score = UpgradeWorth(u.name, v.fishUncatchableByPower) / std::max(1.0, u.nextCost);
-        if (kind_ == Kind::Wanderer) score = 1.0 / std::max(1.0, u.nextCost);  // cheapest first
-        if (!best || score > bestScore) best = &u, bestScore = score;
+        if (kind_ == Kind::Wanderer) {
+            if (v.currency >= 2 * u.nextCost && (!best || u.nextCost < best->nextCost)) best = &u;
+            continue;
+        }
+        if (u.name == "FishingPower") {
+            auto it = v.valueByPower.find(static_cast<int>(u.nextAttribute));
+            const int opened = it == v.valueByPower.end() ? 0 : it->second;
+            if (u.nextAttribute > v.fishingPower && opened >= 0.8 * u.nextCost) return &u;
+        }
+        const double gain = RateGain(u.name, u.attribute, u.nextAttribute);
+        if (gain <= 0 || rate <= 0) continue;
+        const double payback = u.nextCost / (rate * gain);
+        if (payback > 0.5 * fishLeft) continue;
+        // Saving for a site it can nearly pay: keep the money.
+        if (site && v.currency - u.nextCost < site->remainingCost && v.currency >= 0.7 * site->remainingCost) continue;
+        if (payback < bestPayback) best = &u, bestPayback = payback;
     }
     return best;
 }
@@ -79,113 +108,148 @@ SimulationBot::Decision SimulationBot::SteerTo(const View& v, Vector3 target, fl
     return d;
 }
 
+SimulationBot::Decision SimulationBot::Fish(const View& v, float dt) {
+    // When and where the boat can meet each fish: a fish on its ring swims about as fast as the
+    // boat, so the bot heads for the first point of the ring it can reach before the fish does and
+    // waits there; a fleeing fish is simply followed.
+    const float speed = 0.85f * std::max(v.boatSpeed, 1.f);  // with the turns and the start
+    auto meet = [&](size_t i, Vector3& where) {
+        const std::vector<Vector3>* future = i < v.fishFuture.size() ? &v.fishFuture[i] : nullptr;
+        if (future)
+            for (size_t k = 0; k < future->size(); ++k) {
+                const float t = kFutureStep * static_cast<float>(k + 1);
+                if (FlatDistance((*future)[k], v.boat) - kMeetReach <= speed * t) {
+                    where = (*future)[k];
+                    return t;
+                }
+            }
+        where = v.fish[i];
+        const float t = FlatDistance(v.fish[i], v.boat) / speed;
+        return future && !future->empty() ? t + kFutureStep * static_cast<float>(future->size()) : t;
+    };
+    // Keep the fish being chased unless another can be met much sooner.
+    size_t target = v.fish.size(), best = v.fish.size();
+    float bestTime = std::numeric_limits<float>::max(), targetTime = 0;
+    Vector3 bestWhere, targetWhere;
+    for (size_t i = 0; i < v.fish.size(); ++i) {
+        const int id = i < v.fishId.size() ? v.fishId[i] : -1;
+        Vector3 where;
+        const float t = meet(i, where);
+        if (id == chased_) target = i, targetTime = t, targetWhere = where;
+        if (auto it = ignoredUntil_.find(id); it != ignoredUntil_.end() && it->second > v.time) continue;
+        if (t < bestTime) bestTime = t, best = i, bestWhere = where;
+    }
+    if (best == v.fish.size()) best = 0, bestWhere = v.fish[0];  // every fish given up on: try again
+    if (target == v.fish.size() || targetTime > 1.5f * bestTime + 2) target = best, targetWhere = bestWhere;
+    const int id = target < v.fishId.size() ? v.fishId[target] : -1;
+    if (id != chased_) chased_ = id, chaseOutOfReach_ = 0;
+    const float dist = FlatDistance(v.fish[target], v.boat);
+    chaseOutOfReach_ = dist < v.fishingRadius ? 0 : chaseOutOfReach_ + dt;
+    if (chaseOutOfReach_ > kGiveUpChase) ignoredUntil_[id] = v.time + kIgnoreFor, chased_ = -1;
+    // Close by, follow the fish at a steady distance inside the crew's circle: go with it, nearer
+    // when too far, let go of the stick when too near (a fleeing fish runs straight away from the
+    // boat, and a boat right on top of it overshoots and loses it).
+    if (dist < kFishFright + 0.5f) {
+        const Vector3 vel = target < v.fishVelocity.size() ? v.fishVelocity[target] : Vector3{};
+        const Vector3 toFish = Vector3{v.fish[target].x - v.boat.x, 0, v.fish[target].z - v.boat.z} / std::max(dist, 0.01f);
+        const float keep = std::min(v.fishingRadius, kFishFright) - 2;
+        const Vector3 want = Vector3{vel.x, 0, vel.z} + toFish * (kFollowGain * (dist - keep));
+        Decision d;
+        d.goal = "fish";
+        const float pace = std::hypot(want.x, want.z);
+        if (pace > 1) d.push = Vector2{want.x / pace, want.z / pace};
+        return d;
+    }
+    return SteerTo(v, targetWhere, 1.5f, dt, "fish");
+}
+
+SimulationBot::Decision SimulationBot::Wander(const View& v, float dt) {
+    wanderLeft_ -= dt;
+    if (wanderLeft_ <= 0 || FlatDistance(wanderTarget_, v.boat) < 3) {
+        std::uniform_real_distribution<float> pos(-v.levelExtent, v.levelExtent);
+        wanderTarget_ = Vector3{pos(rng_), 0, pos(rng_)};
+        wanderLeft_ = std::uniform_real_distribution<float>(8, 16)(rng_);
+    }
+    return SteerTo(v, wanderTarget_, 1, dt, "wander");
+}
+
+// An idle stall hands its fish over while the boat is inside its circle and the cargo has room; a
+// hand-over that ran out starts again only when the boat leaves and comes back, so the bot waits
+// just outside the circle until fish are ready, then goes in.
+SimulationBot::Decision SimulationBot::AtIdleStall(const View& v, const Place& stall, float dt) {
+    const float dist = FlatDistance(stall.position, v.boat);
+    if (dist > stall.radius + 2) leavingIdleStall_ = false;
+    if (leavingIdleStall_ || stall.waiting == 0) {
+        leavingIdleStall_ = dist <= stall.radius + 2;
+        const Vector3 out = stall.position + (v.boat - stall.position).Normalized() * (stall.radius + 4);
+        return SteerTo(v, dist < 0.5f ? stall.position + Vector3{stall.radius + 4, 0, 0} : out, 1, dt, "idle stall");
+    }
+    Decision d = SteerTo(v, stall.position, stall.radius * 0.4f, dt, "idle stall");
+    // Inside with a hand-over going on: stay until it ends (cargo full or stall empty).
+    if (dist <= stall.radius * 0.6f && (stall.waiting == 0 || v.cargoFree < 1)) leavingIdleStall_ = true;
+    return d;
+}
+
 SimulationBot::Decision SimulationBot::Decide(const View& v, float dt) {
+    if (v.currency > lastCurrency_) earned_ += v.currency - lastCurrency_;
+    lastCurrency_ = v.currency;
     Decision d;
     if (!v.boatControllable) {
         lastBoat_ = v.boat;
         return d;
     }
+    const bool greedy = kind_ == Kind::Greedy;
     const bool full = v.cargoFree < v.smallestFishSpace;
     const bool empty = v.cargoFree >= v.cargoCapacity;
     const Site* site = CheapestSite(v);
+    const Place* idle = Nearest(v.idleStalls, v.boat);
+    const bool seaEmpty = v.fish.empty();
+    const auto finish = [&](Decision out) {
+        lastBoat_ = v.boat;
+        return out;
+    };
 
-    // Selling: once full, go to the nearest stall and stay until the cargo is empty.
-    if (full && !v.stalls.empty()) selling_ = true;
+    // Selling: once full (or, for the greedy bot, with nothing left to catch), go to the nearest
+    // stall and stay until the cargo is empty.
+    if (!v.stalls.empty() && (full || (greedy && seaEmpty && !empty && (!idle || idle->waiting == 0 || v.cargoFree < 1))))
+        selling_ = true;
     if (selling_ && (empty || v.stalls.empty())) selling_ = false, sellWait_ = 0;
     if (selling_) {
-        const Place* nearest = &v.stalls.front();
-        for (const Place& p : v.stalls)
-            if (FlatDistance(p.position, v.boat) < FlatDistance(nearest->position, v.boat)) nearest = &p;
-        if (FlatDistance(nearest->position, v.boat) <= nearest->radius) {
+        const Place* stall = Nearest(v.stalls, v.boat);
+        if (FlatDistance(stall->position, v.boat) <= stall->radius) {
             sellWait_ += dt;
             // The sale may have stopped part-way (a fish that does not fit a cargo run): leave and
             // come back after a while rather than wait for ever.
             if (sellWait_ > 20) selling_ = false, sellWait_ = 0;
         }
-        d = SteerTo(v, nearest->position, nearest->radius * 0.5f, dt, "sell");
-        lastBoat_ = v.boat;
-        return d;
+        return finish(SteerTo(v, stall->position, stall->radius * 0.5f, dt, "sell"));
     }
 
-    // Paying: the greedy bot goes when it can pay the cheapest site off, or when there is nothing
-    // left to catch; the wanderer only when it can pay it off.
-    bool nothingToCatch = v.fish.empty() && v.idleStalls.empty();
+    // Paying: when the bot can pay the cheapest site off; the greedy bot also pays what it has when
+    // there is nothing else to do.
+    const bool idleHasFish = idle && idle->waiting > 0;
     if (site && v.currency > 0 &&
-        (v.currency >= site->remainingCost || (kind_ == Kind::Greedy && nothingToCatch && empty))) {
-        d = SteerTo(v, site->place.position, site->place.radius * 0.5f, dt, "pay");
-        lastBoat_ = v.boat;
-        return d;
-    }
+        (v.currency >= site->remainingCost || (greedy && seaEmpty && empty && !idleHasFish)))
+        return finish(SteerTo(v, site->place.position, site->place.radius * 0.4f, dt, "pay"));
 
-    // Upgrading: at the workshop when an upgrade is affordable and no site can be paid off.
-    if (v.workshop && (!site || v.currency < site->remainingCost)) {
-        if (const Upgrade* u = BestUpgrade(v)) {
-            bool worthIt = kind_ == Kind::Greedy ? true : v.currency >= 2 * u->nextCost;
-            if (worthIt) {
-                d = SteerTo(v, v.workshop->position, v.workshop->radius * 0.5f, dt, "upgrade");
-                if (v.workshopScreenShown) d.buyUpgrade = u->name;
-                lastBoat_ = v.boat;
-                return d;
-            }
+    // Upgrading: at the workshop when an upgrade is worth its price.
+    if (v.workshop)
+        if (const Upgrade* u = BestUpgrade(v, site)) {
+            d = SteerTo(v, v.workshop->position, v.workshop->radius * 0.5f, dt, "upgrade");
+            if (v.workshopScreenShown) d.buyUpgrade = u->name;
+            return finish(d);
         }
-    }
 
-    if (kind_ == Kind::Wanderer) {
-        wanderLeft_ -= dt;
-        if (wanderLeft_ <= 0 || FlatDistance(wanderTarget_, v.boat) < 3) {
-            std::uniform_real_distribution<float> pos(-v.levelExtent, v.levelExtent);
-            wanderTarget_ = Vector3{pos(rng_), 0, pos(rng_)};
-            wanderLeft_ = std::uniform_real_distribution<float>(8, 16)(rng_);
-        }
-        d = SteerTo(v, wanderTarget_, 1, dt, "wander");
-        lastBoat_ = v.boat;
-        return d;
-    }
+    if (!greedy) return finish(Wander(v, dt));
 
-    // Fishing: the nearest catchable fish; with none left, the idle stalls' produce.
-    if (!v.fish.empty()) {
-        // Where each fish will be when the boat gets there, roughly: a fish on its ring swims about
-        // as fast as the boat, so a chase from behind never closes.
-        auto aimAt = [&](size_t i) {
-            const Vector3 vel = i < v.fishVelocity.size() ? v.fishVelocity[i] : Vector3{};
-            const float lead = std::min(FlatDistance(v.fish[i], v.boat) / std::max(v.boatSpeed, 1.f), kMaxLead);
-            return v.fish[i] + vel * lead;
-        };
-        // Keep the fish being chased while it is there and not much farther than the nearest one.
-        size_t target = v.fish.size(), nearest = v.fish.size();
-        float nearestDist = std::numeric_limits<float>::max();
-        for (size_t i = 0; i < v.fish.size(); ++i) {
-            const int id = i < v.fishId.size() ? v.fishId[i] : -1;
-            if (id == chased_) target = i;
-            if (auto it = ignoredUntil_.find(id); it != ignoredUntil_.end() && it->second > v.time) continue;
-            const float dist = FlatDistance(aimAt(i), v.boat);
-            if (dist < nearestDist) nearestDist = dist, nearest = i;
-        }
-        if (nearest == v.fish.size()) nearest = 0;  // every fish given up on: try again anyway
-        if (target == v.fish.size() || FlatDistance(aimAt(target), v.boat) > 2 * nearestDist + 5) target = nearest;
-        const int id = target < v.fishId.size() ? v.fishId[target] : -1;
-        if (id != chased_) chased_ = id, chaseOutOfReach_ = 0;
-        const float dist = FlatDistance(v.fish[target], v.boat);
-        chaseOutOfReach_ = dist < v.fishingRadius ? 0 : chaseOutOfReach_ + dt;
-        if (chaseOutOfReach_ > kGiveUpChase) ignoredUntil_[id] = v.time + kIgnoreFor, chased_ = -1;
-        // Close enough to fish: keep the fish inside the crew's circle but out of its own fright
-        // distance, going along with it, so that it swims its ring and does not flee over an island.
-        const Vector3 vel = target < v.fishVelocity.size() ? v.fishVelocity[target] : Vector3{};
-        if (dist < v.fishingRadius - 0.8f && dist > kFishFright + 0.3f) {
-            d.goal = "fish";
-            const float speed = std::hypot(vel.x, vel.z);
-            if (speed > 0.5f) d.push = Vector2{vel.x / speed, vel.z / speed};
-        } else {
-            d = SteerTo(v, dist <= kFishFright + 0.3f ? v.fish[target] : aimAt(target), 0.5f, dt, "fish");
-        }
-    } else if (!v.idleStalls.empty()) {
-        d = SteerTo(v, v.idleStalls.front().position, v.idleStalls.front().radius * 0.5f, dt, "idle stall");
-    } else if (!empty && !v.stalls.empty()) {
-        selling_ = true;  // nothing left to catch: sell what is aboard
-        d.goal = "sell";
-    }
-    lastBoat_ = v.boat;
-    return d;
+    // Fishing: the fish in reach; with none left, the idle stall's produce. A full idle stall close
+    // by is worth the detour while fishing too.
+    if (idle && (seaEmpty || (idle->waiting >= 8 && v.cargoFree >= idle->waiting &&
+                              FlatDistance(idle->position, v.boat) < 40)))
+        return finish(AtIdleStall(v, *idle, dt));
+    if (!seaEmpty) return finish(Fish(v, dt));
+    d.goal = "wait";
+    return finish(d);
 }
 
 }  // namespace Corvale::Brinholt

@@ -21,6 +21,7 @@
 #include "fishing/FishContainer.h"
 #include "fishing/FishData.h"
 #include "fishing/Fishermen.h"
+#include "fishing/SplineControllerRB.h"
 #include "flow/LevelManager.h"
 #include "platform/Assets.h"
 #include "platform/AuthoringError.h"
@@ -140,20 +141,33 @@ public:
         v.fishingRadius = boat->GetData()->FishingRadius;
         Fishermen* crew = boat->Crew();
         const int power = crew ? crew->FishingPower() : 0;
+        v.fishingPower = power;
         int smallest = std::numeric_limits<int>::max();
         for (size_t i = 0; i < fish_.size(); ++i) {
             Fish* f = fish_[i].Get();
             if (!f || f->WasCaught() || !f->GetSceneObject()->ActiveInHierarchy() || !f->FishData()) continue;
+            v.valueByPower[f->FishData()->FishingPowerRequired] += f->FishData()->SellValue;
             if (f->FishData()->FishingPowerRequired > power) {
                 v.fishUncatchableByPower = true;
                 continue;
             }
+            v.catchableValue += f->FishData()->SellValue;
             smallest = std::min(smallest, f->FishData()->CargoSpace);
             const Vector3 p = f->GetTransform()->Position();
             Vector3& last = lastSeen_[i];
             const float dt = time - lastLook_;
             v.fish.push_back(p);
             v.fishId.push_back(static_cast<int>(i));
+            // Where it will swim, when it is on its ring (not fleeing).
+            std::vector<Vector3> future;
+            const auto* spline = f->GetComponent<SplineControllerRB>();
+            const Platform::SplinePath* path = spline && spline->Enabled() ? spline->Path.Get() : nullptr;
+            if (path && path->Length() > 0)
+                for (int k = 1; k <= SimulationBot::kFutureSteps; ++k) {
+                    const float d = std::fmod(spline->Distance + spline->Speed * k * SimulationBot::kFutureStep, path->Length());
+                    future.push_back(spline->PointAt(d));
+                }
+            v.fishFuture.push_back(std::move(future));
             v.fishVelocity.push_back(dt > 0 && dt < 1 ? (p - last) * (1.f / dt) : Vector3{});
             last = p;
         }
@@ -176,6 +190,8 @@ public:
                 u.name = kind->UpgradeName();
                 u.level = PlayerBoatController::GetUpgradeLevel(u.name);
                 u.nextCost = kind->GetUpgrade(u.level + 1).Cost;
+                u.attribute = kind->GetUpgrade(u.level).Attribute;
+                u.nextAttribute = kind->GetUpgrade(u.level + 1).Attribute;
                 // The screen sells one level past the authored ones, then shows "MAX".
                 u.maxed = u.level >= static_cast<int>(kind->SpecifiedUpgrades.size());
                 v.upgrades.push_back(u);
