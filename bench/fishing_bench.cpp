@@ -264,9 +264,10 @@ void RunFishingFrame(benchmark::State& state, bool matched) {
 void BM_FishingFrame(benchmark::State& state) { RunFishingFrame(state, false); }
 void BM_FishingFrameMatched(benchmark::State& state) { RunFishingFrame(state, true); }
 
-// One damage raise of the crew to N listening fish, of which one is addressed: the cost of the
-// rule that every fish listens and only the addressee reacts. Between raises a 32 MB sweep evicts
-// the fish from the caches, as the rest of a fishing frame does.
+// One damage raise of the crew to N listening fish, of which one is addressed. Between raises a
+// 32 MB sweep evicts the fish from the caches, as the rest of a fishing frame does; the count of
+// raises is fixed, since the sweeps are not timed and a raise that costs little would make the
+// benchmark library run millions of them.
 void BM_DamageRaise(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     BenchSession session;
@@ -359,7 +360,7 @@ void BM_PathBake(benchmark::State& state) {
 
 BENCHMARK(BM_PathBake)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PathFollowers)->Arg(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DamageRaise)->Arg(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DamageRaise)->Arg(5000)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FishingFrame)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FishingFrameMatched)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

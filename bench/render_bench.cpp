@@ -135,18 +135,30 @@ void BuildLevel(Engine& e) {
     ps->emissionRate = 40;
     ps->startLifetime = 1.5f;
     ps->sprite = "SoftCircle";
-    // Screen interface: a counter, a bar of icons, a button.
+    // Screen interface, as a level shows it: the currency counter, a hint's banner and compass,
+    // a bar of level icons, a button.
     SceneObject* canvas = e.CreateObject("Interface");
     canvas->AddComponent<Canvas>();
     canvas->AddComponent<CanvasScaler>();
-    RectTransform* panel = Element(e, canvas, {0, 1}, {0, 1}, {330, 92}, {200, -80});
-    auto* bg = panel->GetSceneObject()->AddComponent<Image>();
-    bg->sprite = "Pill";
-    bg->type = ImageType::Sliced;
-    auto* amount = Element(e, panel->GetSceneObject(), {0, 0}, {1, 1}, {0, 0}, {0, 0})->GetSceneObject()->AddComponent<TextLabel>();
-    amount->text = "<sprite name=\"Coin\"> <b>1250</b>";
+    auto pill = [&](Vector2 aMin, Vector2 size, Vector2 pos, const char* text) {
+        RectTransform* panel = Element(e, canvas, aMin, aMin, size, pos);
+        auto* bg = panel->GetSceneObject()->AddComponent<Image>();
+        bg->sprite = "Pill";
+        bg->type = ImageType::Sliced;
+        bg->color = Color(0.11f, 0.16f, 0.25f, 0.9f);
+        auto* label = Element(e, panel->GetSceneObject(), {0, 0}, {1, 1}, {0, 0}, {0, 0})->GetSceneObject()->AddComponent<TextLabel>();
+        label->text = text;
+        label->fontSize = 56;
+        label->outlineWidth = 0.1f;
+    };
+    pill({0.5f, 1}, {400, 112}, {0, -92}, "<sprite name=\"Coin\"> <b>1250</b>");
+    pill({0.5f, 1}, {680, 92}, {0, -212}, "<sprite name=\"Fish\"> <b>Catch 3 sardines</b>");
+    RectTransform* badge = Element(e, canvas, {1, 0.5f}, {1, 0.5f}, {112, 112}, {-120, 60});
+    badge->GetSceneObject()->AddComponent<Image>()->sprite = "Circle";
+    Element(e, badge->GetSceneObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {64, 64}, {48, 0})->GetSceneObject()->AddComponent<Image>()->sprite =
+        "Arrow";
     for (int i = 0; i < 5; ++i)
-        Element(e, canvas, {0.5f, 1}, {0.5f, 1}, {60, 60}, {-200.0f + 100.0f * static_cast<float>(i), -80})
+        Element(e, canvas, {0.5f, 0}, {0.5f, 0}, {100, 100}, {-300.0f + 150.0f * static_cast<float>(i), 160})
             ->GetSceneObject()->AddComponent<Image>()->sprite = "Circle";
     Element(e, canvas, {1, 0}, {1, 0}, {360, 130}, {-220, 100})->GetSceneObject()->AddComponent<Image>()->sprite = "RoundedRect";
 }

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "debug/LevelDebugKeys.h"
 #include "debug/SimulateCommand.h"
 #include "flow/GameTypes.h"
 #include "platform/Application.h"
@@ -21,5 +22,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     Corvale::Brinholt::GameTypes::RegisterAll();
+    options->debugKeyBindings = Corvale::Brinholt::LevelDebugKeys::Bindings();
     return Platform::Application(*options).Run();
 }

@@ -4,6 +4,7 @@
 
 #include "fishing/FishContainer.h"
 #include "fishing/Fishermen.h"
+#include "flow/SceneObjectExtensions.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/MathUtil.h"
@@ -78,6 +79,7 @@ void Boat::OnCreate() {
     rb = GetComponent<Platform::RigidBody>();
     fishermen = GetComponentInChildren<Fishermen>(true);
     if (SceneObject* s = sail.Get()) s->SetActive(useSail);
+    cargoKeyBase_ = SceneObjectExtensions::GetUniqueID(GetSceneObject()) + "_Cargo";
     ownData_ = data ? std::make_unique<BoatData>(*data) : std::make_unique<BoatData>();
     data = ownData_.get();
     Fishermen::OnFishCaught.Join<&Boat::HandleFishCaught>(this);
@@ -107,6 +109,27 @@ std::vector<Transform*> Boat::GetFishList() const {
 
 void Boat::HandleUpdateBoatData() {
     if (Fishermen* crew = fishermen.Get()) crew->HandleBoatDataUpdate(*ownData_);
+    // Upgrades raise the capacity without the data's bound; the chain never grows past it.
+    if (ownData_->CargoCapacity > BoatData::kMaxCargoCapacity) {
+        Log::Warning("Boat '" + GetSceneObject()->Name() + "': cargo capacity " +
+                     std::to_string(ownData_->CargoCapacity) + " is above the most a chain holds, " +
+                     std::to_string(BoatData::kMaxCargoCapacity) + "; using that");
+        ownData_->CargoCapacity = BoatData::kMaxCargoCapacity;
+    }
+    GrowChain();
+    KeepCargo();
+}
+
+// Each container keeps its catch under the boat's id and its place in the chain: the chain is
+// rebuilt in the same order on every load (containers added later after an upgrade stand wherever
+// the boat was, so their own ids would not come back).
+void Boat::KeepCargo() {
+    for (size_t i = 0; i < fishContainers.size(); ++i)
+        if (FishContainer* c = fishContainers[i].Get(); c && !c->HasCargoKey())
+            c->SetCargoKey(cargoKeyBase_ + std::to_string(i));
+}
+
+void Boat::GrowChain() {
     const int n = ownData_->CargoCapacity - static_cast<int>(fishContainers.size());
     if (n < 1 || fishContainers.empty() || !fishContainerTemplate) return;
     Transform* parent = GetTransform()->Parent();

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "boat/BoatData.h"
@@ -62,7 +63,8 @@ public:
     bool Moved() const { return moved; }
     Fishermen* Crew() const { return fishermen.Get(); }
 
-    // Passes the numbers to the crew and grows the chain to CargoCapacity containers (never shrinks).
+    // Passes the numbers to the crew and grows the chain to CargoCapacity containers (never shrinks);
+    // containers new to the chain then lay in the catch stored for their place by an earlier run.
     void HandleUpdateBoatData();
     // Steers with a 2D input (joystick x to world x, y to world z); once per physics step.
     void Move(Platform::Vector2 input);
@@ -81,6 +83,8 @@ private:
     void HandleFishCaught(Fishermen* crew, Platform::SceneObject* fish);
     float RotateToDirection(Platform::Vector3 d);
     FishContainer* ChooseContainer() const;
+    void GrowChain();
+    void KeepCargo();
 
     const BoatData* data = nullptr;
     Platform::TemplateRef fishContainerTemplate;
@@ -96,6 +100,7 @@ private:
     Platform::Ref<Platform::RigidBody> rb;
 
     std::unique_ptr<BoatData> ownData_;
+    std::string cargoKeyBase_;  // per-scene key of the chain's catch, + the container's place
     bool joined_ = false;
 };
 

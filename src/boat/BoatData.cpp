@@ -6,13 +6,14 @@
 namespace Corvale::Brinholt {
 
 void BoatData::Register(Platform::TypeRegistry& r) {
+    using Platform::FieldRange;
     r.AddAsset<BoatData>("BoatData")
-        .Field("FishingRadius", &BoatData::FishingRadius)
-        .Field("FishingPower", &BoatData::FishingPower)
-        .Field("Speed", &BoatData::Speed)
-        .Field("CargoCapacity", &BoatData::CargoCapacity)
-        .Field("RotateSpeed", &BoatData::RotateSpeed)
-        .Field("acceleratingDuration", &BoatData::acceleratingDuration);
+        .Field("FishingRadius", &BoatData::FishingRadius, FieldRange{0, 1000})
+        .Field("FishingPower", &BoatData::FishingPower, FieldRange{0, 1000000})
+        .Field("Speed", &BoatData::Speed, FieldRange{0, 1000})
+        .Field("CargoCapacity", &BoatData::CargoCapacity, FieldRange{0, kMaxCargoCapacity})
+        .Field("RotateSpeed", &BoatData::RotateSpeed, FieldRange{0, 1000})
+        .Field("acceleratingDuration", &BoatData::acceleratingDuration, FieldRange{0, 60});
 }
 
 }  // namespace Corvale::Brinholt

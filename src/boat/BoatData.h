@@ -15,6 +15,9 @@ public:
     int FishingPower = 1;         // damage per second of each fisherman; the power a fish requires
     float Speed = 5.0f;           // top speed, world units per second
     int CargoCapacity = 20;       // number of containers in the towed chain
+    // The most containers a chain ever has, whatever the data or an upgrade says: each is a
+    // jointed body, and hundreds of them stall the frame.
+    static constexpr int kMaxCargoCapacity = 100;
     float RotateSpeed = 5.0f;     // chord length turned per second (see Boat::RotateToDirection)
     float acceleratingDuration = 2.0f;  // seconds from standstill to top speed, and back
 

@@ -1,10 +1,12 @@
 #include "boat/PlayerBoatController.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "boat/Boat.h"
 #include "boat/JoystickInputManager.h"
+#include "economy/BuildingBuyer.h"
 #include "economy/FishStall.h"
 #include "economy/IdleFishStall.h"
 #include "economy/UpgradeTable.h"
@@ -12,6 +14,7 @@
 #include "flow/LevelManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/MathUtil.h"
 #include "platform/SceneObject.h"
 #include "platform/TypeRegistry.h"
 #include "utils/GenericCoroutines.h"
@@ -56,7 +59,8 @@ int PlayerBoatController::GetUpgradeLevel(const std::string& upgradeName) {
 }
 
 void PlayerBoatController::AddUpgradeLevel(const std::string& upgradeName) {
-    PersistentInt(upgradeName).SetValue(GetUpgradeLevel(upgradeName) + 1);
+    const int level = GetUpgradeLevel(upgradeName);
+    PersistentInt(upgradeName).SetValue(Platform::MathUtil::SaturatingAdd(level, 1));
     if (PlayerBoatController* p = instance.Get()) p->UpdateBoatData();
 }
 
@@ -68,6 +72,7 @@ void PlayerBoatController::OnCreate() {
     instance = this;
     isInstance_ = true;
     BoatController::OnCreate();
+    BuildingBuyer::OnPlayerMustMove.Join<&PlayerBoatController::MoveToPosition>(this);
     FishStall::OnTransactionProposal.Join<&PlayerBoatController::HandleFishStall>(this);
     FishStall::OnTransactionEnd.Join<&PlayerBoatController::HandleEndFishStall>(this);
     if ((collectingBoat_ = boat.Get())) IdleFishStall::OnMustCollectFish.Join<&Boat::HandleFishCollect>(collectingBoat_);
@@ -75,6 +80,7 @@ void PlayerBoatController::OnCreate() {
 
 void PlayerBoatController::OnDestroy() {
     if (!isInstance_) return;
+    BuildingBuyer::OnPlayerMustMove.Leave<&PlayerBoatController::MoveToPosition>(this);
     FishStall::OnTransactionProposal.Leave<&PlayerBoatController::HandleFishStall>(this);
     FishStall::OnTransactionEnd.Leave<&PlayerBoatController::HandleEndFishStall>(this);
     if (collectingBoat_) IdleFishStall::OnMustCollectFish.Leave<&Boat::HandleFishCollect>(collectingBoat_);
@@ -100,7 +106,10 @@ void PlayerBoatController::UpdateBoatData() {
             Platform::Log::Warning("Upgrade table '" + table->Name() + "' has no kind \"" + name + "\"");
             continue;
         }
-        const int a = static_cast<int>(std::trunc(kind->GetUpgrade(GetUpgradeLevel(name)).Attribute));
+        // Unspecified levels multiply: a high stored level gives a huge attribute, which must
+        // not overflow the int it becomes.
+        const double attribute = std::trunc(kind->GetUpgrade(GetUpgradeLevel(name)).Attribute);
+        const int a = attribute >= 2147483647.0 ? 2147483647 : attribute <= 0.0 ? 0 : static_cast<int>(attribute);
         switch (i) {
             case 0: data.CargoCapacity = std::max(a, data.CargoCapacity); break;
             case 1: data.FishingPower = std::max(a, data.FishingPower); break;

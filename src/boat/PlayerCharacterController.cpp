@@ -15,7 +15,7 @@ using Platform::Vector3;
 
 void PlayerCharacterController::Register(Platform::TypeRegistry& r) {
     r.AddComponent<PlayerCharacterController>("PlayerCharacterController")
-        .Field("speed", &PlayerCharacterController::speed)
+        .Field("speed", &PlayerCharacterController::speed, Platform::FieldRange{0, 1000})
         .Field("rigidBody", &PlayerCharacterController::rigidBody)
         .Field("animator", &PlayerCharacterController::animator)
         .Field("wallsLayer", &PlayerCharacterController::wallsLayer)

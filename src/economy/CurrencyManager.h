@@ -18,6 +18,8 @@ namespace Corvale::Brinholt {
 class CurrencyManager : public BaseInstance<CurrencyManager> {
 public:
     static constexpr const char* kCurrencyKey = "Currency";
+    // The amount is kept within 0..kMaxCurrency, so no sum of amounts and sell values overflows.
+    static constexpr int kMaxCurrency = 1'000'000'000;
 
     // (old amount, new amount), on every write, also when the amount does not change.
     static inline Platform::StaticEvent<int, int> OnCurrencyUpdate;
@@ -26,7 +28,10 @@ public:
 
     // Without a manager in the loaded scenes the amount reads 0 and writes are dropped.
     static int Currency();
+    // Takes any int; an amount outside 0..kMaxCurrency is written clamped, with a warning.
     static void SetCurrency(int value);
+    // Currency() + delta without overflow (the sum is taken in 64 bits, then clamped as above).
+    static void AddCurrency(int delta);
 
     static void Register(Platform::TypeRegistry& r);
 
@@ -38,6 +43,9 @@ protected:
 private:
     void HandleHack(Hack hack);
     static void Store(int value);
+    // The stored amount as something sound: absent or not an int -> startingCurrency; outside
+    // 0..kMaxCurrency -> clamped, with one warning naming the key.
+    int LoadStored() const;
 
     int startingCurrency = 0;
     int currency = 0;

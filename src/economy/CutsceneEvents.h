@@ -2,6 +2,10 @@
 #include "platform/Component.h"
 #include "platform/StaticEvent.h"
 
+namespace Platform {
+class TypeRegistry;
+}
+
 namespace Corvale::Brinholt {
 
 // On a cutscene object; its authored animation calls OnFishermanCutsceneEnd at its end.
@@ -11,6 +15,11 @@ public:
     static inline Platform::StaticEvent<> OnMustAddFisherman;
     // A purchase sequence with a cutscene ended, after the game resumed.
     static inline Platform::StaticEvent<> OnInteractionEnd;
+
+    // One more fisherman, the cutscene object removed, the level resumed, then OnInteractionEnd.
+    void OnFishermanCutsceneEnd();
+
+    static void Register(Platform::TypeRegistry& r);
 };
 
 }  // namespace Corvale::Brinholt

@@ -6,6 +6,7 @@
 #include "fishing/FishData.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/MathUtil.h"
 #include "platform/SceneObject.h"
 #include "platform/Transform.h"
 #include "platform/TypeRegistry.h"
@@ -88,7 +89,8 @@ void FishStall::FishCallback(Ref<Transform> fish) {
     Transform* t = fish.Get();
     if (!t) return;
     const Fish* f = t->GetSceneObject()->GetComponent<Fish>();
-    if (f && f->FishData()) CurrencyManager::SetCurrency(CurrencyManager::Currency() + f->FishData()->SellValue);
+    if (f && f->FishData())
+        CurrencyManager::SetCurrency(Platform::MathUtil::SaturatingAdd(CurrencyManager::Currency(), f->FishData()->SellValue));
     Platform::Engine::Get().Destroy(t->GetSceneObject());
     if (Platform::Animator* a = animator.Get()) a->SetTrigger("Interaction");
 }

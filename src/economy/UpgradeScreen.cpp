@@ -8,6 +8,8 @@
 #include "economy/CurrencyManager.h"
 #include "economy/UpgradeTable.h"
 #include "flow/LevelManager.h"
+#include "platform/MathUtil.h"
+#include "platform/Preferences.h"
 #include "platform/SceneObject.h"
 #include "platform/Transform.h"
 #include "platform/TypeRegistry.h"
@@ -137,11 +139,17 @@ void UpgradeScreen::BuyButtonClick(std::string upgradeName) {
     const UpgradeTable* table = LevelManager::UpgradeTable();
     const UpgradeData* data = table ? table->GetUpgradeData(upgradeName) : nullptr;
     if (!data) return;
-    const double cost = data->GetUpgrade(PlayerBoatController::GetUpgradeLevel(upgradeName) + 1).Cost;
+    const double cost =
+        data->GetUpgrade(Platform::MathUtil::SaturatingAdd(PlayerBoatController::GetUpgradeLevel(upgradeName), 1)).Cost;
     if (cost > static_cast<double>(CurrencyManager::Currency())) return;
-    // A fractional price takes its whole part (12.9 takes 12), after being compared whole.
-    CurrencyManager::SetCurrency(CurrencyManager::Currency() - static_cast<int>(std::trunc(cost)));
-    PlayerBoatController::AddUpgradeLevel(upgradeName);
+    {
+        // The price and the level reach the store together: a kill between them must not leave
+        // the currency spent and the upgrade missing, or the other way round.
+        Platform::Preferences::Transaction purchase;
+        // A fractional price takes its whole part (12.9 takes 12), after being compared whole.
+        CurrencyManager::SetCurrency(CurrencyManager::Currency() - static_cast<int>(std::trunc(cost)));
+        PlayerBoatController::AddUpgradeLevel(upgradeName);
+    }
     if (OnUpgradeBought.HasSubscribers()) OnUpgradeBought.Raise();
     UpdateScreen();
 }

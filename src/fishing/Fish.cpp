@@ -1,8 +1,5 @@
 #include "fishing/Fish.h"
 
-#include <memory>
-#include <vector>
-
 #include "fishing/FishData.h"
 #include "fishing/FishEscape.h"
 #include "fishing/Fishermen.h"
@@ -25,39 +22,6 @@ namespace Corvale::Brinholt {
 using Platform::Engine;
 using Platform::SceneObject;
 
-namespace {
-// Records at stable addresses, handed out in address order from chunks that are never freed before
-// the process ends, and reused in last-freed-first order.
-template <class T>
-class StablePool {
-public:
-    T* Acquire() {
-        if (free_.empty()) {
-            chunks_.push_back(std::make_unique<T[]>(kChunk));
-            for (size_t i = kChunk; i-- > 0;) free_.push_back(&chunks_.back()[i]);
-        }
-        T* t = free_.back();
-        free_.pop_back();
-        return t;
-    }
-    void Release(T* t) {
-        *t = T{};
-        free_.push_back(t);
-    }
-
-private:
-    static constexpr size_t kChunk = 512;
-    std::vector<std::unique_ptr<T[]>> chunks_;
-    std::vector<T*> free_;
-};
-
-template <class T>
-StablePool<T>& PoolOf() {
-    static StablePool<T> pool;
-    return pool;
-}
-}  // namespace
-
 int Fish::CargoSpace() const { return fishData ? fishData->CargoSpace : 1; }
 
 void Fish::OnCreate() {
@@ -79,9 +43,7 @@ void Fish::OnCreate() {
     if (!fishData) fishData = &defaults;
     currentResistance = fishData->Resistance;
     if (SplineControllerRB* spline = splineController.Get()) spline->Speed = fishData->SplineSpeed;
-    damageListener_ = PoolOf<DamageListener>().Acquire();
-    *damageListener_ = {self, this};
-    Fishermen::OnDamageFish.Join<&DamageListener::HandleTakeDamage>(damageListener_);
+    Fishermen::OnDamageFish.Join<&Fish::HandleTakeDamage>(self, this);
     if (Platform::TriggerEventSender* detector = playerDetector.Get()) {
         detector->OnEnter.Join<&Fish::HandlePlayerEnter>(this);
         detector->OnExit.Join<&Fish::HandlePlayerExit>(this);
@@ -98,9 +60,7 @@ void Fish::OnStart() {
 
 void Fish::OnDestroy() {
     if (!joined_) return;
-    Fishermen::OnDamageFish.Leave<&DamageListener::HandleTakeDamage>(damageListener_);
-    PoolOf<DamageListener>().Release(damageListener_);
-    damageListener_ = nullptr;
+    Fishermen::OnDamageFish.Leave<&Fish::HandleTakeDamage>(GetSceneObject(), this);
     if (Platform::TriggerEventSender* detector = playerDetector.Get()) {
         detector->OnEnter.Leave<&Fish::HandlePlayerEnter>(this);
         detector->OnExit.Leave<&Fish::HandlePlayerExit>(this);

@@ -61,17 +61,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    // The fish's listener on OnDamageFish. Every fish listens and only the addressee reacts, so a
-    // raise visits every fish; these small records sit side by side (fish are kilobytes apart), so
-    // the test for the addressee reads packed memory and only the addressee's Fish is touched.
-    struct DamageListener {
-        Platform::SceneObject* self = nullptr;
-        Fish* fish = nullptr;
-        void HandleTakeDamage(Platform::SceneObject* target, float damage) {
-            if (target == self) fish->HandleTakeDamage(target, damage);
-        }
-    };
-
     void HandleTakeDamage(Platform::SceneObject* fish, float damage);
     void Die();
 
@@ -89,7 +78,6 @@ private:
     bool playerInsideRadius = false;
     Platform::Ref<Platform::RigidBody> rb;
     bool joined_ = false;
-    DamageListener* damageListener_ = nullptr;  // from a pool in Fish.cpp, while joined
     bool caught_ = false;  // Die ran: later damage in the same frame is ignored
 };
 

@@ -6,6 +6,9 @@
 #include "boat/Boat.h"
 #include "economy/FishStall.h"
 #include "fishing/Fish.h"
+#include "fishing/FishData.h"
+#include "platform/Assets.h"
+#include "platform/AuthoringError.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
@@ -44,6 +47,8 @@ int FishContainer::PiramidCapacity(int x, int z, int height) {
 }
 
 void FishContainer::SetUpLayout(StackType type, Vector2Int base, Vector3 cellSize, Vector3 localBoundsMin) {
+    // A base from code gets the authored bound too: the capacity is counted in ints.
+    base = {MathUtil::Clamp(base.x, 1, kMaxPiramidBase), MathUtil::Clamp(base.y, 1, kMaxPiramidBase)};
     stackType = type;
     piramidBase = base;
     fishSize = cellSize;
@@ -201,6 +206,8 @@ void FishContainer::HandleMustMoveToContainer(FishContainer* fishContainer, Scen
     StartRoutine(MoveFish(fish->GetTransform(), fishCount, cargoSpace));
     SetFishSlotCount(fishSlotCount + cargoSpace);
     fishCount += 1;
+    aboard_.emplace_back(fish->GetTransform(), f && f->FishData() ? f->FishData()->Name() : std::string());
+    SaveCargo();
 }
 
 void FishContainer::HandleFishSold(Transform* fish) {
@@ -209,6 +216,71 @@ void FishContainer::HandleFishSold(Transform* fish) {
     const Fish* f = fish->GetSceneObject()->GetComponent<Fish>();
     fishCount -= 1;
     SetFishSlotCount(fishSlotCount - (f ? f->CargoSpace() : 1));
+    std::erase_if(aboard_, [fish](const auto& entry) { return entry.first.Get() == fish; });
+    SaveCargo();
+}
+
+std::vector<std::string> FishContainer::CargoKinds() const {
+    std::vector<std::string> kinds;
+    for (const auto& entry : aboard_) kinds.push_back(entry.second);
+    return kinds;
+}
+
+void FishContainer::SaveCargo() const {
+    if (!cargo_) return;
+    std::string text;
+    for (const auto& entry : aboard_) text += (text.empty() ? "" : ",") + entry.second;
+    cargo_->SetValue(text);
+}
+
+void FishContainer::PlaceInCell(Transform* fish, int index, int cargoSpace) {
+    Transform* hold = cargoVolume ? cargoVolume->GetTransform() : nullptr;
+    if (!hold) return;
+    const int extra = cargoSpace <= 1 ? 0 : MathUtil::Clamp(cargoSpace / 2, 0, stackLimit);
+    fish->SetParent(hold, true);
+    fish->SetLocalPosition(GetFishPosition(index + extra));
+    fish->SetLocalRotation(Quaternion::Euler(finalFishRotation));
+    fish->SetParent(nullptr, true);
+    fish->SetLocalScale(Vector3::One());
+    fish->SetParent(hold, true);
+}
+
+void FishContainer::SetCargoKey(const std::string& key) {
+    if (cargo_) return;
+    cargo_.emplace(key);
+    const std::string stored = cargo_->Value();
+    size_t start = 0;
+    while (start < stored.size()) {
+        size_t end = stored.find(',', start);
+        if (end == std::string::npos) end = stored.size();
+        const std::string kind = stored.substr(start, end - start);
+        start = end + 1;
+        const FishData* data = nullptr;
+        try {
+            data = Platform::Assets::Load<FishData>(kind);
+        } catch (const Platform::AuthoringError&) {
+            Log::Warning("Container " + key + ": stored fish \"" + kind + "\" is not a fish kind; left out");
+            continue;
+        }
+        if (!data->CargoTemplate) {
+            Log::Warning("Container " + key + ": fish kind \"" + kind + "\" has no CargoTemplate; a stored fish is left out");
+            continue;
+        }
+        // The rule of a live catch (a hold takes fish until its used slots equal its capacity, so a
+        // large fish may carry it past), bounded so that a damaged entry cannot heap up fish.
+        if (fishSlotCount == autoPiramidStackLimit || fishSlotCount + data->CargoSpace > 2 * autoPiramidStackLimit) {
+            Log::Warning("Container " + key + ": the stored catch is more than the hold takes; the rest is left out");
+            break;
+        }
+        SceneObject* fish = Engine::Get().Instantiate(data->CargoTemplate.tmpl, cargoVolume ? cargoVolume->GetTransform() : nullptr);
+        if (!fish) continue;
+        PlaceInCell(fish->GetTransform(), fishCount, data->CargoSpace);
+        fishSlotCount += data->CargoSpace;
+        fishCount += 1;
+        aboard_.emplace_back(fish->GetTransform(), kind);
+    }
+    ShowLabel();
+    SaveCargo();  // what could not be laid in is not kept
 }
 
 Routine FishContainer::MoveFish(Ref<Transform> fish, int count, int cargoSpace) {
@@ -253,7 +325,7 @@ void FishContainer::Register(Platform::TypeRegistry& r) {
         .Field("fixedJoint", &FishContainer::fixedJoint)
         .Field("fishFlightPattern", &FishContainer::fishFlightPattern)
         .Field("fishFlightHeight", &FishContainer::fishFlightHeight)
-        .Field("piramidBase", &FishContainer::piramidBase)
+        .Field("piramidBase", &FishContainer::piramidBase, Platform::FieldRange{1, kMaxPiramidBase})
         .Field("logPositions", &FishContainer::logPositions);
 }
 

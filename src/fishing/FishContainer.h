@@ -1,8 +1,11 @@
 #pragma once
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fishing/StackType.h"
+#include "flow/PersistentString.h"
 #include "platform/Component.h"
 #include "platform/Quaternion.h"
 #include "platform/Ref.h"
@@ -63,6 +66,14 @@ public:
     // A stall sold this fish: forget it when it is one of this container's.
     void HandleFishSold(Platform::Transform* fish);
 
+    // Keeps the container's catch under this per-scene key from now on (the kinds of its fish, in
+    // order, written at every change) and first lays into the hold the catch stored there by an
+    // earlier run. Called once, by the boat that tows the container, keyed by its place in the chain.
+    void SetCargoKey(const std::string& key);
+    bool HasCargoKey() const { return cargo_.has_value(); }
+    // The kinds of the fish aboard (the stored catch), oldest first.
+    std::vector<std::string> CargoKinds() const;
+
     bool IsFull() const { return fishSlotCount == autoPiramidStackLimit; }
     int FishSlotCount() const { return fishSlotCount; }
     int PiramidStackLimit() const { return autoPiramidStackLimit; }
@@ -93,6 +104,9 @@ private:
     Platform::AnimationCurve fishFlightPattern;
     float fishFlightHeight = 0.0f;
     Platform::Vector2Int piramidBase{3, 3};
+    // Cells along each side of the base, at most: the capacity of the largest pyramid stays a
+    // few thousand slots, far from overflowing.
+    static constexpr int kMaxPiramidBase = 32;
     int autoPiramidHeight = 0;
     int autoPiramidStackLimit = 0;
     bool logPositions = false;
@@ -105,8 +119,15 @@ private:
     Platform::Vector3 additionalOffsetPiramid;
     std::vector<float> offsetFloorsConsidered;
 
+    void SaveCargo() const;
+    // Lays a fish into cell `index` at once (no flight), as a finished flight leaves it.
+    void PlaceInCell(Platform::Transform* fish, int index, int cargoSpace);
+
     std::string labelText_;
     bool joined_ = false;
+    std::optional<PersistentString> cargo_;
+    // The fish aboard with their kinds, in the order they came in.
+    std::vector<std::pair<Platform::Ref<Platform::Transform>, std::string>> aboard_;
 };
 
 }  // namespace Corvale::Brinholt

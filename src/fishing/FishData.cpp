@@ -6,13 +6,15 @@
 namespace Corvale::Brinholt {
 
 void FishData::Register(Platform::TypeRegistry& r) {
+    using Platform::FieldRange;
     r.AddAsset<FishData>("FishData")
-        .Field("SellValue", &FishData::SellValue)
-        .Field("FishingPowerRequired", &FishData::FishingPowerRequired)
-        .Field("Resistance", &FishData::Resistance)
-        .Field("CargoSpace", &FishData::CargoSpace)
-        .Field("SplineSpeed", &FishData::SplineSpeed)
-        .Field("EscapeSpeed", &FishData::EscapeSpeed);
+        .Field("SellValue", &FishData::SellValue, FieldRange{0, 1000000})
+        .Field("FishingPowerRequired", &FishData::FishingPowerRequired, FieldRange{0, 1000000})
+        .Field("Resistance", &FishData::Resistance, FieldRange{0, 1000000})
+        .Field("CargoSpace", &FishData::CargoSpace, FieldRange{1, 1000})
+        .Field("SplineSpeed", &FishData::SplineSpeed, FieldRange{0, 1000})
+        .Field("EscapeSpeed", &FishData::EscapeSpeed, FieldRange{0, 1000})
+        .Field("CargoTemplate", &FishData::CargoTemplate);
 }
 
 }  // namespace Corvale::Brinholt

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/DataAsset.h"
+#include "platform/Template.h"
 
 namespace Platform {
 class TypeRegistry;
@@ -16,6 +17,9 @@ public:
     int CargoSpace = 1;            // cargo slots the fish takes
     float SplineSpeed = 7.3f;      // world units per second along its path
     float EscapeSpeed = 5.0f;      // world units per second while fleeing and returning
+    // The fish as it lies in a cargo container (a Fish marked collectable, with its model): what a
+    // container rebuilds its stored catch from when the level loads again. None: not rebuilt.
+    Platform::TemplateRef CargoTemplate;
 
     static void Register(Platform::TypeRegistry& r);
 };

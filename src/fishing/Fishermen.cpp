@@ -4,6 +4,7 @@
 
 #include "boat/Boat.h"
 #include "boat/BoatData.h"
+#include "economy/CutsceneEvents.h"
 #include "fishing/Fish.h"
 #include "fishing/FishContainer.h"
 #include "fishing/FishData.h"
@@ -53,6 +54,7 @@ void Fishermen::OnCreate() {
     }
     Fish::OnCaught.Join<&Fishermen::HandleFishCaught>(this);
     FishContainer::OnFishReachContainer.Join<&Fishermen::HandleFishReachContainer>(this);
+    CutsceneEvents::OnMustAddFisherman.Join<&Fishermen::HandleNewFishermanHouse>(this);
     joined_ = true;
     UpdateFisherman();
 }
@@ -65,6 +67,7 @@ void Fishermen::OnDestroy() {
     }
     Fish::OnCaught.Leave<&Fishermen::HandleFishCaught>(this);
     FishContainer::OnFishReachContainer.Leave<&Fishermen::HandleFishReachContainer>(this);
+    CutsceneEvents::OnMustAddFisherman.Leave<&Fishermen::HandleNewFishermanHouse>(this);
     joined_ = false;
 }
 
@@ -161,7 +164,7 @@ void Fishermen::UpdateFisherman() {
 
 void Fishermen::Register(Platform::TypeRegistry& r) {
     r.AddComponent<Fishermen>("Fishermen")
-        .Field("maxFishermen", &Fishermen::maxFishermen)
+        .Field("maxFishermen", &Fishermen::maxFishermen, Platform::FieldRange{0, 100})
         .Field("useFishermenHouses", &Fishermen::useFishermenHouses)
         .Field("radius", &Fishermen::radius)
         .Field("startingPositions", &Fishermen::startingPositions)

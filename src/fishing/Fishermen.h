@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "flow/PersistentInt.h"
+#include "platform/AddressedEvent.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/StaticEvent.h"
@@ -31,8 +32,9 @@ class FishLine;
 // many fish as it has members and as the boat has free cargo slots.
 class Fishermen : public Platform::Component {
 public:
-    // Addressed: this fish takes this much damage now.
-    static inline Platform::StaticEvent<Platform::SceneObject*, float> OnDamageFish;
+    // Addressed: this fish takes this much damage now. Each fish joins under its own scene object,
+    // so a raise reaches the addressee alone however many fish listen.
+    static inline Platform::AddressedEvent<Platform::SceneObject*, float> OnDamageFish;
     // Addressed: this crew has caught this fish.
     static inline Platform::StaticEvent<Fishermen*, Platform::SceneObject*> OnFishCaught;
 

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 
-#include "platform/CacheHint.h"
 #include "platform/SceneObject.h"
 #include "platform/Transform.h"
 #include "platform/Time.h"
@@ -12,7 +11,6 @@
 
 namespace Corvale::Brinholt {
 
-using Platform::CacheHint;
 using Platform::Vector3;
 
 namespace {
@@ -39,17 +37,10 @@ void SplineControllerRB::OnStart() {
 }
 
 void SplineControllerRB::OnPhysicsStep() {
-    // What this step reads and writes besides the path is rarely in the cache: the loads of the
-    // cursor, the transform and the body start now and arrive while the path is read.
     Platform::Transform* self = self_;
-    CacheHint::Prefetch(&cursor_, sizeof cursor_);
-    CacheHint::Prefetch(self, 128);
     const Platform::SplinePath* path = Path.Get();
-    pathSeen_ = path;
     if (!path) return;
     Platform::RigidBody* body = rb.Get();
-    bodySeen_ = body;
-    if (body) CacheHint::Prefetch(body, 64);
     Distance += Speed * Platform::Time::DeltaTime();
     if (RelativePositionOn(path, Distance) >= 1.0f) Distance = 0.0f;
     // Distance is now below the length, where the path's point at Distance and its orientation at
@@ -65,15 +56,6 @@ void SplineControllerRB::OnPhysicsStep() {
     } else {
         self->SetPositionAndRotation(target, rotation);
     }
-}
-
-void SplineControllerRB::PrefetchForHook() {
-    CacheHint::Prefetch(&cursor_, sizeof cursor_);
-    CacheHint::Prefetch(self_, 128);
-    Platform::Object::PrefetchSlot(Path.Id());
-    Platform::Object::PrefetchSlot(rb.Id());
-    if (pathSeen_) CacheHint::Prefetch(pathSeen_, sizeof(Platform::SplinePath));
-    if (bodySeen_) CacheHint::Prefetch(bodySeen_, 64);
 }
 
 void SplineControllerRB::Register(Platform::TypeRegistry& r) {

@@ -16,17 +16,6 @@ namespace Corvale::Brinholt {
 // once it reaches the end. Runs every physics step, paused game or not; the fish enables and
 // disables it as it flees and returns.
 class SplineControllerRB : public Platform::Component {
-    // What PrefetchForHook reads comes first: the engine's look-ahead brings the first two cache
-    // lines of a component, and these (and Path, below) must be in them when the hint runs.
-    Platform::Transform* self_ = nullptr;  // the object's own transform, for its whole life
-    Platform::Ref<Platform::RigidBody> rb;
-    // Where the path and the body were at the last step: only ever hinted at (never read), so a
-    // stale address costs a useless load and nothing more. The children (the detector) are not
-    // hinted: turning a transform whose children nobody read since does not walk them, and the
-    // physics world places the detector from the body's pose.
-    const void* pathSeen_ = nullptr;
-    const void* bodySeen_ = nullptr;
-
 public:
     float Speed = 0.0f;     // world units per second; set from the fish's kind on creation
     float Distance = 0.0f;  // world units along the path; authored start
@@ -43,9 +32,10 @@ public:
 protected:
     void OnStart() override;
     void OnPhysicsStep() override;
-    void PrefetchForHook() override;
 
 private:
+    Platform::Transform* self_ = nullptr;  // the object's own transform, for its whole life
+    Platform::Ref<Platform::RigidBody> rb;
     // The piece of the path the fish swam on last step: a step rarely leaves it, so the path's
     // tables are seldom read.
     Platform::SplinePath::Cursor cursor_;

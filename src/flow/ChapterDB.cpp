@@ -62,6 +62,22 @@ std::string ChapterDB::BrokenRule(const std::vector<std::string>* buildList) con
     return {};
 }
 
+const Chapter& ChapterDB::ChapterAt(const Place& at) const {
+    if (at.randomizing || at.chapter >= static_cast<int>(Chapters.size())) return FinalLoopingChapter;
+    return Chapters[static_cast<size_t>(std::max(at.chapter, 0))];
+}
+
+ChapterDB::Place ChapterDB::Next(const Place& from) const {
+    const int n = static_cast<int>(ChapterAt(from).ChapterSlots.size());
+    // `slot < n - 1` rather than `slot + 1 < n`: a stored INT_MAX must not wrap. A cleared store
+    // reads -1, which steps to slot 0.
+    if (from.slot < n - 1) return {from.chapter, std::max(from.slot, -1) + 1, from.randomizing};
+    // While randomizing the chapter index stays and the looping chapter starts over.
+    if (from.randomizing || from.chapter >= static_cast<int>(Chapters.size())) return {from.chapter, 0, true};
+    const int chapter = std::max(from.chapter, -1) + 1;  // below the chapters' count: can't wrap
+    return {chapter, 0, chapter >= static_cast<int>(Chapters.size())};
+}
+
 void ChapterDB::Register(Platform::TypeRegistry& r) {
     r.AddAsset<ChapterDB>("ChapterDB")
         .Field("RandomLevelsPool", &ChapterDB::RandomLevelsPool)

@@ -27,6 +27,22 @@ public:
     //   - with a build list: every scene the table names is in it.
     std::string BrokenRule(const std::vector<std::string>* buildList = nullptr) const;
 
+    // A place in the table: chapter and slot as stored (-1 when absent), and whether the looping
+    // chapter is played.
+    struct Place {
+        int chapter = 0;
+        int slot = 0;
+        bool randomizing = false;
+        bool operator==(const Place&) const = default;
+    };
+    // The chapter played at `at`: FinalLoopingChapter while randomizing or past the authored
+    // chapters, else Chapters[chapter] (Chapters[0] for -1). Needs a table that meets its rules.
+    const Chapter& ChapterAt(const Place& at) const;
+    // One next-level step: the next slot; past a chapter's last slot (or a stored slot beyond its
+    // end) slot 0 of the next chapter, the looping one after the last, which then starts over.
+    // Safe for any stored value: nothing wraps, and the result's slot is always in its chapter.
+    Place Next(const Place& from) const;
+
     static void Register(Platform::TypeRegistry& r);
 };
 

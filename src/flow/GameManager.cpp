@@ -1,6 +1,7 @@
 #include "flow/GameManager.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "flow/LevelManager.h"
 #include "platform/Application.h"
@@ -8,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
+#include "platform/PreferencesStore.h"
 #include "platform/Random.h"
 #include "platform/SceneObject.h"
 #include "platform/TypeRegistry.h"
@@ -34,14 +36,16 @@ const ChapterDB* GameManager::ChapterDB() {
     return gm ? gm->chapterDB : nullptr;
 }
 
+// Indices below 0 and counts below 0 can only come from a damaged store: they read as absent,
+// with a warning naming the key, and the next step writes a sound value over them.
 int GameManager::CurrentChapter() {
-    return Preferences::GetInt(CurrentChapterKey, NotFound);
+    return Preferences::GetInt(CurrentChapterKey, NotFound, 0, INT_MAX);
 }
 int GameManager::CurrentChapterLevel() {
-    return Preferences::GetInt(CurrentChapterLevelKey, NotFound);
+    return Preferences::GetInt(CurrentChapterLevelKey, NotFound, 0, INT_MAX);
 }
 int GameManager::FakeLevel() {
-    return Preferences::GetInt(FakeLevelKey, NotFound);
+    return Preferences::GetInt(FakeLevelKey, NotFound, 0, INT_MAX);
 }
 std::string GameManager::LastLevel() {
     return Preferences::GetString(LastLevelKey, NotFoundStr);
@@ -61,11 +65,7 @@ void GameManager::SetLastLevel(const std::string& value) {
 }
 
 const Chapter& GameManager::CurrentChapterRecord() const {
-    if (randomizing) return chapterDB->FinalLoopingChapter;
-    int c = CurrentChapter();
-    int count = static_cast<int>(chapterDB->Chapters.size());
-    if (c >= count) return chapterDB->FinalLoopingChapter;
-    return chapterDB->Chapters[static_cast<size_t>(std::max(c, 0))];
+    return chapterDB->ChapterAt({CurrentChapter(), CurrentChapterLevel(), randomizing});
 }
 
 const ChapterSlot* GameManager::CurrentLevelInfo() {
@@ -105,21 +105,25 @@ void GameManager::OnCreate() {
     }
     tableUsable_ = true;
 
-    if (FakeLevel() == NotFound) SetFakeLevel(1);
+    std::string level;
+    {
+        // The first-run keys go in together.
+        Preferences::Transaction firstRun;
+        if (FakeLevel() == NotFound) SetFakeLevel(1);
 
-    // Negative indices other than NotFound can only come from a damaged store; they count as
-    // incomplete progress, like absent ones.
-    const int c = CurrentChapter();
-    const int s = CurrentChapterLevel();
-    if (c >= 0 && s >= 0 && !LastLevel().empty()) {
-        if (c >= static_cast<int>(chapterDB->Chapters.size())) randomizing = true;
-        if (!LevelManager::IsInstanced()) LoadSpecificLevel(LastLevel());
-    } else {
-        SetCurrentChapter(0);
-        SetCurrentChapterLevel(0);
-        if (!LevelManager::IsInstanced())
-            LoadSpecificLevel(chapterDB->Chapters[0].ChapterSlots[0].LevelScene);
+        // Absent (or damaged, which reads as absent) indices are incomplete progress.
+        const int c = CurrentChapter();
+        const int s = CurrentChapterLevel();
+        if (c >= 0 && s >= 0 && !LastLevel().empty()) {
+            if (c >= static_cast<int>(chapterDB->Chapters.size())) randomizing = true;
+            level = LastLevel();
+        } else {
+            SetCurrentChapter(0);
+            SetCurrentChapterLevel(0);
+            level = chapterDB->Chapters[0].ChapterSlots[0].LevelScene;
+        }
     }
+    if (!LevelManager::IsInstanced()) LoadSpecificLevel(level);
 }
 
 void GameManager::OnDestroy() {
@@ -136,27 +140,66 @@ void GameManager::LoadSpecificLevel(const std::string& levelName) {
         engine.LoadScene(levelName, Platform::LoadSceneMode::Single);
         return;
     }
-    RecoverFromFailedLoad(levelName);
+    // Every scene of the build was built once at start-up, so a name that can't be loaded came
+    // from the store: a level renamed or dropped by an update.
+    RecoverFromFailedLoad(levelName, LoadFault::StoredProgress);
 }
 
-void GameManager::RecoverFromFailedLoad(const std::string& levelName) {
+void GameManager::RecoverFromFailedLoad(const std::string& levelName, LoadFault fault) {
+    const std::string shown = Platform::PreferencesStore::QuoteKey(levelName);
+    if (fault == LoadFault::ShippedData) {
+        // The player's progress is not at fault: erasing it would repair nothing.
+        Log::Error("Level " + shown + " failed to load; the fault is in the game's data, so the saved progress is kept");
+        LoadFirstLevelInstead(levelName);
+        return;
+    }
     const std::string version = Platform::Application::Version();
     if (Preferences::HasKey(SceneLoadProblemKey) && Preferences::GetString(SceneLoadProblemKey) == version) {
         Log::Error("Something wrong with the scene configuration!");
+        LoadFirstLevelInstead(levelName);
         return;
     }
-    Log::Warning("Level '" + levelName +
-                 "' can't be loaded: the saved progress is cleared and the game restarts");
-    Preferences::DeleteAll();
-    Preferences::SetString(SceneLoadProblemKey, version);
+    // The copy comes first: without it nothing is erased. A store in memory has nothing on disk
+    // to lose.
+    std::string copy, error;
+    Platform::PreferencesStore* store = Preferences::Bound();
+    if (store && !store->IsInMemory()) {
+        copy = store->Backup(error);
+        if (copy.empty()) {
+            Log::Error("Level " + shown + " can't be loaded, and no copy of the store could be made (" + error +
+                       "); the saved progress is kept");
+            LoadFirstLevelInstead(levelName);
+            return;
+        }
+    }
+    Log::Warning("Level " + shown + " can't be loaded: the saved progress is cleared and the game restarts" +
+                 (copy.empty() ? std::string() : "; the store as it was is kept in '" + copy + "'"));
+    {
+        Preferences::Transaction wipe;
+        Preferences::DeleteAll();
+        Preferences::SetString(SceneLoadProblemKey, version);
+    }
     Engine::Get().LoadScene(0, Platform::LoadSceneMode::Single);
+}
+
+void GameManager::LoadFirstLevelInstead(const std::string& failedLevel) {
+    const std::string& first = chapterDB->Chapters[0].ChapterSlots[0].LevelScene;
+    Engine& engine = Engine::Get();
+    if (first == failedLevel || !engine.CanLoadScene(first)) {
+        Log::Error("No level can be loaded: the first level " + Platform::PreferencesStore::QuoteKey(first) +
+                   " fails too");
+        return;
+    }
+    Log::Warning("Loading the first level '" + first + "' instead");
+    pendingSpecificLoad_ = first;
+    engine.LoadScene(first, Platform::LoadSceneMode::Single);
 }
 
 void GameManager::HandleSceneLoadFailed(const std::string& sceneName) {
     GameManager* gm = instance.Get();
     if (!gm || gm->pendingSpecificLoad_.empty() || gm->pendingSpecificLoad_ != sceneName) return;
     gm->pendingSpecificLoad_.clear();
-    gm->RecoverFromFailedLoad(sceneName);
+    gm->RecoverFromFailedLoad(sceneName, LoadFault::ShippedData);
 }
 
 void GameManager::LoadNextLevel() {
@@ -168,31 +211,32 @@ void GameManager::LoadNextLevel() {
     gm->pendingSpecificLoad_.clear();
     const MultisceneLevelManagement::ChapterDB& db = *gm->chapterDB;
 
-    const int n = static_cast<int>(gm->CurrentChapterRecord().ChapterSlots.size());
-    // A cleared store reads -1, which the step turns into slot 0; lower values are damage.
-    const int s = std::max(CurrentChapterLevel(), -1);
-    int slot = 0;
-    if (s + 1 < n) {
-        slot = s + 1;
-    } else if (!gm->randomizing) {
-        SetCurrentChapter(CurrentChapter() + 1);
-        if (CurrentChapter() >= static_cast<int>(db.Chapters.size())) gm->randomizing = true;
-    }
-    SetCurrentChapterLevel(slot);
+    std::string scene;
+    {
+        // The keys of one step reach the store together: a kill between two of them would leave
+        // a place the table never produces (a slot of one chapter with the scene of another).
+        Preferences::Transaction step;
+        const ChapterDB::Place from{CurrentChapter(), CurrentChapterLevel(), gm->randomizing};
+        const ChapterDB::Place to = db.Next(from);
+        if (to.chapter != from.chapter) SetCurrentChapter(to.chapter);
+        gm->randomizing = to.randomizing;
+        SetCurrentChapterLevel(to.slot);
 
-    std::string scene = gm->CurrentChapterRecord().ChapterSlots[static_cast<size_t>(slot)].LevelScene;
-    if (scene.empty()) {
-        const int count = static_cast<int>(db.RandomLevelsPool.size());
-        int i = Platform::Random::Range(0, count);
-        if (db.RandomLevelsPool[static_cast<size_t>(i)] == LastLevel()) {
-            if (gm->debugLevelManagement) Log::Info("Would repeat random level");
-            i = i + 1 == count ? 0 : i + 1;
+        scene = db.ChapterAt(to).ChapterSlots[static_cast<size_t>(to.slot)].LevelScene;
+        if (scene.empty()) {
+            const int count = static_cast<int>(db.RandomLevelsPool.size());
+            int i = Platform::Random::Range(0, count);
+            if (db.RandomLevelsPool[static_cast<size_t>(i)] == LastLevel()) {
+                if (gm->debugLevelManagement) Log::Info("Would repeat random level");
+                i = i + 1 == count ? 0 : i + 1;
+            }
+            scene = db.RandomLevelsPool[static_cast<size_t>(i)];
         }
-        scene = db.RandomLevelsPool[static_cast<size_t>(i)];
-    }
 
-    SetLastLevel(scene);
-    SetFakeLevel(FakeLevel() + 1);
+        SetLastLevel(scene);
+        const int fake = FakeLevel();
+        SetFakeLevel(fake == INT_MAX ? fake : fake + 1);  // grows until it can't; never wraps
+    }  // committed: the lines below report a step that is in the store
     if (gm->debugLevelManagement) {
         Log::Info((gm->randomizing ? std::string("Random") : std::to_string(CurrentChapterLevel())) + "-" +
                   std::to_string(CurrentChapter()) + " (" + scene + ")(Fake Level " +

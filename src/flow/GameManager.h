@@ -78,10 +78,20 @@ private:
     // The chapter now played: FinalLoopingChapter while randomizing, else Chapters[CurrentChapter]
     // (Chapters[0] for a negative index left by a cleared store).
     const Chapter& CurrentChapterRecord() const;
-    // Loads `levelName` if it can be loaded; otherwise, once per application version, wipes the
-    // store and restarts the game from the splash scene.
+    // Loads `levelName` if it can be loaded; otherwise recovers (below).
     void LoadSpecificLevel(const std::string& levelName);
-    void RecoverFromFailedLoad(const std::string& levelName);
+    // Where the fault of a level that can't be loaded lies.
+    enum class LoadFault {
+        StoredProgress,  // the store names a scene the build doesn't have
+        ShippedData,     // the scene's file is broken: the store is not at fault
+    };
+    // A stored-progress fault, once per application version: a copy of the store is kept beside
+    // it (the warning line says where), the store is wiped and the game restarts from the splash
+    // scene; when no copy can be made nothing is wiped. Every other case keeps the store and
+    // loads the first level of the chapter table instead, so the player never waits at an empty
+    // screen.
+    void RecoverFromFailedLoad(const std::string& levelName, LoadFault fault);
+    void LoadFirstLevelInstead(const std::string& failedLevel);
     // A queued specific-level load whose scene file turned out broken takes the recovery path too.
     static void HandleSceneLoadFailed(const std::string& sceneName);
 

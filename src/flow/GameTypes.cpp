@@ -11,6 +11,8 @@
 #include "debug/NoDragScrollRect.h"
 #include "boat/BoatController.h"
 #include "boat/BoatData.h"
+#include "boat/CameraManager.h"
+#include "boat/Compass.h"
 #include "boat/JoystickInputManager.h"
 #include "boat/PlayerBoatController.h"
 #include "boat/PlayerCharacterController.h"
@@ -18,6 +20,11 @@
 #include "debug/HackerHelper.h"
 #include "economy/BoatWorkshop.h"
 #include "economy/Building.h"
+#include "economy/BuildingBuyer.h"
+#include "economy/CutsceneEvents.h"
+#include "economy/FishermanHouse.h"
+#include "economy/InteractionCircle.h"
+#include "economy/WaveEvents.h"
 #include "economy/Collectable.h"
 #include "economy/CurrencyManager.h"
 #include "economy/FishStall.h"
@@ -48,7 +55,20 @@
 #include "platform/Application.h"
 #include "platform/PlatformTypes.h"
 #include "platform/TypeRegistry.h"
+#include "ui/BuildingTutorial.h"
+#include "ui/CoinCollectedOnUI.h"
+#include "ui/CrewNameTags.h"
+#include "ui/CurrencyAnimationsCaller.h"
+#include "ui/CurrencyHUD.h"
+#include "ui/FishStallTutorial.h"
+#include "ui/FishingTutorial.h"
 #include "ui/LoseScreen.h"
+#include "ui/NameDefinitions.h"
+#include "ui/PlayerNominator.h"
+#include "ui/ProgressBarCaller.h"
+#include "ui/ProgressBarController.h"
+#include "ui/ProgressionIcon.h"
+#include "ui/SaleCoinFlight.h"
 #include "ui/ScreenUI.h"
 #include "ui/SettingsScreen.h"
 #include "ui/SwipeToPlay.h"
@@ -80,6 +100,11 @@ void GameTypes::RegisterAll() {
     HackerHelper::Register(r);
     CurrencyManager::Register(r);
     Building::Register(r);
+    FishermanHouse::Register(r);
+    BuildingBuyer::Register(r);
+    WaveEvents::Register(r);
+    CutsceneEvents::Register(r);
+    InteractionCircle::Register(r);
     FishStall::Register(r);
     IdleFishStall::Register(r);
     CoinUI::Collectable::Register(r);
@@ -128,6 +153,23 @@ void GameTypes::RegisterAll() {
     CorvaleUtils::DebugPanelOpener::Register(r);
     SettingsScreen::Register(r);
     GameEvents::RegisterAll();
+
+    // Presentation: the currency display, hints, camera and compass, progress bar, name tags.
+    CoinUI::CurrencyHUD::Register(r);
+    CoinUI::CoinCollectedOnUI::Register(r);
+    CoinUI::SaleCoinFlight::Register(r);
+    CurrencyAnimationsCaller::Register(r);
+    FishingTutorial::Register(r);
+    FishStallTutorial::Register(r);
+    BuildingTutorial::Register(r);
+    CameraManager::Register(r);
+    Compass::Register(r);
+    ProgressionIcon::Register(r);
+    ProgressBarController::Register(r);
+    ProgressBarCaller::Register(r);
+    NameDefinitions::Register(r);
+    PlayerNominator::Register(r);
+    CrewNameTags::Register(r);
 
     // Start-up checks of the authored data (the application refuses to start on a broken one).
     Platform::Application::AddStartupCheck(&MultisceneLevelManagement::ProgressionCheck::Run);

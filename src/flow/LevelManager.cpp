@@ -109,6 +109,9 @@ void LevelManager::OnDestroy() {
 }
 
 void LevelManager::HandleTapped() {
+    // A level that is over before the first swipe (a reloaded level whose last building was built
+    // replays its win while loading) stays paused behind its screen.
+    if (gameIsWon || gameIsLost) return;
     PauseGame(false);
 }
 

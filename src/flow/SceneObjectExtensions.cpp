@@ -1,12 +1,44 @@
 #include "flow/SceneObjectExtensions.h"
 
 #include <cstdio>
+#include <map>
 #include <vector>
 
+#include "platform/Log.h"
+#include "platform/Ref.h"
+#include "platform/Scene.h"
 #include "platform/SceneObject.h"
 #include "platform/Utf8.h"
 
 namespace {
+
+// The live object each id of each scene was handed to. Entries of destroyed objects are replaced
+// when their id is asked for again (a reloaded level), so the table stays as large as the ids.
+struct IdOwner {
+    Platform::Ref<Platform::SceneObject> object;
+    std::string path;
+    Platform::Vector3 position;
+};
+std::map<std::string, IdOwner>& IdOwners() {
+    static std::map<std::string, IdOwner> owners;
+    return owners;
+}
+
+void NoteId(const Platform::SceneObject* obj, const std::string& id, const std::string& path,
+            Platform::Vector3 position) {
+    const Platform::Scene* scene = obj->GetScene();
+    if (!scene) return;
+    // The scene's name can't hold a NUL, so the key is unambiguous.
+    IdOwner& owner = IdOwners()[scene->Name() + '\0' + id];
+    const Platform::SceneObject* held = owner.object.Get();
+    if (held && held != obj)
+        Platform::Log::Error("Persistence id '" + id + "' of '" + path + "' at " + position.ToString() +
+                             " in scene '" + scene->Name() + "' is also the id of '" + owner.path + "' at " +
+                             owner.position.ToString() +
+                             ": the two share their saved state (catching one counts for both); move one "
+                             "of them");
+    owner = {Platform::Ref<Platform::SceneObject>(const_cast<Platform::SceneObject*>(obj)), path, position};
+}
 
 std::vector<char32_t> DecodeUtf8(const std::string& s) {
     std::vector<char32_t> out;
@@ -23,9 +55,19 @@ std::string EncodeUtf8(char32_t cp) {
 }  // namespace
 
 std::string SceneObjectExtensions::GetPath(const Platform::SceneObject* obj) {
-    std::string path = obj->Name();
-    for (const Platform::Transform* t = obj->GetTransform()->Parent(); t; t = t->Parent())
-        path = t->GetSceneObject()->Name() + "/" + path;
+    // Names collected leaf first, then joined once: linear in the path's length at any depth.
+    std::vector<const std::string*> names;
+    size_t length = 0;
+    for (const Platform::Transform* t = obj->GetTransform(); t; t = t->Parent()) {
+        names.push_back(&t->GetSceneObject()->Name());
+        length += names.back()->size() + 1;
+    }
+    std::string path;
+    path.reserve(length);
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (!path.empty() || it != names.rbegin()) path += '/';
+        path += **it;
+    }
     return path;
 }
 
@@ -61,5 +103,6 @@ std::string SceneObjectExtensions::GetUniqueID(const Platform::SceneObject* obj)
     // A character outside the 16-bit range is appended whole (one UTF-16 unit can't be written
     // alone in UTF-8).
     if (!cps.empty()) id += EncodeUtf8(cps.front()) + EncodeUtf8(cps.back());
+    NoteId(obj, id, path, p);
     return id;
 }

@@ -14,6 +14,9 @@ public:
     // all in single precision, written with at most 7 significant digits ("20494", "517.4",
     // "1E+07"), followed by the first and the last character of the path. Depends on the position:
     // owners build their keys on creation, before they move.
+    // Two live objects of one scene given the same id would share their saved state (the text
+    // rounds the position): the second one logs an error naming both, so a level's collisions
+    // show when it loads.
     static std::string GetUniqueID(const Platform::SceneObject* obj);
     static bool IsATemplate(const Platform::SceneObject*) { return false; }
     // The number format of GetUniqueID on its own.

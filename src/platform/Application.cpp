@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <charconv>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <memory>
 
@@ -14,7 +16,9 @@
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/PreferencesStore.h"
+#include "platform/StoreLock.h"
 #include "platform/PlatformTypes.h"
+#include "platform/TypeRegistry.h"
 #include "platform/PlayerSettings.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/analytics/JsonLinesAnalytics.h"
@@ -42,6 +46,33 @@ struct AnalyticsBinding {
     explicit AnalyticsBinding(AnalyticsBackend* backend) { Analytics::SetBackend(backend); }
     ~AnalyticsBinding() { Analytics::SetBackend(nullptr); }
 };
+
+// A window needs a display: without one SDL falls back to an off-screen driver, and the game
+// would run unseen until killed.
+bool DisplayAvailable(std::string& why) {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    // A driver named on purpose (kmsdrm on a console, offscreen for tools) is the user's choice.
+    if (set("SDL_VIDEODRIVER")) return true;
+    if (set("DISPLAY") || set("WAYLAND_DISPLAY")) return true;
+    why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+}
+
+std::string NoDisplayText(const std::string& why) {
+    return "No display: " + why +
+           ", so no window can open. Run without a window with --headless (add --frames N to stop "
+           "after N frames), or under a virtual display: xvfb-run -a -s \"-screen 0 1280x720x24\" "
+           "brinholt ...";
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec)) return true;
+    return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec) && !ec;
+}
 
 // A log file is rotated past 4 MB; three old ones are kept.
 constexpr size_t kLogFileBytes = 4u << 20;
@@ -81,6 +112,7 @@ std::string UsageText() {
            "  --portrait            a portrait window (720x1280)\n"
            "  --debug-keys          F5 wins and F6 loses the running level\n"
            "  --report-first-frame  print \"first frame\" to standard output when frame one is drawn\n"
+           "  --fields              print every authored field, its kind and range, and exit\n"
            "  --log-level LEVEL     what the terminal shows: error, warning (default) or info\n"
            "  -v, --verbose         the same as --log-level info\n"
            "  --log-file PATH       the full log (default: brinholt.log in the per-user data folder;\n"
@@ -112,6 +144,7 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
             o.height = 1280;
         } else if (a == "--version") o.showVersion = true;
         else if (a == "--help" || a == "-h") o.showHelp = true;
+        else if (a == "--fields") o.showFields = true;
         else if (a == "-v" || a == "--verbose") o.logLevel = "info";
         else if (a == "--log-level") {
             if (!value(v)) return std::nullopt;
@@ -182,6 +215,10 @@ int Application::Run() {
         return 0;
     }
     PlatformTypes::RegisterAll();
+    if (options_.showFields) {
+        std::printf("%s", TypeRegistry::Get().FieldList().c_str());
+        return 0;
+    }
     Log::SetTerminalLevel(Log::ParseLevel(options_.logLevel).value_or(LogLevel::Warning));
     // The full log, every kind of line, in a file that the next run rotates.
     struct LogFileGuard {
@@ -193,15 +230,36 @@ int Application::Run() {
         if (!Log::OpenFile(logPath, kLogFileBytes, kLogFilesKept, logError)) Log::Warning(logError);
     }
 
+    if (!options_.headless) {
+        std::string why;
+        if (!DisplayAvailable(why)) {
+            Log::Error(NoDisplayText(why));
+            return 1;
+        }
+    }
+    if (!options_.inputScript.empty() && !options_.recordPath.empty() &&
+        SameFile(options_.inputScript, options_.recordPath)) {
+        Log::Error("--record '" + options_.recordPath + "' is the script --input plays; recording would " +
+                   "overwrite it: record to another file");
+        return 1;
+    }
+
     EngineOptions eo;
     eo.headless = options_.headless;
     eo.seed = options_.seed;
     eo.assetDir = options_.assetDir;
     eo.screenWidth = options_.width;
     eo.screenHeight = options_.height;
+    // One game per store, or two would advance the same progress.
+    const std::string prefsPath = options_.prefsPath.empty() ? Preferences::DefaultPath() : options_.prefsPath;
+    std::string lockError;
+    std::unique_ptr<StoreLock> storeLock = StoreLock::Acquire(prefsPath, lockError);
+    if (!storeLock) {
+        Log::Error(lockError);
+        return 1;
+    }
     // The store outlives the engine: components write to it until their last OnDestroy.
-    std::unique_ptr<PreferencesStore> store =
-        PreferencesStore::Open(options_.prefsPath.empty() ? Preferences::DefaultPath() : options_.prefsPath);
+    std::unique_ptr<PreferencesStore> store = PreferencesStore::Open(prefsPath);
     Preferences::Bind(store.get());
     struct Unbind {
         ~Unbind() { Preferences::Bind(nullptr); }
@@ -224,7 +282,7 @@ int Application::Run() {
     engine.AddSystem(&input);
     // After the input system, so it sees the frame's keys.
     std::unique_ptr<DebugKeys> debugKeys;
-    if (options_.debugKeys) debugKeys = std::make_unique<DebugKeys>(engine, DebugKeys::LevelBindings());
+    if (options_.debugKeys) debugKeys = std::make_unique<DebugKeys>(engine, options_.debugKeyBindings);
 
     // Drawing and the interface: the interface system lays out canvases and takes pointer reports;
     // the renderer culls (also headless) and, with a window, draws in EndFrame. Removed from the
@@ -250,6 +308,13 @@ int Application::Run() {
         Log::Error("No window: " + renderError + " (use --headless to run without one)");
         return 1;
     }
+    if (!options_.headless && !std::getenv("SDL_VIDEODRIVER")) {
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (driver == "offscreen" || driver == "dummy") {
+            Log::Error(NoDisplayText("the only video driver available is '" + driver + "'"));
+            return 1;
+        }
+    }
     engine.AddSystem(&renderer);
     SystemGuard rendererGuard{engine, &renderer};
     // The input system polls SDL's events; the renderer only hears about resizes.
@@ -268,6 +333,16 @@ int Application::Run() {
     for (auto& check : StartupChecks()) {
         std::string error;
         if (!check(*build, error)) {
+            Log::Error(error);
+            return 1;
+        }
+    }
+    // A scene of the build that fails to load is a fault of the shipped data: found now, it stops
+    // the start, rather than failing in the middle of play, where it would pass for a fault of the
+    // player's saved progress.
+    for (const std::string& scene : *build) {
+        std::string error;
+        if (!engine.CheckSceneBuilds(scene, error)) {
             Log::Error(error);
             return 1;
         }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DebugKeys.h"
 #include "platform/Engine.h"
 
 namespace Platform {
@@ -21,7 +22,8 @@ struct AppOptions {
     std::string screenshotPath;  // --screenshot: the last frame as a PNG
     std::string analyticsPath;   // --analytics: where analytics events are appended
     std::string startScene;      // --scene: start here instead of build index 0 (development)
-    bool debugKeys = false;      // --debug-keys: F5 wins, F6 loses the running level
+    bool debugKeys = false;      // --debug-keys: the bindings below are on
+    std::vector<DebugKeys::Binding> debugKeyBindings;  // the game's, set by whoever runs it
     bool reportFirstFrame = false;  // --report-first-frame: a line on stdout when frame one ends
     std::string logLevel = "warning";  // --log-level (or -v for info): the least the terminal shows
     std::string logFile;         // --log-file: empty means the per-user data folder; "none" writes none
@@ -30,6 +32,7 @@ struct AppOptions {
     int width = 1280, height = 720;
     bool showVersion = false;
     bool showHelp = false;
+    bool showFields = false;     // --fields: print every authored field with its range and exit
 };
 
 // Parses argv; on a bad option fills `error` and returns nothing.

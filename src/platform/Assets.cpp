@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/AuthoringError.h"
+#include "platform/BoundedJson.h"
 #include "platform/LoadContext.h"
 #include "platform/TypeRegistry.h"
 
@@ -52,15 +53,26 @@ std::shared_ptr<nlohmann::json> Assets::ReadJson(const std::string& path) {
     if (!in) throw AuthoringError(path + ": file is missing or unreadable");
     std::stringstream ss;
     ss << in.rdbuf();
-    std::string text = ss.str();
-    try {
-        return std::make_shared<nlohmann::json>(nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true));
-    } catch (const nlohmann::json::parse_error& e) {
-        // Turn the byte offset into a line number for the author.
+    return std::make_shared<nlohmann::json>(ParseJson(ss.str(), path));
+}
+
+nlohmann::json Assets::ParseJson(std::string_view text, const std::string& path) {
+    // The byte offset as a line number for the author.
+    auto lineOf = [&](size_t byte) {
         size_t line = 1;
-        for (size_t i = 0; i < text.size() && i < e.byte; ++i)
+        for (size_t i = 0; i < text.size() && i < byte; ++i)
             if (text[i] == '\n') ++line;
-        throw AuthoringError(path + ":" + std::to_string(line) + ": malformed JSON (" + e.what() + ")");
+        return std::to_string(line);
+    };
+    try {
+        return ParseBoundedJson(text, /*ignoreComments=*/true);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw AuthoringError(path + ":" + lineOf(e.byte) + ": malformed JSON (" + e.what() + ")");
+    } catch (const nlohmann::json::exception& e) {
+        // A number beyond the double range (1e400) and the like.
+        throw AuthoringError(path + ": unreadable JSON (" + e.what() + ")");
+    } catch (const JsonTooDeep& e) {
+        throw AuthoringError(path + ": " + e.what());
     }
 }
 
@@ -70,17 +82,25 @@ const DataAsset* Assets::LoadAsset(const std::string& name) {
     std::string file = PathOf("data", name);
     if (!Exists("data", name)) throw AuthoringError(file + ": data asset '" + name + "' is missing");
     auto doc = ReadJson(file);
+    std::unique_ptr<DataAsset> asset = BuildAsset(name, file, *doc);
+    DataAsset* raw = asset.get();
+    cache[name] = std::move(asset);
+    return raw;
+}
+
+std::unique_ptr<DataAsset> Assets::BuildAsset(const std::string& name, const std::string& file,
+                                              const nlohmann::json& doc) {
     LoadContext ctx;
     ctx.file = file;
-    if (!doc->is_object() || !(*doc).contains("type") || !(*doc)["type"].is_string())
+    if (!doc.is_object() || !doc.contains("type") || !doc["type"].is_string())
         ctx.Fail("a data asset needs a \"type\" string");
-    std::string typeName = (*doc)["type"].get<std::string>();
+    std::string typeName = doc["type"].get<std::string>();
     const AssetType* type = TypeRegistry::Get().FindAsset(typeName);
     if (!type) ctx.Fail("unknown data asset type '" + typeName + "'");
     std::unique_ptr<DataAsset> asset = type->create();
     asset->SetName(name);
     ctx.component = typeName;
-    for (auto& [key, value] : doc->items()) {
+    for (auto& [key, value] : doc.items()) {
         if (key == "type") continue;
         if (key != "fields") ctx.Fail("unknown key '" + key + "' (fields go inside \"fields\")");
         if (!value.is_object()) ctx.Fail("\"fields\" must be an object");
@@ -88,15 +108,17 @@ const DataAsset* Assets::LoadAsset(const std::string& name) {
             const FieldInfo* f = type->FindField(fname);
             ctx.field = fname;
             if (!f) ctx.Fail("unknown field");
-            f->read(asset.get(), fvalue, ctx);
+            try {
+                f->read(asset.get(), fvalue, ctx);
+            } catch (const nlohmann::json::exception& e) {
+                ctx.Fail(std::string("unexpected value (") + e.what() + ")");
+            }
         }
     }
     ctx.field.clear();
     ctx.RunDeferred();
     asset->OnLoaded(ctx);
-    DataAsset* raw = asset.get();
-    cache[name] = std::move(asset);
-    return raw;
+    return asset;
 }
 
 const Template* Assets::LoadTemplate(const std::string& name) {
@@ -104,11 +126,15 @@ const Template* Assets::LoadTemplate(const std::string& name) {
     if (auto it = cache.find(name); it != cache.end()) return it->second.get();
     std::string file = PathOf("templates", name);
     if (!Exists("templates", name)) throw AuthoringError(file + ": template '" + name + "' is missing");
-    auto doc = ReadJson(file);
+    return AddTemplate(name, file, ReadJson(file));
+}
+
+const Template* Assets::AddTemplate(const std::string& name, const std::string& file,
+                                    std::shared_ptr<nlohmann::json> doc) {
     if (!doc->is_object()) throw AuthoringError(file + ": a template is one object definition");
     auto t = std::make_unique<Template>(name, file, doc);
     Template* raw = t.get();
-    cache[name] = std::move(t);
+    State().templates[name] = std::move(t);
     return raw;
 }
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/DataAsset.h"
 #include "platform/Template.h"
@@ -31,8 +32,19 @@ public:
         return t;
     }
     static const Template* LoadTemplate(const std::string& name);
-    // Reads and parses one JSON file; throws AuthoringError naming the file and the line.
+    // Reads and parses one JSON file; throws AuthoringError naming the file and the line. Text
+    // nested deeper than kMaxJsonDepth (BoundedJson.h) and numbers beyond the double range are
+    // errors too.
     static std::shared_ptr<nlohmann::json> ReadJson(const std::string& path);
+    // The same for text in memory; `path` names it in errors.
+    static nlohmann::json ParseJson(std::string_view text, const std::string& path);
+    // A data asset made from a parsed document, not cached (LoadAsset caches what this makes).
+    static std::unique_ptr<DataAsset> BuildAsset(const std::string& name, const std::string& file,
+                                                 const nlohmann::json& doc);
+    // Serves the template `name` from a parsed document, replacing any loaded one (tools that
+    // feed authored text from memory).
+    static const Template* AddTemplate(const std::string& name, const std::string& file,
+                                       std::shared_ptr<nlohmann::json> doc);
     static bool Exists(const std::string& folder, const std::string& name);
     // Forgets every loaded asset and template (tests switch asset folders).
     static void Clear();

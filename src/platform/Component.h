@@ -33,9 +33,6 @@ struct RoutineId {
 // Within a phase, components run in the order in which their OnStart ran. A component created or
 // enabled during a phase does not take part in that phase. A component that does not override one
 // of the three per-frame hooks costs nothing in that phase after the first call.
-//   PrefetchForHook  a few places before each of its per-frame hooks in a phase: asks for the
-//                 memory the hook will read (CacheHint), so that it arrives while the components
-//                 before it run. Only hints; it may be called when the hook then does not run.
 class Component : public Object {
 public:
     Component() = default;
@@ -75,7 +72,6 @@ protected:
     virtual void OnPhysicsStep() { unusedPhases_ |= kPhysicsPhase; }
     virtual void OnUpdate() { unusedPhases_ |= kUpdatePhase; }
     virtual void OnLateUpdate() { unusedPhases_ |= kLatePhase; }
-    virtual void PrefetchForHook() { unusedPhases_ |= kPrefetchHint; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // Once, on every live component, when the game quits (before the objects are destroyed).
@@ -86,7 +82,6 @@ private:
     friend class SceneObject;
     friend class ComponentTypeIds;
     static constexpr uint8_t kPhysicsPhase = 1, kUpdatePhase = 2, kLatePhase = 4;
-    static constexpr uint8_t kPrefetchHint = 8;  // in unusedPhases_: PrefetchForHook not overridden
 
     SceneObject* owner_ = nullptr;
     mutable const struct ComponentType* type_ = nullptr;  // looked up on first use
@@ -97,7 +92,7 @@ private:
     bool startQueued_ = false;
     bool destroyed_ = false;
     bool excludedFromPhases_ = false;  // the transform, which has no hooks
-    uint8_t unusedPhases_ = 0;  // hooks (and the hint) found not overridden
+    uint8_t unusedPhases_ = 0;  // hooks found not overridden
     uint8_t inPhaseLists_ = 0;  // lists this component is in
     mutable ComponentTypeIds::Id typeId_ = ComponentTypeIds::kUnknown;  // exact type; set on first lookup
     uint32_t routineCount_ = 0;

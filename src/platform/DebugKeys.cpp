@@ -15,10 +15,6 @@ DebugKeys::~DebugKeys() {
     engine_.RemoveSystem(this);
 }
 
-std::vector<DebugKeys::Binding> DebugKeys::LevelBindings() {
-    return {{"F5", "LevelManager", "WinGame"}, {"F6", "LevelManager", "LoseGame"}};
-}
-
 void DebugKeys::BeginFrame() {
     for (const Binding& b : bindings_)
         if (Input::GetKeyDown(b.key)) Call(b);

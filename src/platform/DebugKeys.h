@@ -7,9 +7,9 @@
 namespace Platform {
 
 // Development keys (--debug-keys): each binding calls a registered operation of the first live,
-// active component of a type, by its authored names, when its key goes down. It lives in the
-// platform layer so that nothing in the game's components wins or loses a level; the game's code
-// is reached only through its registered operations.
+// active component of a type, by its authored names, when its key goes down, so that no game
+// component carries code for them. The game hands its bindings to the application
+// (AppOptions::debugKeyBindings); the platform names none of the game's types.
 //   {"F5", "LevelManager", "WinGame"}
 // Reads the frame's key state in BeginFrame, so add it after the input system.
 class DebugKeys final : public EngineSystem {
@@ -25,8 +25,6 @@ public:
     ~DebugKeys() override;
     DebugKeys(const DebugKeys&) = delete;
     DebugKeys& operator=(const DebugKeys&) = delete;
-    // The game's bindings: F5 wins and F6 loses the running level.
-    static std::vector<Binding> LevelBindings();
 
     void BeginFrame() override;
     // Calls the binding's operation now; false (logged) when no such component or operation runs.

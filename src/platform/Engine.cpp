@@ -1,3 +1,6 @@
+// The scene runtime's hub, one file over 600 lines for a reason: the lifecycle, the objects, the
+// scenes, the routines and the frame loop all work on the engine's private lists and flags of the
+// components, and each needs the others' rules. Sections as in Engine.h.
 #include "platform/Engine.h"
 
 #include <algorithm>
@@ -12,17 +15,23 @@
 #include "platform/Random.h"
 #include "platform/SceneLoader.h"
 #include "platform/Time.h"
+#include "platform/Transform.h"
 
 namespace Platform {
 
 namespace {
 Engine* gCurrent = nullptr;
-// How far ahead in a phase list the loads of a component start: far enough to cover a miss to
-// memory behind one hook, near enough that the lines are still in the cache when it runs.
-constexpr size_t kPhasePrefetchAhead = 8;
-// How far ahead a component's PrefetchForHook runs: after its own lines arrived, early enough for
-// what it asks for.
-constexpr size_t kHookPrefetchAhead = 4;
+// A phase's look-ahead (see RunPhase): how many places ahead the loads of a component start, of
+// the line of its scene object that leads to its transform, then of that transform and of the
+// component's entry of the object table. Far enough to cover a miss to memory behind each hook,
+// near enough that the lines are still in the cache when the component runs; each step reads only
+// what the one before asked for.
+constexpr size_t kComponentAhead = 8;
+constexpr size_t kObjectAhead = 6;
+constexpr size_t kTransformAhead = 4;
+constexpr size_t kComponentLines = 4;  // most components' fields, and every hook's first reads
+constexpr size_t kTransformLines = 3;  // a transform's local and world values
+static_assert(sizeof(Transform) <= kTransformLines * CacheHint::kLine, "a transform fits the lines asked for");
 }  // namespace
 
 // ---------------------------------------------------------------- construction
@@ -137,8 +146,13 @@ SceneObject* Engine::NewUnplacedObject(std::string name) {
 }
 
 void Engine::SetSceneOfTree(SceneObject* obj, Scene* scene) {
-    obj->scene_ = scene;
-    for (Transform* t : obj->transform_->Children()) SetSceneOfTree(t->GetSceneObject(), scene);
+    std::vector<SceneObject*> stack{obj};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->scene_ = scene;
+        for (Transform* t : o->transform_->Children()) stack.push_back(t->GetSceneObject());
+    }
 }
 
 void Engine::Place(SceneObject* root, Scene* scene, Transform* parent) {
@@ -220,17 +234,24 @@ void Engine::Detach(SceneObject* obj) {
 }
 
 void Engine::DestroyTree(SceneObject* obj) {
-    // Pre-order: the object's components, then its children.
-    for (auto& c : obj->components_) {
-        if (c->running_) {
-            c->running_ = false;
-            c->OnDisable();
+    // Pre-order: the object's components, then its children, each child's subtree whole before the
+    // next child. A stack instead of recursion: any depth of children is safe. Each object's
+    // children are taken when it is reached, after its own callbacks ran, as a walk would.
+    std::vector<SceneObject*> stack{obj};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        for (auto& c : o->components_) {
+            if (c->running_) {
+                c->running_ = false;
+                c->OnDisable();
+            }
+            if (c->created_ && !c->excludedFromPhases_) c->OnDestroy();
+            DropRoutines(c.get());
         }
-        if (c->created_ && !c->excludedFromPhases_) c->OnDestroy();
-        DropRoutines(c.get());
+        const auto& children = o->transform_->children_;
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back((*it)->GetSceneObject());
     }
-    auto children = obj->transform_->children_;
-    for (Transform* t : children) DestroyTree(t->GetSceneObject());
 }
 
 void Engine::Destroy(SceneObject* obj) {
@@ -372,6 +393,19 @@ bool Engine::LoadSceneImmediately(const std::string& sceneName, LoadSceneMode mo
     return true;
 }
 
+bool Engine::CheckSceneBuilds(const std::string& sceneName, std::string& error) {
+    const std::string file = Assets::PathOf("scenes", sceneName);
+    std::vector<SceneObject*> roots;
+    try {
+        if (!SceneLoader::BuildScene(*this, *Assets::ReadJson(file), file, roots, &error)) return false;
+    } catch (const AuthoringError& e) {
+        error = std::string("Scene '") + sceneName + "' was not loaded: " + e.what();
+        return false;
+    }
+    SceneLoader::DiscardScene(*this, roots);
+    return true;
+}
+
 bool Engine::SetActiveScene(Scene* scene) {
     if (!scene || !scene->loaded_ || scene == keptScene_) return false;
     activeScene_ = scene;
@@ -507,13 +541,19 @@ void Engine::RunPhase(std::vector<Component*>& list, uint8_t bit, Hook hook) {
     leaving_.clear();
     for (walkIndex_ = 0; walkIndex_ < walkEnd_; ++walkIndex_) {
         const size_t i = walkIndex_;
-        // Components are scattered over the heap: the loads of one a few places ahead start now, so
-        // its flags and the fields its hook reads first are in the cache when its turn comes; nearer,
-        // that component (in the cache by then) asks for what its hook reads beyond itself.
-        if (i + kPhasePrefetchAhead < walkEnd_) CacheHint::Prefetch(list[i + kPhasePrefetchAhead]);
-        if (i + kHookPrefetchAhead < walkEnd_) {
-            Component* next = list[i + kHookPrefetchAhead];
-            if (next->running_ && !(next->unusedPhases_ & Component::kPrefetchHint)) next->PrefetchForHook();
+        // Components, their objects and transforms are scattered over the heap: the loads of what a
+        // hook reads first start a few places ahead, so that they arrive while the components
+        // before it run (with thousands of fish, a phase waits on memory far more than it computes).
+        if (i + kComponentAhead < walkEnd_)
+            CacheHint::Prefetch(list[i + kComponentAhead], kComponentLines * CacheHint::kLine);
+        if (i + kObjectAhead < walkEnd_)
+            if (const SceneObject* o = list[i + kObjectAhead]->owner_) CacheHint::Prefetch(&o->transform_, sizeof o->transform_);
+        if (i + kTransformAhead < walkEnd_) {
+            const Component* next = list[i + kTransformAhead];
+            if (next->running_ && next->owner_) {
+                CacheHint::Prefetch(next->owner_->transform_, kTransformLines * CacheHint::kLine);
+                Object::PrefetchSlot(next->Id());
+            }
         }
         Component* c = list[i];
         if (!c->running_) {

@@ -89,6 +89,9 @@ public:
     bool LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     // Loads a scene now, outside the queue (start-up and tests). False on an authoring error.
     bool LoadSceneImmediately(const std::string& sceneName, LoadSceneMode mode = LoadSceneMode::Single);
+    // Reads and builds the scene's whole tree and throws it away, running nothing of it: whether
+    // a load would succeed. False with the load's error line in `error`.
+    bool CheckSceneBuilds(const std::string& sceneName, std::string& error);
     Scene* ActiveScene() const { return activeScene_; }
     bool SetActiveScene(Scene* scene);
     int SceneCount() const;  // loaded scenes, the kept-objects scene not included

@@ -1,8 +1,12 @@
 #include "platform/FieldCodec.h"
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/Assets.h"
+#include "platform/FieldRange.h"
 #include "platform/SceneObject.h"
 #include "platform/TypeRegistry.h"
 
@@ -10,24 +14,49 @@ namespace Platform {
 
 using nlohmann::json;
 
-void FieldCodec<int>::Read(const json& j, int& out, LoadContext& ctx) {
-    if (j.is_number_integer()) {
-        out = j.get<int>();
-    } else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) {
-        out = static_cast<int>(j.get<double>());
-    } else {
-        ctx.Fail("expected a whole number");
+int AuthoredInt(const json& j, LoadContext& ctx, const std::string& what) {
+    // The JSON reader keeps integers as 64-bit values: 4294967299 must not wrap to 3.
+    if (j.is_number_unsigned()) {
+        const uint64_t u = j.get<uint64_t>();
+        if (u > static_cast<uint64_t>(INT_MAX))
+            ctx.Fail(what + std::to_string(u) + " is beyond the range of a whole number (" +
+                     std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX) + ")");
+        return static_cast<int>(u);
     }
+    if (j.is_number_integer()) {
+        const int64_t v = j.get<int64_t>();
+        if (v < INT_MIN || v > INT_MAX)
+            ctx.Fail(what + std::to_string(v) + " is beyond the range of a whole number (" +
+                     std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX) + ")");
+        return static_cast<int>(v);
+    }
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (!std::isfinite(d) || std::floor(d) != d) ctx.Fail(what + "expected a whole number");
+        if (d < static_cast<double>(INT_MIN) || d > static_cast<double>(INT_MAX))
+            ctx.Fail(what + FormatAuthoredNumber(d) + " is beyond the range of a whole number (" +
+                     std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX) + ")");
+        return static_cast<int>(d);
+    }
+    ctx.Fail(what + "expected a whole number");
 }
 
-void FieldCodec<float>::Read(const json& j, float& out, LoadContext& ctx) {
-    if (!j.is_number()) ctx.Fail("expected a number");
-    out = j.get<float>();
+float AuthoredFloat(const json& j, LoadContext& ctx, const std::string& what) {
+    if (!j.is_number()) ctx.Fail(what + "expected a number");
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(FLT_MAX))
+        ctx.Fail(what + FormatAuthoredNumber(d) + " is beyond the range of a float");
+    return static_cast<float>(d);
 }
+
+void FieldCodec<int>::Read(const json& j, int& out, LoadContext& ctx) { out = AuthoredInt(j, ctx); }
+
+void FieldCodec<float>::Read(const json& j, float& out, LoadContext& ctx) { out = AuthoredFloat(j, ctx); }
 
 void FieldCodec<double>::Read(const json& j, double& out, LoadContext& ctx) {
     if (!j.is_number()) ctx.Fail("expected a number");
     out = j.get<double>();
+    if (!std::isfinite(out)) ctx.Fail("expected a finite number");
 }
 
 void FieldCodec<bool>::Read(const json& j, bool& out, LoadContext& ctx) {
@@ -53,8 +82,7 @@ float Number(const json& j, const char* key, size_t index, LoadContext& ctx, boo
         if (optional) return fallback;
         ctx.Fail(std::string("missing component '") + key + "'");
     }
-    if (!v->is_number()) ctx.Fail(std::string("component '") + key + "' must be a number");
-    return v->get<float>();
+    return AuthoredFloat(*v, ctx, std::string("component '") + key + "': ");
 }
 void ExpectVector(const json& j, size_t minSize, size_t maxSize, LoadContext& ctx) {
     if (j.is_array()) {
@@ -157,15 +185,17 @@ void FieldCodec<AuthoredEvent>::Read(const json& j, AuthoredEvent& out, LoadCont
             !call["target"].is_string() || !call["operation"].is_string())
             ctx.Fail("call " + std::to_string(i) + " needs a \"target\" path and an \"operation\" name");
         AuthoredArgument arg;
+        const std::string where = "call " + std::to_string(i) + ": ";
         for (auto& [key, value] : call.items()) {
-            if (key == "target" || key == "operation" || key == "component") continue;
-            if (key == "int" && value.is_number_integer()) arg = value.get<int>();
-            else if (key == "float" && value.is_number()) arg = value.get<float>();
+            if (key == "target" || key == "operation") continue;
+            if (key == "component" && value.is_string()) continue;
+            if (key == "int" && value.is_number_integer()) arg = AuthoredInt(value, ctx, where + "\"int\" ");
+            else if (key == "float" && value.is_number()) arg = AuthoredFloat(value, ctx, where + "\"float\" ");
             else if (key == "string" && value.is_string()) arg = value.get<std::string>();
             else if (key == "bool" && value.is_boolean()) arg = value.get<bool>();
-            else ctx.Fail("call " + std::to_string(i) + ": unknown or mistyped key '" + key + "'");
+            else ctx.Fail(where + "unknown or mistyped key '" + key + "'");
         }
-        std::string component = call.value("component", "");
+        std::string component = call.contains("component") ? call["component"].get<std::string>() : std::string();
         std::string operation = call["operation"].get<std::string>();
         json path = call["target"];
         ctx.Defer([=](LoadContext& c) {

@@ -24,6 +24,12 @@ class SceneObject;
 class Component;
 class DataAsset;
 
+// An authored number checked for the C++ type it goes into: a whole number within the int range;
+// a finite number within the float range. Anything else fails through ctx, the message starting
+// with `what` ("component 'x' ") when given. Readers of other number-holding types use these.
+int AuthoredInt(const nlohmann::json& j, LoadContext& ctx, const std::string& what = "");
+float AuthoredFloat(const nlohmann::json& j, LoadContext& ctx, const std::string& what = "");
+
 template <class T, class Enable = void>
 struct FieldCodec {
     static_assert(sizeof(T) == 0, "no FieldCodec for this field type");

@@ -1,5 +1,7 @@
 #include "platform/LoadContext.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/SceneObject.h"
 
 namespace Platform {
@@ -15,7 +17,11 @@ void LoadContext::RunDeferred() {
         objectPath = p.objectPath;
         component = p.component;
         field = p.field;
-        p.fixup(*this);
+        try {
+            p.fixup(*this);
+        } catch (const nlohmann::json::exception& e) {
+            Fail(std::string("unexpected value (") + e.what() + ")");
+        }
     }
     deferred_.clear();
 }

@@ -20,6 +20,10 @@ public:
     std::string field;
     // Roots of the file's tree, to resolve "Root/Child/Grandchild" paths by authored name.
     std::vector<SceneObject*> roots;
+    // A template file read for an instance in another file: the template's name, and the context
+    // of the file holding the instance (the chain names a template cycle).
+    std::string templateName;
+    const LoadContext* outer = nullptr;
 
     // Runs after the whole file's tree exists; the context (file, path, field) is restored for it.
     void Defer(std::function<void(LoadContext&)> fixup);

@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace Platform {
@@ -13,6 +14,12 @@ struct MathUtil {
 
     static float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
     static int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
+    // a + b, held at the int range's ends instead of wrapping (counts that only grow: currency,
+    // levels).
+    static int SaturatingAdd(int a, int b) {
+        const long long sum = static_cast<long long>(a) + b;
+        return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+    }
     static float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
     static float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
     static float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }

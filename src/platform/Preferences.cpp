@@ -47,6 +47,11 @@ int Preferences::GetInt(const std::string& key, int def) {
     return s ? s->GetInt(key, def) : def;
 }
 
+int Preferences::GetInt(const std::string& key, int def, int min, int max) {
+    PreferencesStore* s = bound.load();
+    return s ? s->GetInt(key, def, min, max) : def;
+}
+
 float Preferences::GetFloat(const std::string& key, float def) {
     PreferencesStore* s = bound.load();
     return s ? s->GetFloat(key, def) : def;
@@ -97,6 +102,20 @@ void Preferences::Flush() {
         s->Flush();
     else
         Log::Warning("Preferences: no store bound, Flush() dropped");
+}
+
+std::string Preferences::Backup(std::string& error) {
+    if (PreferencesStore* s = bound.load()) return s->Backup(error);
+    error = "no store is bound";
+    return "";
+}
+
+Preferences::Transaction::Transaction() : store_(bound.load()) {
+    if (store_) store_->BeginTransaction();
+}
+
+Preferences::Transaction::~Transaction() {
+    if (store_) store_->CommitTransaction();
 }
 
 }  // namespace Platform

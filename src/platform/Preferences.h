@@ -25,6 +25,9 @@ public:
 
     static bool HasKey(const std::string& key);
     static int GetInt(const std::string& key, int def = 0);
+    // An int within [min, max]; a stored value outside it, or of another type, reads as `def`
+    // with one warning line naming the key (see PreferencesStore).
+    static int GetInt(const std::string& key, int def, int min, int max);
     static float GetFloat(const std::string& key, float def = 0);
     static std::string GetString(const std::string& key, std::string def = "");
 
@@ -34,6 +37,29 @@ public:
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
     static void Flush();
+    // A copy of the whole store beside it (PreferencesStore::Backup): its path, or "" with `error`.
+    static std::string Backup(std::string& error);
+
+    // Writes that belong together (the keys of one level step, a purchase and its price): made
+    // between construction and destruction, they reach the store in one commit, so that a crash
+    // or a kill leaves all of them or none. Scopes nest; the outermost one commits. Binds to the
+    // store bound at construction.
+    //
+    //   {
+    //       Preferences::Transaction step;
+    //       Preferences::SetInt("CurrentChapterLevel", slot);
+    //       Preferences::SetString("LastLevel", scene);
+    //   }  // committed here
+    class Transaction {
+    public:
+        Transaction();
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        PreferencesStore* store_;
+    };
 };
 
 }  // namespace Platform

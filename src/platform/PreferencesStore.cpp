@@ -390,8 +390,38 @@ void Release(sqlite3_stmt* s) {
 }
 }  // namespace
 
+namespace {
+const char* TypeName(int sqliteType) {
+    switch (sqliteType) {
+        case SQLITE_INTEGER: return "an int";
+        case SQLITE_FLOAT: return "a float";
+        case SQLITE_TEXT: return "a string";
+        default: return "a value of no preferences type";
+    }
+}
+}  // namespace
+
+void PreferencesStore::WarnUnusable(const std::string& key, const std::string& what) const {
+    {
+        std::lock_guard lock(mutex_);
+        if (!warned_.insert(key).second) return;
+    }
+    Log::Warning("Preferences store '" + path_ + "': " + QuoteKey(key) + " " + what +
+                 "; it reads as absent until it is written again");
+}
+
+void PreferencesStore::Repaired(const std::string* key) {
+    // Under mutex_.
+    if (warned_.empty()) return;
+    if (key)
+        warned_.erase(*key);
+    else
+        warned_.clear();
+}
+
 bool PreferencesStore::Read(const char* op, const std::string& key, int wantedType, Value& out) const {
     bool matched = false;
+    int storedType = 0;
     std::string error;
     {
         std::lock_guard lock(mutex_);
@@ -400,7 +430,8 @@ bool PreferencesStore::Read(const char* op, const std::string& key, int wantedTy
         int rc = BindKey(s, key);
         if (rc == SQLITE_OK) rc = sqlite3_step(s);
         if (rc == SQLITE_ROW) {
-            matched = sqlite3_column_type(s, 0) == wantedType;
+            storedType = sqlite3_column_type(s, 0);
+            matched = storedType == wantedType;
             if (matched && wantedType == SQLITE_INTEGER) out.i = sqlite3_column_int64(s, 0);
             if (matched && wantedType == SQLITE_FLOAT) out.d = sqlite3_column_double(s, 0);
             if (matched && wantedType == SQLITE_TEXT) out.s = ColumnText(s, 0);
@@ -410,6 +441,9 @@ bool PreferencesStore::Read(const char* op, const std::string& key, int wantedTy
         Release(s);
     }
     if (!error.empty()) Fail(op, &key, error);
+    if (storedType != 0 && !matched)
+        WarnUnusable(key, std::string("holds ") + TypeName(storedType) + ", not " + TypeName(wantedType) +
+                              " as " + op + " reads it");
     return matched;
 }
 
@@ -424,6 +458,8 @@ void PreferencesStore::Modify(const char* op, const std::string* key, sqlite3_st
         if (rc == SQLITE_OK) rc = sqlite3_step(s);
         if (rc != SQLITE_DONE) {
             error = ErrorText(db_, rc);
+        } else {
+            Repaired(key);
         }
         Release(s);
     }
@@ -453,14 +489,28 @@ int PreferencesStore::GetInt(const std::string& key, int def) const {
     Value v;
     if (!Read("GetInt", key, SQLITE_INTEGER, v)) return def;
     // Only SetInt writes integers, but a hand-edited file could hold a wider one.
-    return v.i >= INT_MIN && v.i <= INT_MAX ? static_cast<int>(v.i) : def;
+    if (v.i >= INT_MIN && v.i <= INT_MAX) return static_cast<int>(v.i);
+    WarnUnusable(key, "holds " + std::to_string(v.i) + ", beyond the range of an int");
+    return def;
+}
+
+int PreferencesStore::GetInt(const std::string& key, int def, int min, int max) const {
+    Value v;
+    if (!Read("GetInt", key, SQLITE_INTEGER, v)) return def;
+    if (v.i >= min && v.i <= max) return static_cast<int>(v.i);
+    WarnUnusable(key, "holds " + std::to_string(v.i) + ", outside " + std::to_string(min) + " to " +
+                          std::to_string(max));
+    return def;
 }
 
 float PreferencesStore::GetFloat(const std::string& key, float def) const {
     Value v;
     if (!Read("GetFloat", key, SQLITE_FLOAT, v)) return def;
     // A finite double beyond float range (hand-edited file) has no float value.
-    if (std::isfinite(v.d) && std::fabs(v.d) > FLT_MAX) return def;
+    if (std::isfinite(v.d) && std::fabs(v.d) > FLT_MAX) {
+        WarnUnusable(key, "holds " + std::to_string(v.d) + ", beyond the range of a float");
+        return def;
+    }
     return static_cast<float>(v.d);
 }
 
@@ -500,6 +550,65 @@ void PreferencesStore::DeleteAll() {
     Modify("DeleteAll", nullptr, stmt_.removeAll, [](sqlite3_stmt*) { return SQLITE_OK; });
 }
 
+bool PreferencesStore::ExecLocked(const char* op, const char* sql) {
+    // Under mutex_.
+    std::string message;
+    if (Exec(db_, sql, message) == SQLITE_OK) return true;
+    Log::Error("Preferences store '" + path_ + "': " + op + " failed: " + message);
+    return false;
+}
+
+void PreferencesStore::BeginTransaction() {
+    std::lock_guard lock(mutex_);
+    if (!db_) return;
+    // IMMEDIATE: the write lock is taken now, so a busy file fails here, not in the middle.
+    if (transactionDepth_ == 0 && !ExecLocked("BeginTransaction", "BEGIN IMMEDIATE")) return;
+    ++transactionDepth_;
+}
+
+void PreferencesStore::CommitTransaction() {
+    std::lock_guard lock(mutex_);
+    if (!db_ || transactionDepth_ == 0) return;
+    if (--transactionDepth_ > 0) return;
+    if (!ExecLocked("CommitTransaction", "COMMIT")) {
+        // Nothing of the group is kept: the store stays as it was before it began.
+        std::string ignored;
+        Exec(db_, "ROLLBACK", ignored);
+    }
+}
+
+std::string PreferencesStore::Backup(std::string& error) {
+    std::lock_guard lock(mutex_);
+    if (!db_ || path_ == ":memory:" || path_.empty()) {
+        error = "the store is in memory";
+        return "";
+    }
+    const std::string base = path_ + ".backup-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    std::string target = base;
+    for (int n = 2; Exists(target); ++n) target = base + "-" + std::to_string(n);
+    sqlite3* copy = nullptr;
+    int rc = sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* b = sqlite3_backup_init(copy, "main", db_, "main");
+        if (!b) {
+            rc = sqlite3_errcode(copy);
+        } else {
+            rc = sqlite3_backup_step(b, -1);
+            int finish = sqlite3_backup_finish(b);
+            rc = rc == SQLITE_DONE ? finish : rc;
+        }
+    }
+    if (rc != SQLITE_OK) error = copy ? ErrorText(copy, rc) : sqlite3_errstr(rc);
+    sqlite3_close_v2(copy);
+    if (rc != SQLITE_OK) {
+        std::error_code ec;
+        fs::remove(target, ec);
+        error = "cannot copy it to '" + target + "': " + error;
+        return "";
+    }
+    return target;
+}
+
 void PreferencesStore::Flush() {
     std::string error;
     bool busy = false;
@@ -507,6 +616,7 @@ void PreferencesStore::Flush() {
         std::lock_guard lock(mutex_);
         sqlite3_stmt* s = stmt_.checkpoint;
         if (!s) return;
+        if (transactionDepth_ > 0) return;  // checkpointing waits for the commit
         int rc;
         // One row: (busy, WAL frames, frames checkpointed). busy = 1 means a reader or writer of
         // another connection kept the checkpoint from completing within the busy timeout.

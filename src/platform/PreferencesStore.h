@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 struct sqlite3;
@@ -19,9 +20,18 @@ namespace Platform {
 // compared byte for byte; strings are expected to be UTF-8 but are not checked.
 // Floats are stored as doubles widened from the float, so they come back bit for bit (infinities
 // included). NaN cannot be stored: SetFloat with a NaN logs a warning and leaves the key as it was.
+// A stored value a getter can't use (another type, an int wider than int, a double beyond float
+// range, an int outside the range a ranged GetInt asks for) reads as the default, with one warning
+// line naming the key; the next write of the key repairs it (and a later fault warns again).
 //
-// Durability: every Set/Delete is its own committed transaction (WAL, synchronous=NORMAL), so
-// once a call has returned its effect survives the process being killed. It is not fsynced per
+// Transactions: Begin/CommitTransaction group the writes in between into one commit, so that a
+// step that writes several keys is in the file whole or not at all. They nest; the outermost
+// commit is the one that counts, and a write inside is acknowledged only when it returns.
+// Reads inside see the writes before them. Preferences::Transaction is the scoped form.
+//
+// Durability: every Set/Delete outside a transaction is its own committed transaction (WAL,
+// synchronous=NORMAL), so once a call has returned its effect survives the process being killed;
+// inside one, once the outermost CommitTransaction has returned. It is not fsynced per
 // call: an OS crash or power cut may lose the last writes before the next Flush (the file stays
 // consistent). Flush() moves the whole WAL into the database file and syncs it; call it when the
 // game quits or goes to the background. The destructor flushes too. Besides, SQLite checkpoints
@@ -56,6 +66,8 @@ public:
     int GetInt(const std::string& key, int def = 0) const;
     float GetFloat(const std::string& key, float def = 0) const;
     std::string GetString(const std::string& key, std::string def = "") const;
+    // An int within [min, max]; anything else stored under `key` reads as `def`.
+    int GetInt(const std::string& key, int def, int min, int max) const;
 
     void SetInt(const std::string& key, int value);
     void SetFloat(const std::string& key, float value);
@@ -63,6 +75,14 @@ public:
     // Deleting a missing key is not an error.
     void DeleteKey(const std::string& key);
     void DeleteAll();
+
+    void BeginTransaction();
+    void CommitTransaction();
+
+    // Copies the whole store to `<path>.backup-<unix seconds>` (plus `-2`, `-3`... if taken), a
+    // store file Open accepts, and returns that path; "" with `error` set when no copy could be
+    // made (an in-memory store has no place for one).
+    std::string Backup(std::string& error);
 
     // Checkpoints the WAL into the database file, syncs it and truncates the WAL. Blocks on disk
     // I/O (milliseconds): call it at quit or on going to the background, not every frame.
@@ -103,12 +123,19 @@ private:
     template <class BindValue>
     void Modify(const char* op, const std::string* key, sqlite3_stmt* statement, BindValue bindValue);
     void Fail(const char* op, const std::string* key, const std::string& message) const;
+    // The unusable-value warning, once per key until the key is written.
+    void WarnUnusable(const std::string& key, const std::string& what) const;
+    void Repaired(const std::string* key);  // null: every key
+    // Runs one fixed statement under the mutex (transactions); false after logging a failure.
+    bool ExecLocked(const char* op, const char* sql);
 
     mutable std::mutex mutex_;  // guards db_ and stmt_: a statement serves one call at a time
     std::string path_;
     sqlite3* db_;      // owned; null only if not even an in-memory database could be opened
     Statements stmt_;  // all null exactly when db_ is null
     bool inMemory_;
+    int transactionDepth_ = 0;  // under mutex_
+    mutable std::set<std::string> warned_;  // under mutex_: keys whose unusable value was reported
 };
 
 }  // namespace Platform

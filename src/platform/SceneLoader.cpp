@@ -2,8 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "platform/Assets.h"
 #include "platform/Engine.h"
+#include "platform/FieldRange.h"
 #include "platform/Log.h"
 #include "platform/TypeRegistry.h"
 
@@ -12,32 +15,26 @@ namespace Platform {
 using nlohmann::json;
 
 namespace {
-std::string PathOf(SceneObject* o) {
-    std::string path = o->Name();
-    for (Transform* t = o->GetTransform()->Parent(); t; t = t->Parent()) path = t->GetSceneObject()->Name() + "/" + path;
-    return path;
+// Reads a vector of the pose and checks each number against the pose's range.
+Vector3 ReadPoseVector(const json& j, const char* field, const FieldRange& range, LoadContext& ctx) {
+    ctx.field = field;
+    Vector3 v;
+    FieldCodec<Vector3>::Read(j, v, ctx);
+    CheckFieldRange(v, range, ctx);
+    return v;
 }
 
 void ReadPose(const json& def, SceneObject* obj, LoadContext& ctx) {
     Transform* t = obj->GetTransform();
-    if (def.contains("position")) {
-        ctx.field = "position";
-        Vector3 p;
-        FieldCodec<Vector3>::Read(def["position"], p, ctx);
-        t->SetLocalPosition(p);
-    }
-    if (def.contains("rotation")) {
-        ctx.field = "rotation";
-        Quaternion q;
-        FieldCodec<Quaternion>::Read(def["rotation"], q, ctx);
-        t->SetLocalRotation(q);
-    }
-    if (def.contains("scale")) {
-        ctx.field = "scale";
-        Vector3 s;
-        FieldCodec<Vector3>::Read(def["scale"], s, ctx);
-        t->SetLocalScale(s);
-    }
+    if (def.contains("position"))
+        t->SetLocalPosition(ReadPoseVector(def["position"], "position",
+                                           {-SceneLoader::kMaxPosition, SceneLoader::kMaxPosition}, ctx));
+    if (def.contains("rotation"))
+        t->SetLocalRotation(Quaternion::Euler(ReadPoseVector(
+            def["rotation"], "rotation", {-SceneLoader::kMaxRotation, SceneLoader::kMaxRotation}, ctx)));
+    if (def.contains("scale"))
+        t->SetLocalScale(
+            ReadPoseVector(def["scale"], "scale", {SceneLoader::kMinScale, SceneLoader::kMaxScale}, ctx));
     ctx.field.clear();
 }
 
@@ -79,41 +76,57 @@ void SceneLoader::ReadComponentFields(const json& def, SceneObject*, Component* 
         }
         const FieldInfo* f = type.FindField(key);
         if (!f) ctx.Fail("unknown field of " + type.name);
-        f->read(c, value, ctx);
+        try {
+            f->read(c, value, ctx);
+        } catch (const json::exception& e) {
+            ctx.Fail(std::string("unexpected value (") + e.what() + ")");
+        }
     }
     ctx.field.clear();
 }
 
 SceneObject* SceneLoader::BuildObject(Engine& engine, const json& def, LoadContext& ctx, SceneObject* parent,
-                                      std::vector<SceneObject*>& built) {
+                                      std::vector<SceneObject*>& built, int depth) {
     if (!def.is_object()) ctx.Fail("an object definition must be a JSON object");
+    if (depth >= kMaxObjectDepth)
+        ctx.Fail("objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    if (def.contains("name") && !def["name"].is_string()) ctx.Fail("\"name\" must be a string");
     SceneObject* obj = nullptr;
     std::string savedPath = ctx.objectPath;
     if (def.contains("template")) {
         if (!def["template"].is_string()) ctx.Fail("\"template\" must be a template name");
         std::string name = def["template"].get<std::string>();
+        // The templates being built around this instance, innermost first.
+        std::vector<std::string> chain;
+        for (const LoadContext* c = &ctx; c; c = c->outer)
+            if (!c->templateName.empty()) chain.push_back(c->templateName);
+        if (auto found = std::find(chain.begin(), chain.end(), name); found != chain.end()) {
+            std::string cycle = name;
+            for (auto it = found; it != chain.begin();) cycle += " -> " + *--it;
+            ctx.Fail("template cycle: " + cycle + " -> " + name);
+        }
         const Template* tmpl = nullptr;
         try {
             tmpl = Assets::LoadTemplate(name);
         } catch (const AuthoringError& e) {
             ctx.Fail(std::string("template can't be loaded: ") + e.what());
         }
-        obj = BuildTemplateTree(engine, *tmpl, built);
-        if (!obj) ctx.Fail("template '" + name + "' has errors (see above)");
+        try {
+            obj = BuildTemplateTree(engine, *tmpl, built, &ctx, depth);
+        } catch (const AuthoringError& e) {
+            ctx.Fail("template '" + name + "': " + e.what());
+        }
     } else {
-        std::string name = def.value("name", "Object");
-        obj = engine.NewUnplacedObject(name);
+        obj = engine.NewUnplacedObject(def.contains("name") ? def["name"].get<std::string>() : "Object");
         built.push_back(obj);
     }
-    if (def.contains("name")) {
-        if (!def["name"].is_string()) ctx.Fail("\"name\" must be a string");
-        obj->SetName(def["name"].get<std::string>());
-    }
+    if (def.contains("name")) obj->SetName(def["name"].get<std::string>());
     if (parent) {
         Transform* t = obj->GetTransform();
         engine.LinkUnplaced(t, parent->GetTransform());
     }
-    ctx.objectPath = PathOf(obj);
+    // The parent's path is the one in the context: one append per object, not a walk to the root.
+    ctx.objectPath = savedPath.empty() ? obj->Name() : savedPath + "/" + obj->Name();
     static const char* known[] = {"name", "template", "tag", "layer", "active", "keepAcrossLoads", "position",
                                   "rotation", "scale", "components", "children", "set"};
     for (auto& [key, value] : def.items()) {
@@ -168,16 +181,19 @@ SceneObject* SceneLoader::BuildObject(Engine& engine, const json& def, LoadConte
     if (def.contains("children")) {
         const json& children = def["children"];
         if (!children.is_array()) ctx.Fail("\"children\" must be an array");
-        for (const json& cdef : children) BuildObject(engine, cdef, ctx, obj, built);
+        for (const json& cdef : children) BuildObject(engine, cdef, ctx, obj, built, depth + 1);
     }
     ctx.objectPath = savedPath;
     return obj;
 }
 
-SceneObject* SceneLoader::BuildTemplateTree(Engine& engine, const Template& tmpl, std::vector<SceneObject*>& built) {
+SceneObject* SceneLoader::BuildTemplateTree(Engine& engine, const Template& tmpl, std::vector<SceneObject*>& built,
+                                            const LoadContext* outer, int depth) {
     LoadContext ctx;
     ctx.file = tmpl.File();
-    SceneObject* root = BuildObject(engine, tmpl.Root(), ctx, nullptr, built);
+    ctx.templateName = tmpl.Name();
+    ctx.outer = outer;
+    SceneObject* root = BuildObject(engine, tmpl.Root(), ctx, nullptr, built, depth);
     ctx.roots = {root};
     ctx.RunDeferred();
     return root;
@@ -189,23 +205,39 @@ void SceneLoader::Discard(Engine& engine, std::vector<SceneObject*>& built) {
     built.clear();
 }
 
-bool SceneLoader::BuildScene(Engine& engine, const json& doc, const std::string& file, std::vector<SceneObject*>& roots) {
+void SceneLoader::DiscardScene(Engine& engine, std::vector<SceneObject*>& roots) {
+    // Destroying a root retires its whole unplaced tree.
+    for (SceneObject* r : roots) engine.Destroy(r);
+    roots.clear();
+}
+
+bool SceneLoader::BuildScene(Engine& engine, const json& doc, const std::string& file, std::vector<SceneObject*>& roots,
+                             std::string* error) {
     std::vector<SceneObject*> built;
     LoadContext ctx;
     ctx.file = file;
+    auto fail = [&](const std::string& line) {
+        if (error)
+            *error = line;
+        else
+            Log::Error(line);
+        Discard(engine, built);
+        roots.clear();
+        return false;
+    };
     try {
         if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
             ctx.Fail("a scene needs an \"objects\" array");
         for (auto& [key, value] : doc.items())
             if (key != "objects") ctx.Fail("unknown key '" + key + "'");
-        for (const json& def : doc["objects"]) roots.push_back(BuildObject(engine, def, ctx, nullptr, built));
+        for (const json& def : doc["objects"]) roots.push_back(BuildObject(engine, def, ctx, nullptr, built, 0));
         ctx.roots = roots;
         ctx.RunDeferred();
     } catch (const AuthoringError& e) {
-        Log::Error(std::string("Scene not loaded: ") + e.what());
-        Discard(engine, built);
-        roots.clear();
-        return false;
+        return fail(std::string("Scene not loaded: ") + e.what());
+    } catch (const json::exception& e) {
+        // A reader that missed a type check: still one line and nothing loaded.
+        return fail("Scene not loaded: " + ctx.Where() + ": unexpected value (" + e.what() + ")");
     }
     return true;
 }
@@ -213,9 +245,14 @@ bool SceneLoader::BuildScene(Engine& engine, const json& doc, const std::string&
 SceneObject* SceneLoader::BuildTemplate(Engine& engine, const Template& tmpl) {
     std::vector<SceneObject*> built;
     try {
-        return BuildTemplateTree(engine, tmpl, built);
+        return BuildTemplateTree(engine, tmpl, built, nullptr, 0);
     } catch (const AuthoringError& e) {
         Log::Error(std::string("Template '") + tmpl.Name() + "' not instantiated: " + e.what());
+        Discard(engine, built);
+        return nullptr;
+    } catch (const json::exception& e) {
+        Log::Error(std::string("Template '") + tmpl.Name() + "' not instantiated: " + tmpl.File() +
+                   ": unexpected value (" + e.what() + ")");
         Discard(engine, built);
         return nullptr;
     }

@@ -7,10 +7,11 @@ namespace Platform {
 
 // A class-level multicast event: an ordered list of handlers, each a listener object plus one of
 // its operations. Owner classes declare them as static members:
-//   static inline Platform::StaticEvent<SceneObject*, float> OnDamageFish;
+//   static inline Platform::StaticEvent<SceneObject*, std::string> OnCaught;
 // and listeners pair their joins and leaves:
-//   Fishermen::OnDamageFish.Join<&Fish::HandleDamageFish>(this);   // on creation
-//   Fishermen::OnDamageFish.Leave<&Fish::HandleDamageFish>(this);  // when destroyed
+//   Fish::OnCaught.Join<&Fishermen::HandleFishCaught>(this);   // on creation
+//   Fish::OnCaught.Leave<&Fishermen::HandleFishCaught>(this);  // when destroyed
+// An event meant for one of many listeners (one fish among thousands) is an AddressedEvent.
 // Rules:
 // - Join appends; joining twice means being called twice per raise.
 // - Leave removes the most recent entry with the same listener and operation; no entry, no effect.

@@ -11,7 +11,9 @@
 //           .Operation("Catch", &Fish::Catch);
 //   }
 //
-// A field's C++ type picks its reader (FieldCodec.h); unknown fields are authoring errors.
+// A field's C++ type picks its reader (FieldCodec.h); unknown fields are authoring errors. A field
+// of numbers may declare its range (FieldRange.h) as a third argument:
+//       .Field("mass", &RigidBody::mass_, FieldRange{0.001, 100000})
 #include <nlohmann/json.hpp>
 #include <functional>
 #include <map>
@@ -24,7 +26,10 @@
 #include "platform/Component.h"
 #include "platform/DataAsset.h"
 #include "platform/FieldCodec.h"
+#include "platform/FieldRange.h"
 #include "platform/LoadContext.h"
+#include "platform/Vector2Int.h"
+#include "platform/Vector3Int.h"
 
 namespace Platform {
 
@@ -34,6 +39,10 @@ class Component;
 struct FieldInfo {
     std::string name;
     std::function<void(void* self, const nlohmann::json&, LoadContext&)> read;
+    // For the field list: what is authored, and the range of its numbers when it has any.
+    std::string kind = "value";
+    bool hasNumbers = false;
+    FieldRange range = FieldRange::IntDefault();
 };
 struct OperationInfo {
     std::string name;
@@ -57,6 +66,39 @@ struct AssetType {
 };
 
 namespace detail {
+template <class M>
+std::string KindName() {
+    if constexpr (std::is_same_v<M, int>) return "int";
+    else if constexpr (std::is_same_v<M, float>) return "float";
+    else if constexpr (std::is_same_v<M, double>) return "number";
+    else if constexpr (std::is_same_v<M, bool>) return "bool";
+    else if constexpr (std::is_same_v<M, std::string>) return "string";
+    else if constexpr (std::is_same_v<M, Vector2>) return "Vector2";
+    else if constexpr (std::is_same_v<M, Vector3>) return "Vector3";
+    else if constexpr (std::is_same_v<M, Vector2Int>) return "Vector2Int";
+    else if constexpr (std::is_same_v<M, Vector3Int>) return "Vector3Int";
+    else if constexpr (std::is_same_v<M, Quaternion>) return "rotation (Euler degrees)";
+    else if constexpr (std::is_same_v<M, Color>) return "colour";
+    else if constexpr (std::is_same_v<M, TemplateRef>) return "template";
+    else if constexpr (std::is_same_v<M, AuthoredEvent>) return "event";
+    else if constexpr (std::is_same_v<M, Ref<SceneObject>>) return "object path";
+    else if constexpr (std::is_pointer_v<M>) return "data asset";
+    else if constexpr (std::is_base_of_v<AuthoredRecord, M>) return "record";
+    else return "value";
+}
+template <class M>
+struct ListKind {
+    static std::string Name() { return KindName<M>(); }
+};
+template <class T>
+struct ListKind<std::vector<T>> {
+    static std::string Name() { return "list of " + ListKind<T>::Name(); }
+};
+template <class T>
+struct ListKind<Ref<T>> {
+    static std::string Name() { return std::is_same_v<T, SceneObject> ? "object path" : "component path"; }
+};
+
 template <class Self, class Arg>
 void CallWithArgument(Self* self, void (Self::*op)(Arg), const AuthoredArgument& a) {
     using A = std::decay_t<Arg>;
@@ -90,10 +132,14 @@ public:
 
     template <class M, class C>
     Derived& Field(const std::string& name, M C::*member) {
-        fields_.push_back({name, [member](void* self, const nlohmann::json& j, LoadContext& ctx) {
-                               FieldCodec<M>::Read(j, Self(self)->*member, ctx);
-                           }});
-        return static_cast<Derived&>(*this);
+        return AddField(name, member, DefaultFieldRange<M>());
+    }
+    // A field of numbers with its range.
+    template <class M, class C>
+    Derived& Field(const std::string& name, M C::*member, FieldRange range) {
+        static_assert(FieldNumbers<M>::kHasNumbers, "only a field of numbers has a range");
+        range.declared = true;
+        return AddField(name, member, range);
     }
     // An enum authored by name.
     template <class E, class C>
@@ -106,6 +152,19 @@ public:
 
 protected:
     static T* Self(void* self) { return static_cast<T*>(static_cast<Base*>(self)); }
+    template <class M, class C>
+    Derived& AddField(const std::string& name, M C::*member, FieldRange range) {
+        FieldInfo info{name, [member, range](void* self, const nlohmann::json& j, LoadContext& ctx) {
+                           M& target = Self(self)->*member;
+                           FieldCodec<M>::Read(j, target, ctx);
+                           CheckFieldRange(target, range, ctx);
+                       }};
+        info.kind = detail::ListKind<M>::Name();
+        info.hasNumbers = FieldNumbers<M>::kHasNumbers;
+        info.range = range;
+        fields_.push_back(std::move(info));
+        return static_cast<Derived&>(*this);
+    }
     std::vector<FieldInfo>& fields_;
 };
 
@@ -186,6 +245,11 @@ public:
     const ComponentType* FindComponent(const std::type_info& type) const;
     const AssetType* FindAsset(const std::string& name) const;
     ComponentType* MutableComponent(const std::string& name);
+
+    // Every registered type with its authored fields, their kinds and the ranges of their numbers,
+    // one line per field ("Boat.fishContainersDistance  float  -1e+06 to 1e+06"), components, then
+    // data assets, then records, each by name. `brinholt --fields` prints it.
+    std::string FieldList() const;
 
 private:
     std::map<std::string, ComponentType> components_;

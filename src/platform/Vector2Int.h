@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/FieldCodec.h"
+#include "platform/FieldRange.h"
 
 namespace Platform {
 
@@ -17,6 +18,15 @@ struct Vector2Int {
 template <>
 struct FieldCodec<Vector2Int> {
     static void Read(const nlohmann::json& j, Vector2Int& out, LoadContext& ctx);
+};
+
+template <>
+struct FieldNumbers<Vector2Int> : VectorNumbers<Vector2Int, int> {
+    template <class F>
+    static void Each(const Vector2Int& v, F&& f) {
+        f(v.x, "x ");
+        f(v.y, "y ");
+    }
 };
 
 }  // namespace Platform

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/FieldCodec.h"
+#include "platform/FieldRange.h"
 #include "platform/Vector3.h"
 
 namespace Platform {
@@ -22,6 +23,16 @@ struct Vector3Int {
 template <>
 struct FieldCodec<Vector3Int> {
     static void Read(const nlohmann::json& j, Vector3Int& out, LoadContext& ctx);
+};
+
+template <>
+struct FieldNumbers<Vector3Int> : VectorNumbers<Vector3Int, int> {
+    template <class F>
+    static void Each(const Vector3Int& v, F&& f) {
+        f(v.x, "x ");
+        f(v.y, "y ");
+        f(v.z, "z ");
+    }
 };
 
 }  // namespace Platform

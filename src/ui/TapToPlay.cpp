@@ -1,5 +1,6 @@
 #include "ui/TapToPlay.h"
 
+#include "flow/LevelManager.h"
 #include "platform/TypeRegistry.h"
 #include "utils/TouchHandler2D.h"
 
@@ -10,10 +11,20 @@ using CorvaleResources::CorvaleUtils::TouchHandler2D;
 void TapToPlay::OnCreate() {
     Show();
     TouchHandler2D::OnSwipe.Join<&TapToPlay::HandleTap>(this);
+    LevelManager::OnWinGame.Join<&TapToPlay::HandleLevelOver>(this);
+    LevelManager::OnLoseGame.Join<&TapToPlay::HandleLevelOver>(this);
 }
 
 void TapToPlay::OnDestroy() {
     TouchHandler2D::OnSwipe.Leave<&TapToPlay::HandleTap>(this);
+    LevelManager::OnWinGame.Leave<&TapToPlay::HandleLevelOver>(this);
+    LevelManager::OnLoseGame.Leave<&TapToPlay::HandleLevelOver>(this);
+}
+
+// A level won or lost while the prompt still waits (a reloaded level whose last building was
+// built) shows its end screen alone; the prompt is done.
+void TapToPlay::HandleLevelOver() {
+    if (waitingForTap) Hide();
 }
 
 void TapToPlay::Show() {

@@ -23,6 +23,7 @@ protected:
 
 private:
     void HandleTap();
+    void HandleLevelOver();
 
     bool waitingForTap = false;
 };

@@ -5,11 +5,13 @@
 
 #include "boat/Boat.h"
 #include "boat/PlayerBoatController.h"
+#include "economy/BuildingBuyer.h"
 #include "economy/CurrencyManager.h"
 #include "economy/IdleFishStall.h"
 #include "economy/UpgradeScreen.h"
 #include "economy/UpgradeTable.h"
 #include "fishing/FishContainer.h"
+#include "fishing/FishData.h"
 #include "flow/LevelManager.h"
 #include "platform/Assets.h"
 #include "platform/Engine.h"
@@ -77,7 +79,7 @@ TEST_F(Level1Economy, TheShoreSellsTheWorkshopShowsFourRowsAndAnIdleStallFeedsTh
     LevelManager::PauseGame(false);
     const int start = CurrencyManager::Currency();
 
-    // Three produced sardines (2 each) handed to the boat, then sold at the stall.
+    // Three produced sardines handed to the boat, then sold at the stall.
     const Platform::Template* fishTemplate = Platform::Assets::LoadTemplate("CollectableFish");
     ASSERT_NE(fishTemplate, nullptr);
     for (int i = 0; i < 3; ++i) boat->HandleFishCollect(engine->Instantiate(fishTemplate, {0, 2, 0}, {}));
@@ -85,11 +87,14 @@ TEST_F(Level1Economy, TheShoreSellsTheWorkshopShowsFourRowsAndAnIdleStallFeedsTh
     EXPECT_EQ(UsedSlots(), 3);
     Place(CircleOf("Fish Stall"));
     Frames(90);
-    EXPECT_EQ(CurrencyManager::Currency(), start + 6);
+    EXPECT_EQ(CurrencyManager::Currency(), start + 3 * Platform::Assets::Load<FishData>("Sardine")->SellValue);
     EXPECT_EQ(UsedSlots(), 0);
     EXPECT_FALSE(PlayerBoatController::IsSellingFish());
 
-    // The workshop: four rows with every placeholder filled in.
+    // The workshop (it stands once its building site is built): four rows with every placeholder
+    // filled in.
+    for (BuildingBuyer* site : engine->FindObjectsOfType<BuildingBuyer>(true))
+        if (site->GetSceneObject()->Name() == "WorkshopSite") site->CallIsland();
     Place(CircleOf("Boat Workshop"));
     UpgradeScreen* screen = engine->FindFirstObjectOfType<UpgradeScreen>();
     ASSERT_TRUE(screen && screen->Rows().size() == 4u);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <set>
 
@@ -14,6 +15,7 @@
 #include "flow/LevelManager.h"
 #include "platform/BuildList.h"
 #include "platform/Engine.h"
+#include "platform/Preferences.h"
 #include "platform/Ref.h"
 #include "platform/Transform.h"
 #include "platform/input/InputEvent.h"
@@ -126,4 +128,16 @@ TEST_F(Level1, ChasingTheNearestFishCatchesItButTheStrongKindWaitsForPower) {
         if (f->FishData()->Name() != "Swordfish") continue;
         EXPECT_EQ(f->CurrentResistance(), f->FishData()->Resistance) << f->GetSceneObject()->Name();
     }
+}
+
+// A stored upgrade level far past the table (a damaged store) must neither overflow the capacity
+// it multiplies into nor tow thousands of containers: the chain stops at the most it holds.
+TEST_F(Level1, AHugeStoredCargoUpgradeTowsNoMoreThanTheChainHolds) {
+    Platform::Preferences::SetInt("Level1CargoCapacity", INT_MAX);
+    Testing::LogCapture log;
+    Start();
+    Boat* boat = engine->FindFirstObjectOfType<Boat>();
+    ASSERT_NE(boat, nullptr);
+    EXPECT_EQ(boat->FishContainers().size(), static_cast<size_t>(BoatData::kMaxCargoCapacity));
+    EXPECT_TRUE(log.Contains("cargo capacity 2147483647 is above the most a chain holds, 100")) << log.All().substr(0, 2000);
 }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <filesystem>
 
 #include "flow/FlowTestSupport.h"
 #include "flow/SaveSystem.h"
 #include "platform/Application.h"
+#include "platform/PreferencesStore.h"
 #include "platform/Random.h"
 
 using namespace Platform;
@@ -238,8 +241,10 @@ TEST_F(Progression, NewestGameManagerWinsAndTheOlderObjectGoes) {
     EXPECT_EQ(ActiveSceneName(), "FlowLevelA");
 }
 
-// A saved level that can't be loaded: the store is wiped and the game restarts from the splash
-// scene, once per application version; after that only the error line.
+// A saved level that isn't in the build (renamed by an update): the store is wiped and the game
+// restarts from the splash scene, once per application version; after that, and whenever the
+// fault is a broken scene file (the game's data, not the progress), the store is kept and the
+// first level of the chapter table loads instead.
 TEST_F(Progression, UnloadableLastLevelWipesOncePerVersion) {
     const std::string version = Application::Version();
     struct Case {
@@ -247,13 +252,17 @@ TEST_F(Progression, UnloadableLastLevelWipesOncePerVersion) {
         std::string lastLevel;
         std::string marker;  // "" for none
         bool wipes;
+        const char* line;  // the error line when it doesn't wipe
     };
     const std::vector<Case> cases = {
-        {"not in the build, first time", "FlowGone", "", true},
-        {"not in the build, marker of an older version", "FlowGone", "0.0.1-old", true},
-        {"not in the build, marker of this version", "FlowGone", version, false},
-        {"broken scene file, first time", "FlowBrokenLevel", "", true},
-        {"broken scene file, marker of this version", "FlowBrokenLevel", version, false},
+        {"not in the build, first time", "FlowGone", "", true, ""},
+        {"not in the build, marker of an older version", "FlowGone", "0.0.1-old", true, ""},
+        {"not in the build, marker of this version", "FlowGone", version, false,
+         "Something wrong with the scene configuration!"},
+        {"broken scene file, first time", "FlowBrokenLevel", "", false,
+         "the fault is in the game's data, so the saved progress is kept"},
+        {"broken scene file, marker of this version", "FlowBrokenLevel", version, false,
+         "the fault is in the game's data, so the saved progress is kept"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,7 +278,7 @@ TEST_F(Progression, UnloadableLastLevelWipesOncePerVersion) {
         log.lines.clear();
         events.Take();
         ASSERT_TRUE(engine->LoadSceneImmediately("FlowGame"));
-        Frames(2);  // a broken file fails when its queued load is applied
+        Frames(3);  // a broken file fails when its queued load is applied; the fallback loads next
         // The load is announced before it is tried (a restarted splash scene may follow).
         Strings raised = events.Take();
         raised.resize(2);
@@ -281,10 +290,11 @@ TEST_F(Progression, UnloadableLastLevelWipesOncePerVersion) {
             EXPECT_FALSE(Preferences::HasKey("LastLevel"));
             EXPECT_FALSE(log.Contains("Something wrong with the scene configuration!"));
         } else {
-            EXPECT_NE(ActiveSceneName(), "FlowSplash");
+            EXPECT_EQ(ActiveSceneName(), "FlowLevelA");  // the first level, not an empty screen
             EXPECT_EQ(Preferences::GetInt("Currency"), 40);
-            EXPECT_EQ(GameManager::LastLevel(), c.lastLevel);
-            EXPECT_TRUE(log.Contains("Something wrong with the scene configuration!")) << log.All();
+            EXPECT_EQ(StoredKeys(), (Keys{0, 1, 2, c.lastLevel}));
+            EXPECT_EQ(Preferences::GetString("SceneLoadProblem"), c.marker);
+            EXPECT_TRUE(log.Contains(c.line)) << log.All();
         }
     }
 }
@@ -316,4 +326,84 @@ TEST_F(Progression, NextLevelToAnUnloadableSceneIsStoredAndCaughtAtTheNextStart)
     Frames(1);
     EXPECT_EQ(ActiveSceneName(), "FlowLevelA");  // nothing else was loaded; no recovery here
     EXPECT_FALSE(Preferences::HasKey("SceneLoadProblem"));
+}
+
+// Damaged or extreme stored progress: a value no step writes reads as absent with one warning
+// naming the key, and no step wraps an int or leaves the table.
+TEST_F(Progression, DamagedProgressReadsAsAbsentAndNoStepWraps) {
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        Keys afterStart, afterStep;
+        const char* warning;  // "" for none
+    };
+    const std::vector<Case> cases = {
+        {"slot at the top of the int range", [] { Store({0, INT_MAX, 3, "FlowLevelB"}); },
+         {0, INT_MAX, 3, "FlowLevelB"}, {1, 0, 4, "FlowLevelC"}, ""},
+        {"fake level at the top of the int range", [] { Store({0, 0, INT_MAX, "FlowLevelA"}); },
+         {0, 0, INT_MAX, "FlowLevelA"}, {0, 1, INT_MAX, "FlowLevelB"}, ""},
+        {"negative slot", [] { Store({0, -7, 3, "FlowLevelB"}); }, {0, 0, 3, "FlowLevelB"}, {0, 1, 4, "FlowLevelB"},
+         "'CurrentChapterLevel' holds -7"},
+        {"chapter stored as a string",
+         [] {
+             Store({GameManager::NotFound, 1, 3, "FlowLevelB"});
+             Preferences::SetString("CurrentChapter", "1");
+         },
+         {0, 0, 3, "FlowLevelB"}, {0, 1, 4, "FlowLevelB"}, "'CurrentChapter' holds a string"},
+        {"negative fake level", [] { Store({0, 1, -40, "FlowLevelB"}); }, {0, 1, 1, "FlowLevelB"},
+         {1, 0, 2, "FlowLevelC"}, "'FakeLevel' holds -40"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.reset();
+        Preferences::DeleteAll();
+        EngineOptions o;
+        o.assetDir = BRINHOLT_TEST_ASSET_DIR;
+        engine = std::make_unique<Engine>(o);
+        engine->SetBuildList(FlowBuildList());
+        c.damage();
+        log.lines.clear();
+        StartGame();
+        EXPECT_EQ(StoredKeys(), c.afterStart);
+        GameManager::LoadNextLevel();
+        Frames(1);
+        EXPECT_EQ(StoredKeys(), c.afterStep);
+        EXPECT_EQ(ActiveSceneName(), c.afterStep.last);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.All();
+        if (*c.warning) {
+            EXPECT_EQ(log.Count(LogLevel::Warning), 1) << log.All();
+            EXPECT_TRUE(log.Contains(c.warning)) << log.All();
+        } else {
+            EXPECT_EQ(log.Count(LogLevel::Warning), 0) << log.All();
+        }
+    }
+}
+
+// Before the wipe the store is copied beside itself, and the warning line says where.
+TEST_F(Progression, TheWipeKeepsACopyOfTheStoreAndSaysWhere) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("brinholt-wipe-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    auto file = PreferencesStore::Open((dir / "prefs.sqlite3").string());
+    Preferences::Bind(file.get());
+    Store({0, 1, 2, "FlowGone"});
+    Preferences::SetInt("Currency", 40);
+    StartGame();
+    EXPECT_EQ(ActiveSceneName(), "FlowSplash");
+    EXPECT_FALSE(Preferences::HasKey("Currency"));
+    std::string copy;
+    for (auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().rfind("prefs.sqlite3.backup-", 0) == 0) copy = entry.path().string();
+    ASSERT_FALSE(copy.empty());
+    EXPECT_TRUE(log.Contains("the store as it was is kept in '" + copy + "'")) << log.All();
+    {
+        auto kept = PreferencesStore::Open(copy);
+        EXPECT_EQ(kept->GetInt("Currency"), 40);
+        EXPECT_EQ(kept->GetString("LastLevel"), "FlowGone");
+        EXPECT_EQ(kept->GetInt("FakeLevel"), 2);
+    }
+    engine.reset();
+    Preferences::Bind(store.get());
+    file.reset();
+    fs::remove_all(dir);
 }

@@ -90,6 +90,33 @@ TEST_F(PersistentValues, UniqueIdFollowsPathAndPosition) {
     EXPECT_FALSE(SceneObjectExtensions::IsATemplate(twin));
 }
 
+// Two fish at different places whose ids round to the same text would share their saved state:
+// the second to ask logs one error naming both. Asking again, or a reloaded level, is no collision.
+TEST_F(PersistentValues, CollidingIdsOfALevelAreReported) {
+    engine->CreateScene("Harbour");
+    Testing::LogCapture log;
+    Platform::SceneObject* a = Create("Fish");
+    a->GetTransform()->SetPosition({0, 0, 1000});
+    Platform::SceneObject* b = Create("Fish");
+    b->GetTransform()->SetPosition({0.004f, 0, 1000});  // 0.4 apart in v: below the float's step there
+    const std::string id = SceneObjectExtensions::GetUniqueID(a);
+    EXPECT_EQ(SceneObjectExtensions::GetUniqueID(a), id);
+    EXPECT_EQ(log.Count(Platform::LogLevel::Error), 0) << log.All();
+    EXPECT_EQ(SceneObjectExtensions::GetUniqueID(b), id);
+    ASSERT_EQ(log.Count(Platform::LogLevel::Error), 1) << log.All();
+    EXPECT_TRUE(log.Contains("Persistence id '" + id + "' of 'Fish' at (0.00, 0.00, 1000.00) in scene 'Harbour'"))
+        << log.All();
+    EXPECT_TRUE(log.Contains("is also the id of 'Fish' at (0.00, 0.00, 1000.00)")) << log.All();
+    // The same place in a level loaded again: the old objects are gone, so no collision.
+    engine->Destroy(a);
+    engine->Destroy(b);
+    Frames(1);
+    Platform::SceneObject* again = Create("Fish");
+    again->GetTransform()->SetPosition({0, 0, 1000});
+    EXPECT_EQ(SceneObjectExtensions::GetUniqueID(again), id);
+    EXPECT_EQ(log.Count(Platform::LogLevel::Error), 1) << log.All();
+}
+
 TEST(SingleFormat, SevenSignificantDigits) {
     struct Case {
         float v;

@@ -55,11 +55,3 @@ TEST_F(DebugKeysTest, WithoutATargetItOnlyWarns) {
     EXPECT_EQ(gHits, 0);
     EXPECT_TRUE(log.Contains("no DebugKeysProbe is running"));
 }
-
-TEST_F(DebugKeysTest, TheGamesBindingsNameRegisteredOperations) {
-    for (const auto& b : DebugKeys::LevelBindings()) {
-        const ComponentType* type = TypeRegistry::Get().FindComponent(b.component);
-        ASSERT_NE(type, nullptr) << b.component;
-        EXPECT_NE(type->FindOperation(b.operation), nullptr) << b.component << "." << b.operation;
-    }
-}

@@ -293,18 +293,13 @@ TEST_F(Lifecycle, ComponentsWithoutPerFrameHooksCostNothingAfterTheFirstFrame) {
     SUCCEED();  // the per-frame lists drop them; the benchmark measures the cost
 }
 
-namespace {
-// A recorder whose hint is recorded too, as "<object>.Hint".
-class Hinted : public Recorder {
-protected:
-    void PrefetchForHook() override { gCalls.push_back(GetSceneObject()->Name() + ".Hint"); }
-};
-}  // namespace
-
-TEST_F(Lifecycle, HintsAheadOfAPhaseLeaveItsOrderAndSkipComponentsThatDoNotRun) {
-    // More components than the phase looks ahead, so most of them get a hint before their turn.
-    std::vector<Hinted*> row;
-    for (int i = 0; i < 12; ++i) row.push_back(Create(std::string(1, static_cast<char>('a' + i)))->AddComponent<Hinted>());
+// A phase loads what its components read a few places ahead of their turn (their fields, objects
+// and transforms); a component destroyed or disabled ahead of the walk must still be skipped, and
+// the order kept.
+TEST_F(Lifecycle, TheLookAheadOfALongPhaseLeavesItsOrderAndSkipsComponentsThatDoNotRun) {
+    // More components than the phase looks ahead.
+    std::vector<Recorder*> row;
+    for (int i = 0; i < 12; ++i) row.push_back(Create(std::string(1, static_cast<char>('a' + i)))->AddComponent<Recorder>());
     Frames(1);
     row[9]->SetEnabled(false);
     Take();
@@ -312,10 +307,6 @@ TEST_F(Lifecycle, HintsAheadOfAPhaseLeaveItsOrderAndSkipComponentsThatDoNotRun) 
         if (step == "Update") engine->Destroy(row[10]->GetSceneObject());
     };
     Frames(1);  // a physics step, the update, the late update
-    const Calls calls = Take();
-    Calls hooks;
-    for (const std::string& c : calls)
-        if (!c.ends_with(".Hint")) hooks.push_back(c);
     Calls expected;
     for (const char* phase : {"Physics", "Update", "Late"}) {
         for (int i = 0; i < 12; ++i) {
@@ -324,18 +315,5 @@ TEST_F(Lifecycle, HintsAheadOfAPhaseLeaveItsOrderAndSkipComponentsThatDoNotRun) 
             if (i == 1 && std::string(phase) == "Update") expected.insert(expected.end(), {"k.Disable", "k.Destroy"});
         }
     }
-    EXPECT_EQ(hooks, expected);
-    // Every hint comes before the hook it prepares, and none goes to a component that does not run.
-    size_t hints = 0;
-    for (size_t at = 0; at < calls.size(); ++at) {
-        if (!calls[at].ends_with(".Hint")) continue;
-        ++hints;
-        const std::string name = calls[at].substr(0, calls[at].find('.'));
-        EXPECT_NE(name, "j") << "a disabled component was hinted";
-        const bool hookFollows = std::any_of(calls.begin() + static_cast<long>(at) + 1, calls.end(), [&](const std::string& c) {
-            return c.starts_with(name + ".") && !c.ends_with(".Hint") && !c.ends_with(".Disable") && !c.ends_with(".Destroy");
-        });
-        EXPECT_TRUE(hookFollows) << calls[at] << " at " << at;
-    }
-    EXPECT_GT(hints, 0u);
+    EXPECT_EQ(Take(), expected);
 }

@@ -659,3 +659,110 @@ TEST(Preferences, DefaultPathPrefersTheEnvironmentThenTheUserDataFolder) {
     }
     EXPECT_TRUE(fs::is_directory(dir / "Corvale/Brinholt"));
 }
+
+// A stored value no getter can use reads as the default with one warning naming the key, until a
+// write repairs it.
+TEST(PreferencesStore, UnusableStoredValuesReadAsDefaultsWarnOnceAndAreRepairedByAWrite) {
+    TempDir dir;
+    const std::string path = dir / "prefs.sqlite3";
+    struct Case {
+        const char* what;
+        const char* damage;  // SQL that stores the value under key 'k'
+        std::function<bool(PreferencesStore&)> readsAsDefault;
+        const char* warning;
+        std::function<bool(PreferencesStore&)> repaired;  // a sound write, then a sound read
+    };
+    auto intRepair = [](PreferencesStore& s) {
+        s.SetInt("k", 4);
+        return s.GetInt("k", -1, 0, 10) == 4;
+    };
+    const std::vector<Case> cases = {
+        {"a string where an int is read", "INSERT INTO prefs VALUES('k', '3')",
+         [](PreferencesStore& s) { return s.GetInt("k", -1) == -1; }, "holds a string, not an int as GetInt reads it",
+         intRepair},
+        {"an int wider than an int", "INSERT INTO prefs VALUES('k', 1099511627776)",
+         [](PreferencesStore& s) { return s.GetInt("k", -1) == -1; }, "1099511627776, beyond the range of an int",
+         intRepair},
+        {"an int outside the range asked for", "INSERT INTO prefs VALUES('k', -5)",
+         [](PreferencesStore& s) { return s.GetInt("k", -1, 0, INT_MAX) == -1; }, "holds -5, outside 0 to 2147483647",
+         intRepair},
+        {"a double beyond the float range", "INSERT INTO prefs VALUES('k', 1e300)",
+         [](PreferencesStore& s) { return s.GetFloat("k", 0.5f) == 0.5f; }, "beyond the range of a float",
+         [](PreferencesStore& s) {
+             s.SetFloat("k", 2.0f);
+             return s.GetFloat("k") == 2.0f;
+         }},
+        {"an int where a string is read", "INSERT INTO prefs VALUES('k', 7)",
+         [](PreferencesStore& s) { return s.GetString("k", "none") == "none"; }, "holds an int, not a string",
+         [](PreferencesStore& s) {
+             s.SetString("k", "Level2");
+             return s.GetString("k") == "Level2";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(path);
+        PreferencesStore::Open(path).reset();  // creates the schema
+        RawQuery(path, c.damage);
+        LogCapture log;
+        auto store = PreferencesStore::Open(path);
+        EXPECT_TRUE(c.readsAsDefault(*store));
+        EXPECT_TRUE(c.readsAsDefault(*store));
+        auto warnings = log.Lines(LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), 1u) << log.All();
+        EXPECT_NE(warnings[0].find("'k' "), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+        EXPECT_TRUE(c.repaired(*store));
+        // Damaged again after the repair: it warns again.
+        store.reset();
+        RawQuery(path, "DELETE FROM prefs");
+        RawQuery(path, c.damage);
+        store = PreferencesStore::Open(path);
+        EXPECT_TRUE(c.readsAsDefault(*store));
+        EXPECT_EQ(log.Lines(LogLevel::Warning).size(), 2u) << log.All();
+        EXPECT_TRUE(log.Lines(LogLevel::Error).empty()) << log.All();
+    }
+}
+
+// The writes of a transaction reach the file together, at the outermost commit; reads inside see
+// them at once.
+TEST(PreferencesStore, TransactionsCommitTheirWritesTogether) {
+    TempDir dir;
+    const std::string path = dir / "prefs.sqlite3";
+    auto store = PreferencesStore::Open(path);
+    store->BeginTransaction();
+    store->SetInt("CurrentChapterLevel", 1);
+    store->BeginTransaction();  // nested: commits nothing by itself
+    store->SetString("LastLevel", "Level2");
+    store->CommitTransaction();
+    EXPECT_EQ(store->GetInt("CurrentChapterLevel"), 1);
+    EXPECT_EQ(RawQuery(path, "SELECT count(*) FROM prefs"), "0");  // another reader sees nothing yet
+    store->SetInt("FakeLevel", 2);
+    store->CommitTransaction();
+    EXPECT_EQ(RawQuery(path, "SELECT count(*) FROM prefs"), "3");
+    store->SetInt("FakeLevel", 3);  // outside: committed at once, as always
+    EXPECT_EQ(RawQuery(path, "SELECT v FROM prefs WHERE key = 'FakeLevel'"), "3");
+}
+
+// The copy kept before a wipe is a store that opens with everything the original held.
+TEST(PreferencesStore, BackupIsAStoreWithEverythingInIt) {
+    TempDir dir;
+    const std::string path = dir / "prefs.sqlite3";
+    auto store = PreferencesStore::Open(path);
+    store->SetInt("FakeLevel", 12);
+    store->SetString("LastLevel", "Level3");
+    std::string error;
+    const std::string copy = store->Backup(error);
+    ASSERT_FALSE(copy.empty()) << error;
+    EXPECT_EQ(copy.rfind(path + ".backup-", 0), 0u) << copy;
+    EXPECT_NE(store->Backup(error), copy);  // a second copy in the same second gets its own name
+    store->DeleteAll();
+    LogCapture log;
+    auto kept = PreferencesStore::Open(copy);
+    EXPECT_FALSE(kept->IsInMemory());
+    EXPECT_EQ(kept->GetInt("FakeLevel"), 12);
+    EXPECT_EQ(kept->GetString("LastLevel"), "Level3");
+    EXPECT_TRUE(log.Lines(LogLevel::Error).empty()) << log.All();
+    EXPECT_TRUE(PreferencesStore::Open(":memory:")->Backup(error).empty());
+    EXPECT_EQ(error, "the store is in memory");
+}

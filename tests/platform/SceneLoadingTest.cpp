@@ -33,6 +33,7 @@ public:
     Ref<CoreProbe> partnerProbe;
     std::vector<int> list;
     AuthoredEvent onFire;
+    int power = 0;
     int bumped = 0;
     Vector3 positionAtCreate;
 
@@ -52,6 +53,7 @@ public:
             .Field("partnerProbe", &CoreProbe::partnerProbe)
             .Field("list", &CoreProbe::list)
             .Field("onFire", &CoreProbe::onFire)
+            .Field("power", &CoreProbe::power, FieldRange{0, 10})
             .Operation("Bump", &CoreProbe::Bump);
         r.AddAsset<CoreNumbers>("CoreNumbers").Field("Value", &CoreNumbers::Value).Field("Ratio", &CoreNumbers::Ratio);
     }
@@ -195,6 +197,11 @@ protected:
             std::filesystem::create_directories(d + "/data");
             std::ofstream(d + "/templates/Thing.json") << R"({"name": "Thing", "components": [{"type": "CoreProbe", "count": "many"}]})";
             std::ofstream(d + "/data/Odd.json") << R"({"type": "NoSuchAsset", "fields": {}})";
+            std::ofstream(d + "/data/NumberType.json") << R"({"type": 5, "fields": {}})";
+            std::ofstream(d + "/data/BigBoat.json") << R"({"type": "BoatData", "fields": {"CargoCapacity": 20000}})";
+            std::ofstream(d + "/templates/LoopA.json") << R"({"name": "A", "children": [{"template": "LoopB"}]})";
+            std::ofstream(d + "/templates/LoopB.json") << R"({"name": "B", "children": [{"template": "LoopA"}]})";
+            std::ofstream(d + "/templates/Self.json") << R"({"name": "S", "children": [{"template": "Self"}]})";
             std::ofstream(d + "/scenes/Good.json") << R"({"objects": [{"name": "G", "components": [{"type": "CoreProbe"}]}]})";
             return d;
         }();
@@ -223,6 +230,20 @@ TEST_P(BadAuthoredData, GivesOneClearErrorAndLoadsNothing) {
     EXPECT_EQ(engine->ObjectCount(), before);
 }
 
+// Objects nested `depth` levels deep, and a field nested in `arrays` arrays.
+std::string DeepChildren(int depth) {
+    std::string s = R"({"objects": [)";
+    for (int i = 0; i < depth; ++i) s += R"({"name": "N", "children": [)";
+    for (int i = 0; i < depth; ++i) s += "]}";
+    return s + "]}";
+}
+std::string DeepArrays(int arrays) {
+    return R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "list": )" + std::string(arrays, '[') +
+           std::string(arrays, ']') + "}]}]}";
+}
+const std::string kDeepChildren = DeepChildren(70);
+const std::string kDeepArrays = DeepArrays(5000);
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadAuthoredData,
     ::testing::Values(
@@ -245,7 +266,41 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"broken template", R"({"objects": [{"template": "Thing"}]})", {"Thing.json", "'count'"}},
         BadCase{"event names an unknown operation", R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "onFire": [{"target": "A", "component": "CoreProbe", "operation": "Explode"}]}]}]})",
                 {"'onFire'", "Explode"}},
-        BadCase{"unknown object key", R"({"objects": [{"name": "A", "colour": "red"}]})", {"'A'", "colour"}}),
+        BadCase{"unknown object key", R"({"objects": [{"name": "A", "colour": "red"}]})", {"'A'", "colour"}},
+        // Numbers are read as the type they go into, and within the field's range.
+        BadCase{"number beyond the double range", R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "speed": 1e400}]}]})",
+                {"Bad.json", "1e400"}},
+        BadCase{"int that would wrap", R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "count": 4294967299}]}]})",
+                {"'A'", "'CoreProbe'", "'count'", "4294967299 is beyond the range of a whole number"}},
+        BadCase{"int from a float beyond the int range", R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "count": 1e20}]}]})",
+                {"'count'", "1e+20 is beyond the range of a whole number"}},
+        BadCase{"float beyond the float range", R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "offset": [0, 1e39, 0]}]}]})",
+                {"'offset'", "component 'y'", "beyond the range of a float"}},
+        BadCase{"float beyond the default range", R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "speed": 1e30}]}]})",
+                {"'speed'", "1e+30 is outside the field's range, -1000000 to 1000000"}},
+        BadCase{"number outside its declared range", R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "power": 11}]}]})",
+                {"'power'", "11 is outside the field's range, 0 to 10"}},
+        BadCase{"mass 0", R"({"objects": [{"name": "A", "components": [{"type": "RigidBody", "mass": 0}]}]})",
+                {"'RigidBody'", "'mass'", "0.001 to 100000"}},
+        BadCase{"event argument that would wrap", R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "onFire": [{"target": "A", "component": "CoreProbe", "operation": "Bump", "int": 4294967299}]}]}]})",
+                {"'onFire'", "4294967299"}},
+        BadCase{"count beyond its bound", R"({"objects": [{"name": "A", "components": [{"type": "Boat", "data": "BigBoat"}]}]})",
+                {"BigBoat.json", "'CargoCapacity'", "20000 is outside the field's range, 0 to 100"}},
+        BadCase{"pyramid base beyond its bound", R"({"objects": [{"name": "A", "components": [{"type": "FishContainer", "piramidBase": [3, 100000]}]}]})",
+                {"'FishContainer'", "'piramidBase'", "y 100000 is outside the field's range, 1 to 32"}},
+        BadCase{"scale 0", R"({"objects": [{"name": "A", "scale": [1, 0, 1]}]})", {"'A'", "'scale'", "0.0001 to 10000"}},
+        BadCase{"position far off", R"({"objects": [{"name": "A", "position": [0, 0, 2e5]}]})", {"'A'", "'position'", "z 200000"}},
+        // Wrong JSON types where a library call would throw.
+        BadCase{"name that is a number", R"({"objects": [{"name": 5}]})", {"Bad.json", "\"name\" must be a string"}},
+        BadCase{"event component that is a number", R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "onFire": [{"target": "A", "component": 5, "operation": "Bump"}]}]}]})",
+                {"'onFire'", "mistyped key 'component'"}},
+        BadCase{"data asset whose type is a number", R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "numbers": "NumberType"}]}]})",
+                {"NumberType.json", "needs a \"type\" string"}},
+        // Structures that recursion would not survive.
+        BadCase{"template cycle", R"({"objects": [{"template": "LoopA"}]})", {"Bad.json", "template cycle: LoopA -> LoopB -> LoopA"}},
+        BadCase{"template that contains itself", R"({"objects": [{"template": "Self"}]})", {"template cycle: Self -> Self"}},
+        BadCase{"children nested too deep", kDeepChildren.c_str(), {"Bad.json", "nest deeper than 64 levels"}},
+        BadCase{"JSON nested too deep", kDeepArrays.c_str(), {"Bad.json", "nested deeper than 200"}}),
     [](const ::testing::TestParamInfo<BadCase>& info) {
         std::string n = info.param.what;
         for (char& ch : n)

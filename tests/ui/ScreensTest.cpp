@@ -104,8 +104,9 @@ TEST_F(Screens, ScreensLeaveTheirEventsWhenDestroyed) {
     engine->Destroy(engine->FindObject("WinScreen"));
     engine->Destroy(engine->FindObject("LoseScreen"));
     engine->Destroy(engine->FindObject("TapToPlay"));
-    EXPECT_EQ(LevelManager::OnWinGame.SubscriberCount(), win - 1);
-    EXPECT_EQ(LevelManager::OnLoseGame.SubscriberCount(), lose - 1);
+    // The prompt listens too (it hides when the level is over).
+    EXPECT_EQ(LevelManager::OnWinGame.SubscriberCount(), win - 2);
+    EXPECT_EQ(LevelManager::OnLoseGame.SubscriberCount(), lose - 2);
     EXPECT_EQ(TouchHandler2D::OnSwipe.SubscriberCount(), swipe - 1);
     LevelManager::WinGame();  // nobody shows; nothing breaks
 }

@@ -181,6 +181,9 @@ void GameModels::Sail(Mesh& m) {
         for (auto& v : nrm) {
             v = v.Normalized();
             if (v.x < 0) v = -v;  // the front side faces +x
+            // Thin cloth lets the sun through: both sides lean their normals up, so the side turned
+            // away from the sun still reads as sunlit canvas instead of going dark grey.
+            v = (v + Vector3(0, 1.1f, 0)).Normalized();
         }
         return nrm;
     };
@@ -194,9 +197,11 @@ void GameModels::Sail(Mesh& m) {
             float b1 = static_cast<float>(grid[k].first) / n;
             Color c = C(1.0f, 0.98f, 0.94f, 1.0f);
             (void)b1;
-            b.Vertex(base[k], n0[k] * s, c, {static_cast<float>(grid[k].second) / n, b1});
+            // The side's normal, mirrored in x only (both sides keep the upward lean).
+            auto side = [s](Vector3 v) { return Vector3(v.x * s, v.y, v.z * s); };
+            b.Vertex(base[k], side(n0[k]), c, {static_cast<float>(grid[k].second) / n, b1});
             shape.positionDeltas.push_back(filled[k] - base[k]);
-            shape.normalDeltas.push_back((n1[k] - n0[k]) * s);
+            shape.normalDeltas.push_back(side(n1[k]) - side(n0[k]));
         }
         for (auto& t : tris) {
             uint32_t a = first + static_cast<uint32_t>(t[0]), c1 = first + static_cast<uint32_t>(t[1]),

@@ -97,18 +97,16 @@ void FieldCodec<AnimationClip::Event>::Read(const json& j, AnimationClip::Event&
     int arguments = 0;
     for (auto& [key, value] : j.items()) {
         if (key == "time") {
-            if (!value.is_number() || !std::isfinite(value.get<float>()))
-                ctx.Fail("event \"time\" must be a number");
-            out.time = value.get<float>();
+            out.time = AuthoredFloat(value, ctx, "event \"time\": ");
         } else if (key == "operation" || key == "component") {
             if (!value.is_string() || value.get<std::string>().empty())
                 ctx.Fail("event \"" + key + "\" must be a name");
             (key == "operation" ? out.operation : out.component) = value.get<std::string>();
         } else if (key == "int" && value.is_number_integer()) {
-            out.argument = value.get<int>();
+            out.argument = AuthoredInt(value, ctx, "event \"int\": ");
             ++arguments;
         } else if (key == "float" && value.is_number()) {
-            out.argument = value.get<float>();
+            out.argument = AuthoredFloat(value, ctx, "event \"float\": ");
             ++arguments;
         } else if (key == "string" && value.is_string()) {
             out.argument = value.get<std::string>();

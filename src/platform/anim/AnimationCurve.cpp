@@ -117,10 +117,7 @@ AnimationCurve::WrapMode ReadWrap(const json& j, LoadContext& ctx) {
 }
 
 float FiniteNumber(const json& j, const std::string& what, LoadContext& ctx) {
-    if (!j.is_number()) ctx.Fail(what + " must be a number");
-    float v = j.get<float>();
-    if (!std::isfinite(v)) ctx.Fail(what + " must be finite");
-    return v;
+    return AuthoredFloat(j, ctx, what + ": ");
 }
 
 AnimationCurve ReadKeys(const json& j, LoadContext& ctx) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/MathUtil.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
@@ -36,7 +37,11 @@ void CameraRig::Register(TypeRegistry& r) {
         .Field("lookAtOffset", &CameraRig::lookAtOffset)
         .Field("damping", &CameraRig::damping)
         .Field("rotationDamping", &CameraRig::rotationDamping)
-        .Field("fieldOfView", &CameraRig::fieldOfView);
+        .Field("fieldOfView", &CameraRig::fieldOfView)
+        .Field("fitWidth", &CameraRig::fitWidth)
+        .Field("lookAhead", &CameraRig::lookAhead)
+        .Field("maxLookAhead", &CameraRig::maxLookAhead)
+        .Field("leadDamping", &CameraRig::leadDamping);
 }
 
 const std::vector<CameraRig*>& CameraRig::LiveRigs() {
@@ -53,6 +58,36 @@ CameraRig* CameraRig::Highest() {
 void CameraRig::OnEnable() {
     Registry().push_back(this);
     snapNext_ = true;
+    hasLastFollow_ = false;
+    lead_ = {};
+}
+
+float CameraRig::FramingDistance() const {
+    if (fitWidth <= 0.0f || Screen::Width() <= 0 || Screen::Height() <= 0) return distance;
+    const float aspect = static_cast<float>(Screen::Width()) / static_cast<float>(Screen::Height());
+    const float halfTan = std::tan(std::clamp(fieldOfView, 1.0f, 179.0f) * MathUtil::Deg2Rad * 0.5f);
+    return std::max(distance, fitWidth * 0.5f / (halfTan * aspect));
+}
+
+void CameraRig::UpdateLead(float dt, bool snap) {
+    Transform* f = follow.Get();
+    if (!f || lookAhead <= 0.0f) {
+        lead_ = {};
+        return;
+    }
+    const Vector3 now = f->Position();
+    Vector3 wanted;
+    if (hasLastFollow_ && dt > 1e-5f) {
+        Vector3 v = (now - lastFollow_) / dt;
+        v.y = 0;
+        wanted = v * lookAhead;
+        if (wanted.Magnitude() > maxLookAhead) wanted = wanted.Normalized() * maxLookAhead;
+    }
+    lastFollow_ = now;
+    hasLastFollow_ = true;
+    // A jump of the target (a teleport, a scene start) is not a velocity: no lead from it.
+    if (snap) wanted = {};
+    lead_ = snap ? wanted : Vector3::LerpUnclamped(lead_, wanted, Weight(dt, leadDamping));
 }
 
 void CameraRig::OnDisable() {
@@ -69,14 +104,18 @@ void CameraRig::UpdateRig(float dt) {
     lastUpdateFrame_ = Time::FrameCount();
     if (snapNext_) {
         snapNext_ = false;
+        UpdateLead(dt, true);
         Frame(1.0f, 1.0f);
     } else {
+        UpdateLead(dt, false);
         Frame(Weight(dt, damping), Weight(dt, rotationDamping));
     }
 }
 
 void CameraRig::SnapToTargets() {
     snapNext_ = false;
+    hasLastFollow_ = false;
+    UpdateLead(0.0f, true);
     Frame(1.0f, 1.0f);
 }
 
@@ -88,12 +127,12 @@ void CameraRig::Frame(float positionWeight, float rotationWeight) {
     Vector3 position = t->Position();
     Quaternion rotation = t->Rotation();
     if (f) {
-        Vector3 framed =
-            f->Position() + followOffset + Quaternion::Euler(pitch, yaw, 0.0f) * Vector3(0, 0, -distance);
+        Vector3 framed = f->Position() + followOffset + lead_ +
+                         Quaternion::Euler(pitch, yaw, 0.0f) * Vector3(0, 0, -FramingDistance());
         position = Vector3::LerpUnclamped(position, framed, positionWeight);
     }
     // Aimed from the (possibly lagging) new position, so the target stays centred while damping.
-    Vector3 aim = l ? l->Position() + lookAtOffset : f->Position() + followOffset;
+    Vector3 aim = l ? l->Position() + lookAtOffset : f->Position() + followOffset + lead_;
     Vector3 toAim = aim - position;
     if (toAim.SqrMagnitude() > 1e-10f)
         rotation = Quaternion::Slerp(rotation, Quaternion::LookRotation(toAim), rotationWeight);

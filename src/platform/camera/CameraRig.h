@@ -25,6 +25,13 @@ class TypeRegistry;
 //                     exponential time constant), default 0 = rigid
 //   "rotationDamping" the same for the rotation, default 0
 //   "fieldOfView"     degrees, default 60
+//   "fitWidth"        world units of width kept in view across the framed point, default 0 = off:
+//                     on a screen too narrow for it (a phone held upright) the rig moves back
+//                     along its viewing direction instead of cutting the sides off
+//   "lookAhead"       seconds, default 0: the framed point leads the follow target by its
+//                     horizontal velocity times this, at most "maxLookAhead" world units (default
+//                     8), so a moving target sees more of where it is heading; the lead eases in
+//                     and out with "leadDamping" (seconds, default 0.6)
 // Without "follow" the rig keeps its own position; without either target it keeps its own pose.
 // The rig writes its framed pose to its own transform when a brain updates it (once a frame, in
 // the brain's late update, after every component moved its targets); a newly enabled rig starts at
@@ -40,6 +47,9 @@ public:
     Transform* LookAt() const { return lookAt.Get(); }
     void SetLookAt(Transform* t) { lookAt = t; }
     float FieldOfView() const { return fieldOfView; }
+    // The distance the rig frames from, after fitWidth on the current screen.
+    float FramingDistance() const;
+    Vector3 Lead() const { return lead_; }
 
     // The pose the rig asks for now: its transform's world pose and its field of view.
     CameraPose Pose() const;
@@ -74,6 +84,15 @@ private:
     float damping = 0.0f;
     float rotationDamping = 0.0f;
     float fieldOfView = 60.0f;
+    float fitWidth = 0.0f;
+    float lookAhead = 0.0f;
+    float maxLookAhead = 8.0f;
+    float leadDamping = 0.6f;
+
+    void UpdateLead(float dt, bool snap);
+    Vector3 lead_;
+    Vector3 lastFollow_;
+    bool hasLastFollow_ = false;
 
     long lastUpdateFrame_ = -1;
     bool snapNext_ = true;

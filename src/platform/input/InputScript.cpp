@@ -1,13 +1,16 @@
 #include "platform/input/InputScript.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/BoundedJson.h"
 #include "platform/input/GamepadButtons.h"
 #include "platform/input/KeyNames.h"
 
@@ -79,9 +82,14 @@ double ReadCoordinate(const nlohmann::json& j, const char* field, double lo, dou
 InputScript::Entry ParseLine(const std::string& text, int lineNo, float previousT, Pressed& pressed) {
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(text);
+        // A line is one flat object; anything nested deeper is no event.
+        j = ParseBoundedJson(text, /*ignoreComments=*/false, /*maxDepth=*/4);
     } catch (const nlohmann::json::parse_error& e) {
         throw LineError("not valid JSON (at character " + std::to_string(e.byte) + ")");
+    } catch (const nlohmann::json::exception& e) {
+        throw LineError(std::string("not readable (") + e.what() + ")");
+    } catch (const JsonTooDeep& e) {
+        throw LineError(e.what());
     }
     if (!j.is_object())
         throw LineError("expected one JSON object, such as {\"t\": 0.5, \"type\": \"touch_down\", ...}");
@@ -90,7 +98,8 @@ InputScript::Entry ParseLine(const std::string& text, int lineNo, float previous
     entry.line = lineNo;
     auto t = j.find("t");
     if (t == j.end()) throw LineError("missing \"t\" (seconds of game time)");
-    if (!t->is_number() || !std::isfinite(t->get<double>()) || t->get<double>() < 0)
+    if (!t->is_number() || !std::isfinite(t->get<double>()) || t->get<double>() < 0 ||
+        t->get<double>() > static_cast<double>(FLT_MAX))
         throw LineError("\"t\" must be a number of seconds, 0 or more");
     entry.t = static_cast<float>(t->get<double>());
     if (entry.t < previousT)
@@ -106,9 +115,11 @@ InputScript::Entry ParseLine(const std::string& text, int lineNo, float previous
         auto dt = j.find("dt");
         if (dt == j.end()) throw LineError("missing \"dt\" (the frame's length in seconds)");
         // A frame of a second or more is a stall, not a frame a replay should copy.
-        if (!dt->is_number() || !std::isfinite(dt->get<double>()) || dt->get<double>() <= 0 ||
+        // Below a microsecond a length is no frame: as a float it may even round to 0, which
+        // would make the line an event.
+        if (!dt->is_number() || !std::isfinite(dt->get<double>()) || dt->get<double>() < InputScript::kMinFrameTime ||
             dt->get<double>() > 1.0)
-            throw LineError("\"dt\" must be a number of seconds above 0 and at most 1");
+            throw LineError("\"dt\" must be a number of seconds above 0 (0.000001 at least) and at most 1");
         entry.frameTime = static_cast<float>(dt->get<double>());
         return entry;
     }
@@ -237,18 +248,36 @@ std::optional<std::vector<InputScript::Entry>> InputScript::Parse(std::string_vi
 
 std::optional<std::vector<InputScript::Entry>> InputScript::Load(const std::string& path,
                                                                  std::string& error) {
+    // Only a plain file: a directory reads as nothing, and a device or pipe may never end.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!ec && std::filesystem::is_directory(status)) {
+        error = "input script '" + path + "' is a directory, not a script file";
+        return std::nullopt;
+    }
+    if (!ec && !std::filesystem::is_regular_file(status)) {
+        error = "input script '" + path + "' is not a regular file";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (ec || !in) {
         error = "input script '" + path + "' can't be read";
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+        if (text.size() > kMaxScriptBytes) {
+            error = "input script '" + path + "' is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+            return std::nullopt;
+        }
+    }
     if (in.bad()) {
         error = "input script '" + path + "' can't be read";
         return std::nullopt;
     }
-    return Parse(text.str(), path, error);
+    return Parse(text, path, error);
 }
 
 std::string InputScript::FormatFrameLine(float t, float dt) {

@@ -29,6 +29,11 @@ namespace Platform {
 // touch down, a second touch_down, a mouse_up without mouse_down, a key_up of a key not down...).
 class InputScript {
 public:
+    // A script file is a plain file of at most this many bytes (about 16 hours of recorded frames).
+    static constexpr size_t kMaxScriptBytes = size_t{64} << 20;
+    // The shortest frame a frame line may give, in seconds.
+    static constexpr double kMinFrameTime = 1e-6;
+
     struct Entry {
         float t = 0.0f;  // game time, compared as the engine's clock (float)
         InputEvent event;

@@ -1,20 +1,15 @@
 #pragma once
-// The physics world: Bullet behind the physics components. Sections of PhysicsWorld.cpp:
-//   entries and filters          what the world keeps per collider, body and joint; pair filters
-//   construction                 the Bullet world, broadphase and callbacks
-//   registration                 components entering and leaving the world
-//   building                     shapes, bodies and joints made from the components' fields
-//   stepping                     scene -> Bullet, the step, Bullet -> scene
-//   triggers                     touching pairs on a grid, enter / stay / exit
-//   queries                      ray casts, overlaps, character moves
+// The physics world: Bullet behind the physics components. Its parts, each in files of its own,
+// are listed in PhysicsWorldImpl.h (records, pair search, exact tests, delivery, the Bullet
+// adapter, building, body sync, riders, queries); PhysicsWorld.cpp coordinates them.
 //
 // Bullet holds what the solver, rays and sweeps need: bodies (with the colliders on their own
 // objects as parts), colliders without a body, character controllers. Trigger volumes are not in
-// it: the trigger pass keeps a record (box and world-space shape) of every collider and, from
-// step to step, the candidate pairs: those whose boxes, stretched ahead along their movement,
-// meet over x and z. Only a record that has left its enlarged box (or was written anew)
-// finds its candidates again, on a grid kept between steps. Each step every candidate has its
-// boxes, then its shapes tested exactly (spheres, capsules and boxes by hand, anything else
+// it: the trigger pass keeps a record (box and world-space shape) of every collider and, from step
+// to step, a pair cache of the candidate pairs: those whose fat boxes (stretched ahead along their
+// movement) meet over x and z. Only moved proxies (records that left their fat box, or were written
+// anew) find their pairs again, on a grid kept between steps. Each step every pair of the cache has
+// its boxes, then its shapes tested exactly (spheres, capsules and boxes by hand, anything else
 // through Bullet).
 //
 // Kinematic bodies keep their pose and move velocities in the world's own entry; Bullet's copy

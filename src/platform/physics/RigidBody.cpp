@@ -35,9 +35,9 @@ void FieldCodec<RigidBodyConstraints>::Read(const nlohmann::json& j, RigidBodyCo
 
 void RigidBody::Register(TypeRegistry& r) {
     r.AddComponent<RigidBody>("RigidBody")
-        .Field("mass", &RigidBody::mass_)
-        .Field("drag", &RigidBody::drag_)
-        .Field("angularDrag", &RigidBody::angularDrag_)
+        .Field("mass", &RigidBody::mass_, FieldRange{0.001, 100000})
+        .Field("drag", &RigidBody::drag_, FieldRange{0, 1000})
+        .Field("angularDrag", &RigidBody::angularDrag_, FieldRange{0, 1000})
         .Field("isKinematic", &RigidBody::isKinematic_)
         .Field("useGravity", &RigidBody::useGravity_)
         .Field("constraints", &RigidBody::constraints_);

@@ -5,6 +5,7 @@
 
 #include "platform/Color.h"
 #include "platform/Component.h"
+#include "platform/anim/IBlendShapeTarget.h"
 #include "platform/physics/BoundsProvider.h"
 #include "platform/render/MeshBounds.h"
 #include "platform/render/Matrix4.h"
@@ -22,8 +23,9 @@ enum class Shading { Toon, Soft, Unlit };
 // Mesh::colors), an optional texture and a shading style. The drawn mesh is one of the library's
 // (authored "mesh": "Fish") or one set from code.
 // Blend shapes: weights 0..100 per shape of the mesh; 100 applies the shape's full delta (the
-// sail's shape 0 is the sail filled by wind). Weights outside 0..100 are clamped.
-class MeshRenderer : public BoundsProvider {
+// sail's shape 0 is the sail filled by wind). Weights outside 0..100 are clamped. The renderer is
+// the blend-shape target that animations and the boat find on a morphing mesh's object.
+class MeshRenderer : public BoundsProvider, public IBlendShapeTarget {
 public:
     static void Register(TypeRegistry& r);
 
@@ -40,9 +42,9 @@ public:
     void SetMesh(const Mesh* m);
     void SetMeshName(const std::string& name);
 
-    int BlendShapeCount() const;
-    void SetBlendShapeWeight(int index, float weight);
-    float GetBlendShapeWeight(int index) const;
+    int BlendShapeCount() const override;
+    void SetBlendShapeWeight(int index, float weight) override;
+    float GetBlendShapeWeight(int index) const override;
 
     // Whether a camera drew this renderer in the most recent frame (frustum test of its world
     // bounds against each enabled camera). Also maintained headless, by the Renderer system; false

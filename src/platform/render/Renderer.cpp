@@ -156,10 +156,13 @@ uniform vec3 uCamPos;
 uniform vec2 uFog;
 uniform float uOpacity;
 out vec3 vBase;
+out vec3 vFoam;
 out vec3 vNormal;
 out vec3 vHalf;
 out vec4 vPhase;
-out vec2 vFogAlpha;
+out vec2 vGlintAlpha;
+uniform vec3 uFoam;
+uniform vec3 uFogColor;
 void main() {
     vec2 p = uCenter.xz + aGrid * uSize;
     float k = uWave.y;
@@ -177,26 +180,29 @@ void main() {
     vec3 V = toCam / max(dist, 1e-4);
     float f = 1.0 - max(dot(n, V), 0.0);
     float fres = f * f * f;
-    vBase = mix(mix(uDeep, uShallow, 0.25 + 0.45 * (h * 0.5 + 0.5)), uSky, fres * 0.45);
+    vec3 base = mix(mix(uDeep, uShallow, 0.25 + 0.45 * (h * 0.5 + 0.5)), uSky, fres * 0.45);
+    // The fog is linear in the colour, so it is applied here to the three terms the pixel adds up:
+    // fogged base + ripple x foam step + glint x glint weight.
+    float fog = uFog.y > uFog.x ? clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
+    vBase = mix(base, uFogColor, fog);
+    vFoam = (uFoam - base) * (0.28 * (1.0 - fog));
     vNormal = n;
     vHalf = normalize(V - uLightDir);
     // Three crossing wave trains drifting with time, and a slow wobble of the third.
     vPhase = vec4(dot(p, vec2(0.93, 0.37)) * 0.366 + uTime * 0.143, dot(p, vec2(-0.52, 0.85)) * 0.318 - uTime * 0.111,
                   dot(p, vec2(0.21, -0.98)) * 0.46 + uTime * 0.175, p.x * 0.111);
-    vFogAlpha = vec2(uFog.y > uFog.x ? clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0,
-                     uOpacity + fres * (1.0 - uOpacity));
+    vGlintAlpha = vec2(0.55 * (1.0 - fog), uOpacity + fres * (1.0 - uOpacity));
     gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
 
 const char* kWaterFragment = R"(#version 330 core
 in vec3 vBase;
+in vec3 vFoam;
 in vec3 vNormal;
 in vec3 vHalf;
 in vec4 vPhase;
-in vec2 vFogAlpha;
-uniform vec3 uFoam;
-uniform vec3 uFogColor;
+in vec2 vGlintAlpha;
 out vec4 oColor;
 // A triangle wave of period 1 between -1 and 1, shaped like a sine (no transcendentals).
 float tw(float x) {
@@ -208,13 +214,10 @@ void main() {
     // glints on a choppy sea.
     float p = (tw(vPhase.x) + tw(vPhase.y) + tw(vPhase.z + tw(vPhase.w) * 0.24)) * (1.0 / 3.0);
     float ripple = clamp(min((p - 0.52) * 12.5, (0.8 - p) * 7.0), 0.0, 1.0);
-    vec3 c = mix(vBase, uFoam, ripple * 0.28);
     // The sun's glint: (n . h)^256 by repeated squaring.
     float s = max(dot(vNormal, vHalf), 0.0);
     s *= s; s *= s; s *= s; s *= s; s *= s; s *= s; s *= s; s *= s;
-    c += vec3(s * 0.55);
-    c = mix(c, uFogColor, vFogAlpha.x);
-    oColor = vec4(c, min(vFogAlpha.y + ripple * 0.25, 1.0));
+    oColor = vec4(vBase + vFoam * ripple + vec3(s * vGlintAlpha.x), min(vGlintAlpha.y + ripple * 0.25, 1.0));
 }
 )";
 
@@ -235,7 +238,10 @@ void main() {
 }
 )";
 
-const char* kSpriteFragment = R"(#version 330 core
+// Sprites and text in one program (TEXT 1), and a program for sprites alone (TEXT 0) for the runs
+// that hold no text (shadows, lines, particles): a software rasteriser pays for both sides of the
+// branch on every pixel, and those runs cover many.
+const char* kSpriteFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vParams;
@@ -243,6 +249,7 @@ uniform sampler2D uAtlas;
 uniform sampler2D uFont;
 out vec4 oColor;
 void main() {
+#if TEXT
     if (vParams.x < 0.5) {
         oColor = texture(uAtlas, vUv) * vColor;
     } else {
@@ -251,6 +258,9 @@ void main() {
         float edge = vParams.x < 1.5 ? 0.5 : 0.5 - vParams.y;
         oColor = vec4(vColor.rgb, vColor.a * smoothstep(edge - w, edge + w, d));
     }
+#else
+    oColor = texture(uAtlas, vUv) * vColor;
+#endif
     if (oColor.a < 0.003) discard;
 }
 )";
@@ -358,7 +368,7 @@ struct Renderer::Impl {
     Renderer::PassTimes passTimes;
     std::chrono::steady_clock::time_point passMark;
 
-    GLuint waterProgram = 0, spriteProgram = 0;
+    GLuint waterProgram = 0, spriteProgram = 0, imageProgram = 0;
     // Mesh shader variants by [flat][textured][shading]; compiled when first drawn, 0 until then.
     GLuint meshPrograms[2][2][3] = {};
     bool meshProgramFailed = false;
@@ -417,6 +427,7 @@ struct Renderer::Impl {
                     for (GLuint& prog : byShading) glDeleteProgram(prog);
             glDeleteProgram(waterProgram);
             glDeleteProgram(spriteProgram);
+            glDeleteProgram(imageProgram);
             SDL_GL_DeleteContext(context);
             context = nullptr;
         }
@@ -499,8 +510,11 @@ struct Renderer::Impl {
         }
         // The common variant now, so a broken shader stops the start.
         if (MeshProgram(true, false, 0, error)) waterProgram = Program(kWaterVertex, kWaterFragment, error);
-        if (waterProgram) spriteProgram = Program(kSpriteVertex, kSpriteFragment, error);
-        if (!spriteProgram) {
+        const std::string textSprites = std::string("#version 330 core\n#define TEXT 1\n") + kSpriteFragment;
+        const std::string plainSprites = std::string("#version 330 core\n#define TEXT 0\n") + kSpriteFragment;
+        if (waterProgram) spriteProgram = Program(kSpriteVertex, textSprites.c_str(), error);
+        if (spriteProgram) imageProgram = Program(kSpriteVertex, plainSprites.c_str(), error);
+        if (!imageProgram) {
             error = "shader error: " + error;
             Close();
             return false;
@@ -711,12 +725,14 @@ struct Renderer::Impl {
         glUniform2f(U(p, "uFog"), cam->fogStart, cam->fogEnd);
     }
 
-    void DrawSprites(const UiMesh& mesh, const Matrix4& mvp, bool screen) {
+    // `withText`: the mesh may hold glyphs (else the sprite-only program draws it).
+    void DrawSprites(const UiMesh& mesh, const Matrix4& mvp, bool screen, bool withText = true) {
         if (mesh.vertices.empty()) return;
-        glUseProgram(spriteProgram);
-        glUniformMatrix4fv(U(spriteProgram, "uMvp"), 1, GL_FALSE, mvp.m);
-        glUniform1i(U(spriteProgram, "uAtlas"), 0);
-        glUniform1i(U(spriteProgram, "uFont"), 1);
+        const GLuint program = withText ? spriteProgram : imageProgram;
+        glUseProgram(program);
+        glUniformMatrix4fv(U(program, "uMvp"), 1, GL_FALSE, mvp.m);
+        glUniform1i(U(program, "uAtlas"), 0);
+        if (withText) glUniform1i(U(program, "uFont"), 1);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, atlasTexture);
         glActiveTexture(GL_TEXTURE1);
@@ -747,7 +763,9 @@ struct Renderer::Impl {
         glBindVertexArray(0);
     }
 
-    void BuildWorldSprites(const Camera* cam, UiMesh& alpha, UiMesh& additive) {
+    // `plain` gets what holds no text (shadows, lines, particles), drawn first; `alpha` the world
+    // canvases and labels, far to near, over it.
+    void BuildWorldSprites(const Camera* cam, UiMesh& plain, UiMesh& alpha, UiMesh& additive) {
         const SpriteAtlas& atlas = SpriteAtlas::Get();
         const Transform* ct = cam->GetTransform();
         Vector3 right = ct->Right(), up = ct->Up(), fwd = ct->Forward(), cp = ct->Position();
@@ -758,17 +776,24 @@ struct Renderer::Impl {
             float strength = light->shadowStrength;
             const Sprite& soft = *shadow;
             float level = water->GetTransform()->Position().y + 0.04f;
+            const float pixelsPerUnitAtOne = static_cast<float>(Screen::Height()) * 0.5f /
+                                             std::tan(std::clamp(cam->fieldOfView, 1.0f, 179.0f) * MathUtil::Deg2Rad * 0.5f);
             for (MeshRenderer* r : MeshRenderer::Enabled()) {
                 if (!r->castShadow || !r->IsVisible()) continue;
                 Bounds b = r->WorldBounds();
-                float radius = std::max(b.extents.x, b.extents.z) * 1.15f;
+                // Shadows are blended quads, and hundreds of fish fill the screen with them: the
+                // soft disc is kept to the size where its edge still shows (0.95 of the bounds), and
+                // things drawn small enough for their light variant go without one.
+                const float dist = std::max(Vector3::Distance(b.center, cp), 0.01f);
+                if (b.extents.Magnitude() / dist * pixelsPerUnitAtOne < kLowDetailPixels) continue;
+                float radius = std::max(b.extents.x, b.extents.z) * 0.95f;
                 if (radius > 8.0f || b.Min().y > level + 6.0f || b.Max().y < level) continue;
                 float a = strength * MathUtil::Clamp01(1.0f - (b.Min().y - level) / 6.0f);
                 Vector3 c{b.center.x, level, b.center.z};
                 Vector3 p[4] = {c + Vector3(-radius, 0, -radius), c + Vector3(-radius, 0, radius), c + Vector3(radius, 0, radius),
                                 c + Vector3(radius, 0, -radius)};
                 Vector2 uv[4] = {{soft.u0, soft.v0}, {soft.u0, soft.v1}, {soft.u1, soft.v1}, {soft.u1, soft.v0}};
-                alpha.Quad(p, uv, UiMesh::Pack(Color(0.02f, 0.12f, 0.25f, a)));
+                plain.Quad(p, uv, UiMesh::Pack(Color(0.02f, 0.12f, 0.25f, a)));
             }
         }
         const Sprite& white = atlas.White();
@@ -782,14 +807,14 @@ struct Renderer::Impl {
                 if (side.SqrMagnitude() == 0) continue;
                 Vector3 p[4] = {a - side, b - side, b + side, a + side};
                 Vector2 uv[4] = {{white.u0, white.v0}, {white.u0, white.v1}, {white.u1, white.v1}, {white.u1, white.v0}};
-                alpha.Quad(p, uv, col);
+                plain.Quad(p, uv, col);
             }
         }
         for (ParticleSystem* ps : ParticleSystem::Enabled()) {
             if (ps->ParticleCount() == 0 || ps->GetComponentInParent<Canvas>()) continue;
             const Sprite* s = atlas.Find(ps->sprite);
             if (!s) s = &white;
-            UiMesh& target = ps->additive ? additive : alpha;
+            UiMesh& target = ps->additive ? additive : plain;
             for (const auto& p : ps->Particles()) {
                 float t = p.lifetime > 0 ? p.age / p.lifetime : 1;
                 Color c = Color::Lerp(ps->startColor, ps->endColor, t);
@@ -951,12 +976,16 @@ struct Renderer::Impl {
         // Shadows, lines, particles, world canvases: blended, depth-tested, not writing depth.
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
-        UiMesh alpha, additive;
-        BuildWorldSprites(cam, alpha, additive);
+        UiMesh plain, alpha, additive;
+        BuildWorldSprites(cam, plain, alpha, additive);
+        // Labels met for the first time bake their glyphs while the sprites are built: upload them
+        // before this draw, or a label drawn now misses those glyphs (a count shown as "/7").
+        UploadFont();
+        DrawSprites(plain, vp, false, false);
         DrawSprites(alpha, vp, false);
         if (!additive.vertices.empty()) {
             glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            DrawSprites(additive, vp, false);
+            DrawSprites(additive, vp, false, false);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
         glDepthMask(GL_TRUE);

@@ -17,7 +17,7 @@ std::vector<WaterSurface*> gEnabled;
 void WaterSurface::Register(TypeRegistry& r) {
     r.AddComponent<WaterSurface>("WaterSurface")
         .Field("size", &WaterSurface::size)
-        .Field("resolution", &WaterSurface::resolution)
+        .Field("resolution", &WaterSurface::resolution, FieldRange{1, 1024})
         .Field("shallowColor", &WaterSurface::shallowColor)
         .Field("deepColor", &WaterSurface::deepColor)
         .Field("foamColor", &WaterSurface::foamColor)

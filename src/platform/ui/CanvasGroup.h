@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Component.h"
+#include "platform/anim/IAlphaTarget.h"
 
 namespace Platform {
 
@@ -9,8 +10,8 @@ class TypeRegistry;
 // `interactable` false makes every control below ignore the pointer (and look disabled);
 // `blocksRaycasts` false lets the pointer pass through the whole group to what lies under it.
 // Nested groups combine (alpha multiplies, the flags must all be true) unless a group has
-// `ignoreParentGroups`.
-class CanvasGroup : public Component {
+// `ignoreParentGroups`. Animation clips fade a group through its "Alpha" tracks.
+class CanvasGroup : public Component, public IAlphaTarget {
 public:
     static void Register(TypeRegistry& r);
 
@@ -19,8 +20,9 @@ public:
     bool blocksRaycasts = true;
     bool ignoreParentGroups = false;
 
-    void SetAlpha(float a);
+    void SetAlpha(float a) override;
     float Alpha() const { return alpha; }
+    float GetAlpha() const override { return alpha; }
 };
 
 }  // namespace Platform

@@ -7,6 +7,8 @@
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/CameraRig.h"
 #include "platform/camera/ICameraLens.h"
+#include "platform/MathUtil.h"
+#include "platform/Time.h"
 #include "support/EngineFixture.h"
 
 using namespace Platform;
@@ -157,4 +159,52 @@ TEST_F(CameraRigTest, WithNoLiveRigTheCameraStaysPut) {
     Frames(1);
     EXPECT_EQ(brain->ActiveRig(), far);
     EXPECT_TRUE(brain->IsBlending());
+}
+
+// Rigs of CameraTestFraming: fitted to the screen's width, and leading the target.
+class CameraRigFraming : public Testing::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        ASSERT_TRUE(engine->LoadSceneImmediately("CameraTestFraming"));
+    }
+    CameraRig* Rig(const std::string& name) { return engine->FindObject(name)->GetComponent<CameraRig>(); }
+    static void ExpectNear(Vector3 a, Vector3 b, float tolerance = 1e-3f) {
+        EXPECT_LT(Vector3::Distance(a, b), tolerance) << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
+                                                      << b.x << ", " << b.y << ", " << b.z << ")";
+    }
+};
+
+TEST_F(CameraRigFraming, ANarrowScreenMovesTheRigBackToKeepItsWidth) {
+    CameraRig* phone = Rig("Phone");
+    phone->SetPriority(20);
+    Screen::SetSize(1280, 720);  // 17 units back show 28 wide; 30 need 18.1
+    EXPECT_NEAR(phone->FramingDistance(), 15.0f / (std::tan(25.0f * MathUtil::Deg2Rad) * 1280.0f / 720.0f), 1e-3f);
+    Screen::SetSize(1920, 720);  // wide enough at the authored distance
+    EXPECT_FLOAT_EQ(phone->FramingDistance(), 17.0f);
+    Screen::SetSize(390, 844);  // a phone held upright
+    EXPECT_NEAR(phone->FramingDistance(), 15.0f / (std::tan(25.0f * MathUtil::Deg2Rad) * 390.0f / 844.0f), 1e-3f);
+    Frames(1);
+    Vector3 p = phone->GetTransform()->Position();
+    EXPECT_NEAR(p.Magnitude(), phone->FramingDistance(), 1e-2f);
+    Screen::SetSize(1280, 720);
+}
+
+TEST_F(CameraRigFraming, ALeadingRigFramesAheadOfItsMovingTargetAndNoFurtherThanItsLimit) {
+    CameraRig* leader = Rig("Leader");
+    Transform* target = engine->FindObject("Target")->GetTransform();
+    Frames(1);
+    ExpectNear(leader->Lead(), {});
+    for (int i = 0; i < 10; ++i) {
+        target->SetPosition(target->Position() + Vector3(0, 0, 3.0f / 60.0f));  // 3 units a second north
+        Frames(1);
+    }
+    ExpectNear(leader->Lead(), {0, 0, 3}, 1e-2f);
+    for (int i = 0; i < 10; ++i) {
+        target->SetPosition(target->Position() + Vector3(10.0f / 60.0f, 0, 0));  // 10 a second east: capped
+        Frames(1);
+    }
+    ExpectNear(leader->Lead(), {4, 0, 0}, 1e-2f);
+    Frames(2);  // standing still: no lead
+    ExpectNear(leader->Lead(), {});
 }

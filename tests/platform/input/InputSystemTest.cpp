@@ -362,7 +362,10 @@ struct RunResult {
 };
 
 RunResult RunGame(const std::string& args) {
-    std::string prefs = ::testing::TempDir() + "input_cli_prefs.sqlite";
+    // One store per test: the game refuses a store another running game holds, and ctest runs
+    // these tests side by side.
+    std::string prefs = ::testing::TempDir() + "input_cli_prefs_" +
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".sqlite";
     std::string command =
         std::string(BRINHOLT_EXECUTABLE) + " --headless --log-file none --prefs " + prefs + " " + args + " 2>&1";
     RunResult r{-1, {}};

@@ -231,3 +231,25 @@ TEST_F(OffscreenRender, TheJoystickIsDrawnWithItsKnobOverTheSceneAndUnderTheCanv
     EXPECT_TRUE(Near(renderer->CapturedPixel(152, 45), 0, 0, 0, 20))
         << "hidden: " << Hex(renderer->CapturedPixel(152, 45));
 }
+
+TEST_F(OffscreenRender, AWorldLabelShowsAGlyphInTheFirstFrameThatNeedsIt) {
+    SceneObject* cam = Create("Camera");
+    cam->SetTag("MainCamera");
+    auto* camera = cam->AddComponent<Camera>();
+    camera->backgroundColor = Color(0, 0, 1);
+    SceneObject* o = Create("Count");
+    o->GetTransform()->SetPosition({0, 0, 10});
+    o->GetTransform()->SetLocalScale({0.05f, 0.05f, 0.05f});
+    auto* label = o->AddComponent<TextLabel>();
+    label->color = Color(1, 1, 0);
+    // A glyph nothing else draws: it is baked while this frame's world labels are built.
+    label->SetText("\xE2\x96\x88");
+    label->fontSize = 90;
+    renderer->CaptureNextFrame();
+    Frames(1);
+    ASSERT_TRUE(renderer->HasCapture());
+    int yellow = 0;
+    for (int y = 0; y < 180; y += 2)
+        for (int x = 0; x < 320; x += 2) yellow += Near(renderer->CapturedPixel(x, y), 255, 255, 0);
+    EXPECT_GT(yellow, 100);
+}

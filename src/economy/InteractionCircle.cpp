@@ -1,0 +1,9 @@
+#include "economy/InteractionCircle.h"
+
+#include "platform/TypeRegistry.h"
+
+namespace Corvale::Brinholt {
+
+void InteractionCircle::Register(Platform::TypeRegistry& r) { r.AddComponent<InteractionCircle>("InteractionCircle"); }
+
+}  // namespace Corvale::Brinholt

@@ -1,0 +1,425 @@
+// Each step, scene -> Bullet before the simulation and Bullet -> scene after it, for colliders
+// standing alone and for bodies; and where the trigger records and the kinematic bodies' fat boxes
+// are written from the poses.
+//
+// The sync passes wait mostly on memory (entries, transforms and their parents are scattered over
+// the heap): each asks for what it will read a few items ahead, entries first, then the transforms
+// they point to, then those transforms' parents.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/CacheHint.h"
+#include "platform/SceneObject.h"
+#include "platform/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/FixedJoint.h"
+#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/RigidBody.h"
+
+namespace Platform {
+
+using namespace PhysicsDetail;
+
+namespace {
+
+// Vector3::Min and Max without the library calls of fmin and fmax, for boxes written every step
+// (the same for finite values; the trigger pass takes boxes with a NaN as far off).
+Vector3 Lo(Vector3 a, Vector3 b) { return {a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y, a.z < b.z ? a.z : b.z}; }
+Vector3 Hi(Vector3 a, Vector3 b) { return {a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y, a.z > b.z ? a.z : b.z}; }
+
+constexpr size_t kAhead = 6;
+// `list` holds pointers to entries (plain or owning).
+template <class List>
+void FetchAhead(const List& list, size_t i) {
+    const size_t n = list.size();
+    if (i + 3 * kAhead < n) CacheHint::Prefetch(&*list[i + 3 * kAhead], 2 * CacheHint::kLine);
+    if (i + 2 * kAhead < n) CacheHint::Prefetch(list[i + 2 * kAhead]->transform);
+    if (i + kAhead < n)
+        if (const Transform* parent = list[i + kAhead]->transform->Parent()) CacheHint::Prefetch(parent);
+}
+
+// A transform's local and world values: the lines asked for a body's transform.
+static_assert(sizeof(Transform) <= 3 * CacheHint::kLine, "a transform's values fit three cache lines");
+void FetchBodyAhead(const std::vector<std::unique_ptr<BodyEntry>>& list, size_t i) {
+    const size_t n = list.size();
+    if (i + 3 * kAhead < n) CacheHint::Prefetch(list[i + 3 * kAhead].get(), kBodyEntryHotLines * CacheHint::kLine);
+    if (i + 2 * kAhead < n) {
+        const BodyEntry* b = list[i + 2 * kAhead].get();
+        CacheHint::Prefetch(b->transform, 3 * CacheHint::kLine);
+        // Behind the entry: the placements of its colliders.
+        if (const size_t k = b->placements.size(); k > 0)
+            CacheHint::Prefetch(b->placements.data(), std::min<size_t>(k * sizeof(Placement), 4 * CacheHint::kLine));
+        if (b->obj.dynamic) CacheHint::Prefetch(b->rb);
+    }
+    if (i + kAhead < n) {
+        const BodyEntry* b = list[i + kAhead].get();
+        if (const Transform* parent = b->transform->Parent()) CacheHint::Prefetch(parent);
+    }
+}
+
+}  // namespace
+
+// Bullet's copy of a kinematic body's pose and velocities, as the body has them now.
+void PhysicsWorld::Impl::BringBulletUpToDate(BodyEntry* b) {
+    if (!b || !b->bulletBehind) return;
+    b->bulletBehind = false;
+    const btTransform pose = b->Pose();
+    b->rb->setWorldTransform(pose);
+    b->rb->setInterpolationWorldTransform(pose);
+    b->rb->setLinearVelocity(Bt(b->linear));
+    b->rb->setAngularVelocity(Bt(b->angular));
+}
+
+// ---------------------------------------------------------------- poses and records
+
+// The world transform of the shape of a collider standing alone, from its transform's pose.
+btTransform PhysicsWorld::Impl::OwnShapePose(const ColliderEntry* e) {
+    return e->upright ? Pose(e->pos + e->centerScaled, Quaternion::Identity())
+                      : Pose(e->pos + e->rot * e->centerScaled, e->rot);
+}
+
+// World transform of a collider's shape.
+btTransform PhysicsWorld::Impl::ShapeTransform(const ColliderEntry* e) const {
+    if (e->ridesOn) {
+        Vector3 centre;
+        Quaternion rot;
+        RiderShape(e->ridesOn, RiderPlacement(e), centre, rot);
+        return Pose(centre, rot);
+    }
+    if (e->home->single) return OwnShapePose(e);
+    const btTransform t = BodyPose(e->home->body);  // a home that is not the collider's own is a body
+    if (e->child < 0) return t;
+    return t * e->home->compound->getChildTransform(e->child);
+}
+
+void PhysicsWorld::Impl::PlaceOwn(ColliderEntry* e, Vector3 pos, Quaternion rot, bool refresh) {
+    e->pos = pos;
+    e->rot = rot;
+    const btTransform tr = OwnShapePose(e);
+    if (e->poseOnly) {
+        UpdateRecordPose(e, tr);
+        return;
+    }
+    btCollisionObject* co = e->own->co.get();
+    co->setWorldTransform(tr);
+    co->setInterpolationWorldTransform(tr);
+    if (refresh && e->own->inWorld) bullet.world.updateSingleAabb(co);
+    if (e->own->built) UpdateRecordPose(e, tr);
+}
+
+// The whole record, when the collider is (re)built.
+void PhysicsWorld::Impl::UpdateRecord(ColliderEntry* e) {
+    TriggerRecord& r = records.records[e->index];
+    const PhysObject* home = e->home;
+    records.generations[e->index] = e->generation;
+    r.flags = static_cast<uint8_t>((e->trigger ? kRecordTrigger : 0) | (home->reports ? kRecordReports : 0));
+    r.bodySerial = home->attached ? home->attached->serial : 0;
+    r.layer = e->layer;
+    r.shape = e->kind;
+    r.active = true;
+    UpdateRecordPose(e, ShapeTransform(e));
+}
+
+// The record's box and shape after a move, from the shape's world transform (what else it holds
+// changes only by a rebuild).
+void PhysicsWorld::Impl::UpdateRecordPose(ColliderEntry* e, const btTransform& t) {
+    WriteRecordPose(PlacementFor(e), t);
+}
+
+void PhysicsWorld::Impl::WriteSphere(const Placement& e, Vector3 centre) {
+    TriggerRecord& r = records.records[e.index];
+    TriggerShape& s = records.shapes[e.index];
+    s.a = centre;
+    s.radius = e.radius;
+    Vector3 ext(e.radius, e.radius, e.radius);
+    r.min = centre - ext;
+    r.max = centre + ext;
+}
+
+void PhysicsWorld::Impl::WriteRecordPose(const Placement& e, const btTransform& t) {
+    TriggerRecord& r = records.records[e.index];
+    TriggerShape& s = records.shapes[e.index];
+    btVector3 o = t.getOrigin();
+    switch (e.kind) {
+        case kShapeSphere: WriteSphere(e, V(o)); return;
+        case kShapeCapsule: {
+            btVector3 axis = t.getBasis().getColumn(e.upAxis) * e.halfHeight;
+            s.a = V(o - axis);
+            s.b = V(o + axis);
+            s.radius = e.radius;
+            Vector3 ext(e.radius, e.radius, e.radius);
+            r.min = Lo(s.a, s.b) - ext;
+            r.max = Hi(s.a, s.b) + ext;
+            return;
+        }
+        case kShapeBox: {
+            s.a = V(o);
+            records.BoxAt(e.index) = {Q(t.getRotation()), e.half};
+            const btMatrix3x3& m = t.getBasis();
+            Vector3 ext(std::fabs(m[0][0]) * e.half.x + std::fabs(m[0][1]) * e.half.y + std::fabs(m[0][2]) * e.half.z,
+                        std::fabs(m[1][0]) * e.half.x + std::fabs(m[1][1]) * e.half.y + std::fabs(m[1][2]) * e.half.z,
+                        std::fabs(m[2][0]) * e.half.x + std::fabs(m[2][1]) * e.half.y + std::fabs(m[2][2]) * e.half.z);
+            r.min = s.a - ext;
+            r.max = s.a + ext;
+            return;
+        }
+        default: {
+            btVector3 mn, mx;
+            e.entry->shape->getAabb(t, mn, mx);
+            r.min = V(mn);
+            r.max = V(mx);
+            return;
+        }
+    }
+}
+
+// The fat box that Bullet's broadphase keeps for a kinematic body, after its parts' records were
+// written: a new one (the shapes' box with a margin) only once the shapes leave the last. The
+// broadphase then finds a few more candidate pairs, which the narrowphase drops at the exact
+// poses. A new box costs a removal and an insertion in Bullet's tree and a walk of both its trees
+// (some microseconds, nearly all of it cache misses, whatever the box's size at a level's density
+// of fish): a swimming fish (a few units a second) needs one every few seconds with this margin.
+constexpr float kFatMargin = 8.0f;
+void PhysicsWorld::Impl::PlaceBodyBox(BodyEntry* b) {
+    if (b->partPlacements == 0) return;  // an empty shape meets nothing wherever its box is
+    const Placement* parts = b->placements.data();
+    Vector3 mn = records.records[parts[0].index].min, mx = records.records[parts[0].index].max;
+    for (uint32_t i = 1; i < b->partPlacements; ++i) {
+        const TriggerRecord& r = records.records[parts[i].index];
+        mn = Lo(mn, r.min);
+        mx = Hi(mx, r.max);
+    }
+    // Bullet keeps contacts this far apart (its box refresh adds it too).
+    const float keep = gContactBreakingThreshold;
+    Vector3 lo = mn - Vector3(keep, keep, keep), hi = mx + Vector3(keep, keep, keep);
+    if (b->fatValid && lo.x >= b->fatMin.x && lo.y >= b->fatMin.y && lo.z >= b->fatMin.z && hi.x <= b->fatMax.x &&
+        hi.y <= b->fatMax.y && hi.z <= b->fatMax.z)
+        return;
+    const Vector3 margin(kFatMargin, kFatMargin, kFatMargin);
+    b->fatMin = lo - margin;
+    b->fatMax = hi + margin;
+    b->fatValid = true;
+    bullet.broadphase.setAabb(b->rb->getBroadphaseHandle(), Bt(b->fatMin), Bt(b->fatMax), &bullet.dispatcher);
+}
+
+// The records of a body's colliders from its pose: parts from where the body is, riders from
+// where its transform is (they differ only inside the step, when riders are not placed).
+void PhysicsWorld::Impl::PlaceColliders(BodyEntry* b, bool parts, bool riders) {
+    const Placement* p = b->placements.data();
+    const Placement* split = p + b->partPlacements;
+    const Placement* end = p + b->placements.size();
+    if (parts && p != split) {
+        const btTransform t = BodyPose(b);
+        for (; p != split; ++p)
+            WriteRecordPose(*p, p->center == Vector3::Zero() ? t : t * Pose(p->center, Quaternion::Identity()));
+    }
+    if (!riders) return;
+    for (p = split; p != end; ++p) {
+        Vector3 centre;
+        Quaternion rot;
+        RiderShape(b, *p, centre, rot);
+        // A sphere needs its centre only (the common rider: a fish's detector).
+        if (p->kind == kShapeSphere) WriteSphere(*p, centre);
+        else WriteRecordPose(*p, Pose(centre, rot));
+    }
+}
+
+// ---------------------------------------------------------------- stepping
+
+// Colliders standing alone follow their transforms. Before the step only those that can touch
+// bodies matter (triggers never take part in the simulation); after it, all of them.
+void PhysicsWorld::Impl::SyncOwnColliders(bool triggersToo) {
+    SyncOwnList(ownSolids);
+    if (triggersToo) SyncOwnList(ownTriggers);
+}
+
+void PhysicsWorld::Impl::SyncOwnList(std::vector<ColliderEntry*>& list) {
+    // Index access: marking an entry dirty leaves the list as it is (it is rebuilt at Flush);
+    // an entry that starts riding leaves it, and the last one takes its place.
+    for (size_t i = 0; i < list.size(); ++i) {
+        FetchAhead(list, i);
+        ColliderEntry* e = list[i];
+        if (e->homeDirty) continue;
+        const Transform* t = e->transform;
+        if (t->Parent() != e->parentSeen) {
+            e->parentSeen = t->Parent();
+            if (FindAttachedBody(e->collider) != e->own->attached) {
+                MarkDirty(e->own.get());
+                continue;
+            }
+        }
+        Vector3 p = t->Position();
+        Quaternion q = t->Rotation();
+        Vector3 s = t->LossyScale();
+        if (!(s == e->scale)) {
+            e->shapeDirty = true;
+            MarkDirty(e->own.get());
+        } else {
+            if (!(p == e->pos) || !(q == e->rot)) PlaceOwn(e, p, q, true);
+            if (BodyEntry* b = RideFor(e)) {
+                Ride(e, b);
+                --i;
+            }
+        }
+    }
+}
+
+// Scene edits of the bodies' transforms, then the moves of this step, in one pass; bodies that
+// are rebuilt first get their move after the rebuild.
+void PhysicsWorld::Impl::SyncBodiesFromScene(float dt) {
+    std::vector<BodyEntry*>& later = deferredBodies;
+    later.clear();
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        FetchBodyAhead(bodies, i);
+        BodyEntry* b = bodies[i].get();
+        if (!b->obj.inWorld || b->obj.dirty) {
+            later.push_back(b);
+            continue;
+        }
+        Transform* t = b->transform;
+        Vector3 s = t->LossyScale();
+        if (!(s == b->syncedScale)) {
+            for (ColliderEntry* e : b->obj.parts) e->shapeDirty = true;
+            MarkDirty(&b->obj);  // rebuilt at the transform's pose
+            later.push_back(b);
+            continue;
+        }
+        Vector3 p = t->Position();
+        Quaternion q = t->Rotation();
+        if (!(p == b->syncedPos) || !(q == b->syncedRot)) {
+            if (b->obj.dynamic) {
+                const btTransform pose = Pose(p, q);
+                b->rb->setWorldTransform(pose);
+                b->rb->setInterpolationWorldTransform(pose);
+            } else {
+                b->posePos = p;
+                b->poseRot = q;
+                b->bulletBehind = true;
+            }
+            b->syncedPos = p;
+            b->syncedRot = q;
+            // Riders are only read by the trigger pass, after the step: a body that moves in
+            // it (a swimming fish whose rotation is set by code each step, say) places them then.
+            PlaceColliders(b, true, !b->obj.dynamic && !b->hasMovePos && !b->hasMoveRot);
+            if (!b->obj.dynamic) PlaceBodyBox(b);
+        }
+        PrepareMove(b, dt);
+    }
+    Flush();
+    for (BodyEntry* b : later)
+        if (b->obj.inWorld) PrepareMove(b, dt);
+}
+
+// The velocities the solver sees in this step: moves of this step, drag.
+void PhysicsWorld::Impl::PrepareMove(BodyEntry* b, float dt) {
+    if (!b->obj.dynamic && !b->hasMovePos && !b->hasMoveRot && !b->kinematicMoving) return;
+    if (!b->obj.dynamic) {
+        // The solver sees the pose the step starts from, with the velocity of this step's
+        // move (so jointed and pushed bodies end where the move ends); the body jumps to
+        // the move's end after the step.
+        b->kinematicMoving = b->hasMovePos || b->hasMoveRot;
+        Vector3 linear, angular;
+        if (b->hasMovePos || b->hasMoveRot) {
+            b->hasTarget = true;
+            if (b->hasMovePos) linear = (b->movePos - b->posePos) / dt;
+            if (b->hasMoveRot) {
+                btVector3 ignored, turn;
+                const Vector3 to = b->hasMovePos ? b->movePos : b->posePos;
+                btTransformUtil::calculateVelocity(b->Pose(), Pose(to, b->moveRot), dt, ignored, turn);
+                angular = V(turn);
+            }
+        }
+        b->linear = linear;
+        b->angular = angular;
+        b->bulletBehind = true;
+        return;
+    }
+    btRigidBody* rb = b->rb;
+    RigidBody* body = b->body;
+    const btTransform now = rb->getWorldTransform();
+    btVector3 v = rb->getLinearVelocity();
+    btVector3 w = rb->getAngularVelocity();
+    v *= btScalar(std::clamp(1.0f - body->Drag() * dt, 0.0f, 1.0f));
+    w *= btScalar(std::clamp(1.0f - body->AngularDrag() * dt, 0.0f, 1.0f));
+    if (b->hasMoveRot) {
+        // Turned by an angular velocity for one step (so joints carry what hangs on the
+        // body along), then set exactly and given its own angular velocity back.
+        btTransform target = now;
+        target.setRotation(Bt(b->moveRot));
+        b->hasTarget = true;
+        btVector3 ignored, turn;
+        btTransformUtil::calculateVelocity(now, target, dt, ignored, turn);
+        b->restoreAngular = true;
+        b->savedAngular = w;
+        rb->setAngularVelocity(turn * b->angularFactor);
+    } else {
+        rb->setAngularVelocity(w * b->angularFactor);
+    }
+    if (b->hasMovePos && dt > 0) {
+        b->restoreVelocity = true;
+        b->savedVelocity = v;
+        btVector3 need = (Bt(b->movePos) - rb->getWorldTransform().getOrigin()) / dt;
+        // Gravity is added to the velocity before the position moves in the step.
+        need -= rb->getGravity() * dt;
+        rb->setLinearVelocity(need * b->linearFactor);
+    } else {
+        rb->setLinearVelocity(v * b->linearFactor);
+    }
+}
+
+void PhysicsWorld::Impl::SyncBodiesToScene() {
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        FetchBodyAhead(bodies, i);
+        BodyEntry* b = bodies[i].get();
+        if (!b->obj.inWorld) continue;
+        const bool movedPos = b->hasMovePos;
+        bool moved = b->obj.dynamic || b->hasMovePos || b->hasMoveRot;
+        b->turnedThisStep = b->hasMoveRot;
+        b->hasMovePos = b->hasMoveRot = false;
+        btRigidBody* rb = b->rb;
+        if (b->restoreVelocity) {
+            rb->setLinearVelocity(b->savedVelocity * b->linearFactor);
+            b->restoreVelocity = false;
+        }
+        if (b->restoreAngular) {
+            rb->setAngularVelocity(b->savedAngular * b->angularFactor);
+            b->restoreAngular = false;
+        }
+        Transform* t = b->transform;
+        if (!b->obj.dynamic) {
+            if (b->hasTarget) {
+                bool turned = b->turnedThisStep;
+                if (movedPos) b->posePos = b->movePos;
+                if (turned) b->poseRot = b->moveRot;
+                b->bulletBehind = true;
+                if (turned) t->SetPositionAndRotation(b->posePos, b->poseRot);
+                else t->SetPosition(b->posePos);
+                b->syncedPos = t->Position();
+                b->syncedRot = t->Rotation();
+                PlaceColliders(b, true, true);
+                PlaceBodyBox(b);  // not active: the world leaves its box alone
+            }
+            b->hasTarget = false;
+            b->turnedThisStep = false;
+            continue;
+        }
+        b->hasTarget = false;
+        if (!moved) continue;
+        const btTransform& tr = rb->getWorldTransform();
+        t->SetPositionAndRotation(V(tr.getOrigin()), Q(tr.getRotation()));
+        // Read back: a parent's transform rounds, and the next step compares with this.
+        b->syncedPos = t->Position();
+        b->syncedRot = t->Rotation();
+        bullet.world.updateSingleAabb(rb);
+        PlaceColliders(b, true, true);
+    }
+}
+
+void PhysicsWorld::Impl::BreakJoints() {
+    std::vector<FixedJoint*> broken;
+    for (auto& j : joints)
+        if (j->constraint && !j->constraint->isEnabled()) broken.push_back(j->joint);
+    for (FixedJoint* fj : broken) engine.Destroy(fj);
+}
+
+}  // namespace Platform

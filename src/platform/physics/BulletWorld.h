@@ -1,0 +1,82 @@
+#pragma once
+// The Bullet side of the physics world: Bullet's objects, cut down to what the world needs, and
+// the conversions between its types and ours. Included by the physics folder's sources only
+// (nothing outside platform/physics sees a Bullet header).
+//
+// What is cut: the pair filter keeps only contact pairs where a dynamic body takes part; the
+// dynamics world refreshes the boxes of active (dynamic) bodies only and runs its island search
+// over the dynamic bodies alone, with the same unions and numbering as Bullet's own over all
+// objects, so the simulation is the same bit for bit.
+#include <btBulletDynamicsCommon.h>
+
+#include <vector>
+
+#include "platform/Quaternion.h"
+#include "platform/Vector3.h"
+
+namespace Platform::PhysicsDetail {
+
+inline btVector3 Bt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline btQuaternion Bt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+inline Vector3 V(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline Quaternion Q(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btTransform Pose(Vector3 p, Quaternion q) { return btTransform(Bt(q), Bt(p)); }
+
+// The world's own pair rules replace Bullet's group and mask filtering, so a proxy's two filter
+// words carry what the rules need without a look at the object behind it: the group says whether
+// it is a dynamic body, the mask holds the serial of the body the object belongs to (0: none).
+inline constexpr int kProxyDynamic = 1;
+
+// Two of Bullet's per-step passes over every object of the world, cut down. Kinematic bodies are
+// given their velocities before each step and kept asleep, so the pass deriving them from the last
+// step's motion would find nothing to do. And nothing but dynamic bodies is ever active (everything
+// else is added asleep and flagged static or kinematic, which contacts do not wake), so the boxes
+// to refresh each step are theirs alone.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void saveKinematicState(btScalar) override {}
+    void updateAabbs() override;
+    void calculateSimulationIslands() override;
+    void solveConstraints(btContactSolverInfo& info) override;
+    // What Bullet's island search gives an object that is not simulated (see Settle's callers).
+    static void Settle(const btCollisionObject* o);
+
+private:
+    std::vector<btCollisionObject*> dynamicObjects_;
+};
+
+class BulletWorld {
+public:
+    // Asked for every broadphase pair before its contacts are computed; false drops the pair and
+    // any contacts it kept from earlier steps.
+    using PairGate = bool (*)(void* context, btBroadphasePair& pair);
+    BulletWorld(PairGate gate, void* context);
+    BulletWorld(const BulletWorld&) = delete;
+    BulletWorld& operator=(const BulletWorld&) = delete;
+
+    // Whether two shapes at these poses overlap or touch. `coA` and `coB` are objects the shapes may
+    // be tested as (their poses are borrowed for the test and given back).
+    bool Touching(const btCollisionShape* sa, const btTransform& ta, const btCollisionObject* coA,
+                  const btCollisionShape* sb, const btTransform& tb, const btCollisionObject* coB);
+
+    struct Dispatcher final : btCollisionDispatcher {
+        using btCollisionDispatcher::btCollisionDispatcher;
+        PairGate gate = nullptr;
+        void* context = nullptr;
+    };
+    btDefaultCollisionConfiguration config;
+    Dispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btEmptyShape emptyShape;
+
+private:
+    struct PairFilter final : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+    };
+    PairFilter filter_;
+};
+
+}  // namespace Platform::PhysicsDetail

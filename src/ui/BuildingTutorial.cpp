@@ -1,0 +1,33 @@
+#include "ui/BuildingTutorial.h"
+
+#include "economy/Building.h"
+#include "platform/SceneObject.h"
+#include "platform/Engine.h"
+#include "platform/TypeRegistry.h"
+
+namespace Corvale::Brinholt {
+
+void BuildingTutorial::OnCreate() {
+    Building::OnConstructed.Join<&BuildingTutorial::HandleBuildingConstructed>(this);
+    StartRoutine(RemoveIfBuilt());
+}
+
+void BuildingTutorial::OnDestroy() {
+    Building::OnConstructed.Leave<&BuildingTutorial::HandleBuildingConstructed>(this);
+}
+
+Platform::Routine BuildingTutorial::RemoveIfBuilt() {
+    co_await Platform::Routine::NextFrame();
+    Building* b = buildingRequired.Get();
+    if (b && b->IsActiveAndEnabled()) Platform::Engine::Get().Destroy(GetSceneObject());
+}
+
+void BuildingTutorial::HandleBuildingConstructed(Building* building) {
+    if (building && building == buildingRequired.Get()) Platform::Engine::Get().Destroy(GetSceneObject());
+}
+
+void BuildingTutorial::Register(Platform::TypeRegistry& r) {
+    r.AddComponent<BuildingTutorial>("BuildingTutorial").Field("buildingRequired", &BuildingTutorial::buildingRequired);
+}
+
+}  // namespace Corvale::Brinholt
