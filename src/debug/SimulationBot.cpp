@@ -17,6 +17,10 @@ float FlatDistance(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.
 constexpr float kFishFright = 6;
 // A fish chased this long without coming into reach is left alone for a while.
 constexpr float kGiveUpChase = 12, kIgnoreFor = 40;
+// Nearer than this (units) a chased fish should soon be in reach.
+constexpr float kNear = 25;
+// Nothing caught for this long (seconds): the idle stall's fish are worth the trip.
+constexpr float kSlowFishing = 40;
 // Slower than this while pushing (units per second) is stuck on a shore.
 constexpr float kStuckSpeed = 1;
 // How near a fish's ring point counts as meeting it (inside its fright distance).
@@ -25,14 +29,16 @@ constexpr float kMeetReach = 4;
 constexpr float kFollowGain = 2.5f;
 
 // How much faster the bot believes it earns with one more level of an upgrade, as a fraction of
-// its earning rate, from the level's attribute now and next. Tuned by hand; the simulator's job is
-// to show where it is wrong.
-double RateGain(const std::string& name, double now, double next) {
+// its earning rate, from the level's attribute now and next. Speed and reach count three times as
+// much while the fish flee faster than the boat (a fleeing fish then gets away). Tuned by hand; the
+// simulator's job is to show where it is wrong.
+double RateGain(const std::string& name, double now, double next, bool fishOutrunBoat) {
     const double step = now > 0 ? (next - now) / now : 0;
-    if (name == "CargoCapacity") return 0.35 * step;  // fewer trips to the stall
-    if (name == "FishingPower") return 0.4 * step;    // fish landed sooner
-    if (name == "FishingArea") return 0.2 * step;     // fish reached sooner, more at once
-    if (name == "BoatSpeed") return 0.4 * step;       // every trip shorter
+    const double chase = fishOutrunBoat ? 3 : 1;
+    if (name == "CargoCapacity") return 0.5 * step;          // fewer trips to the stall
+    if (name == "FishingPower") return 0.4 * step;           // fish landed sooner
+    if (name == "FishingArea") return 0.25 * chase * step;   // fish reached sooner, kept longer
+    if (name == "BoatSpeed") return 0.4 * chase * step;      // every trip shorter
     return 0;
 }
 
@@ -54,29 +60,33 @@ const SimulationBot::Place* SimulationBot::Nearest(const std::vector<Place>& pla
     return best;
 }
 
-// The greedy bot buys the level whose price comes back soonest, when it comes back well before the
-// level's fish run out, and a power level at once when the fish it opens up are worth the price.
-// The wanderer buys the cheapest level when it has twice its price.
+// The greedy bot buys a level when its price comes back well before the level is finished (the
+// sites still to pay, at the rate earned so far), the soonest first; a power level when the fish it
+// can catch now would not pay for the sites and the fish the level opens are worth its price. The
+// wanderer buys the cheapest level when it has twice its price.
 const SimulationBot::Upgrade* SimulationBot::BestUpgrade(const View& v, const Site* site) const {
     const Upgrade* best = nullptr;
     double bestPayback = std::numeric_limits<double>::max();
     const double rate = earned_ / std::max(v.time, 60.f);  // currency per second so far
-    const double fishLeft = rate > 0 ? v.catchableValue / rate : 0;  // seconds of fishing left
+    const double need = v.sitesCostLeft - v.currency;      // still to earn to finish
+    const double timeToFinish = rate > 0 ? need / rate : 0;
     for (const Upgrade& u : v.upgrades) {
         if (u.maxed || u.nextCost > v.currency) continue;
         if (kind_ == Kind::Wanderer) {
             if (v.currency >= 2 * u.nextCost && (!best || u.nextCost < best->nextCost)) best = &u;
             continue;
         }
-        if (u.name == "FishingPower") {
-            auto it = v.valueByPower.find(static_cast<int>(u.nextAttribute));
-            const int opened = it == v.valueByPower.end() ? 0 : it->second;
-            if (u.nextAttribute > v.fishingPower && opened >= 0.8 * u.nextCost) return &u;
+        if (need <= 0) continue;
+        if (u.name == "FishingPower" && u.nextAttribute > v.fishingPower) {
+            int opened = 0;
+            for (auto& [power, value] : v.valueByPower)
+                if (power > v.fishingPower && power <= u.nextAttribute) opened += value;
+            if (v.catchableValue < 1.2 * (need + u.nextCost) && opened >= 0.8 * u.nextCost) return &u;
         }
-        const double gain = RateGain(u.name, u.attribute, u.nextAttribute);
+        const double gain = RateGain(u.name, u.attribute, u.nextAttribute, v.fastestEscape >= v.boatSpeed);
         if (gain <= 0 || rate <= 0) continue;
         const double payback = u.nextCost / (rate * gain);
-        if (payback > 0.5 * fishLeft) continue;
+        if (payback > 0.5 * timeToFinish) continue;
         // Saving for a site it can nearly pay: keep the money.
         if (site && v.currency - u.nextCost < site->remainingCost && v.currency >= 0.7 * site->remainingCost) continue;
         if (payback < bestPayback) best = &u, bestPayback = payback;
@@ -144,7 +154,9 @@ SimulationBot::Decision SimulationBot::Fish(const View& v, float dt) {
     const int id = target < v.fishId.size() ? v.fishId[target] : -1;
     if (id != chased_) chased_ = id, chaseOutOfReach_ = 0;
     const float dist = FlatDistance(v.fish[target], v.boat);
-    chaseOutOfReach_ = dist < v.fishingRadius ? 0 : chaseOutOfReach_ + dt;
+    // Only the time spent near the fish without reaching it counts (not the way there).
+    if (dist < v.fishingRadius) chaseOutOfReach_ = 0;
+    else if (dist < kNear) chaseOutOfReach_ += dt;
     if (chaseOutOfReach_ > kGiveUpChase) ignoredUntil_[id] = v.time + kIgnoreFor, chased_ = -1;
     // Close by, follow the fish at a steady distance inside the crew's circle: go with it, nearer
     // when too far, let go of the stick when too near (a fleeing fish runs straight away from the
@@ -244,8 +256,12 @@ SimulationBot::Decision SimulationBot::Decide(const View& v, float dt) {
 
     // Fishing: the fish in reach; with none left, the idle stall's produce. A full idle stall close
     // by is worth the detour while fishing too.
-    if (idle && (seaEmpty || (idle->waiting >= 8 && v.cargoFree >= idle->waiting &&
-                              FlatDistance(idle->position, v.boat) < 40)))
+    const int aboard = v.cargoCapacity - v.cargoFree;
+    if (aboard > lastAboard_) lastCatch_ = v.time;
+    lastAboard_ = aboard;
+    const bool fishingIdle = v.time - lastCatch_ > kSlowFishing;  // the sea gives little just now
+    if (idle && (seaEmpty || (idle->waiting >= 6 && v.cargoFree >= idle->waiting &&
+                              (fishingIdle || FlatDistance(idle->position, v.boat) < 40))))
         return finish(AtIdleStall(v, *idle, dt));
     if (!seaEmpty) return finish(Fish(v, dt));
     d.goal = "wait";

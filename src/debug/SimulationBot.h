@@ -58,11 +58,13 @@ public:
         std::vector<std::vector<Platform::Vector3>> fishFuture;
         int catchableValue = 0;               // what the catchable fish still in the sea sell for
         std::map<int, int> valueByPower;      // what the fish still in the sea sell for, by power needed
+        float fastestEscape = 0;              // the quickest flight of those the crew can catch or nearly
         float boatSpeed = 6;                  // top speed, units per second
         float fishingRadius = 8;              // the crew's circle
         std::vector<Place> stalls;            // where cargo sells
         std::vector<Place> idleStalls;        // where produced fish are handed over
         std::vector<Site> sites;              // open building sites
+        int sitesCostLeft = 0;                // what every site not built yet still costs
         std::optional<Place> workshop;        // the upgrade screen's circle
         bool workshopScreenShown = false;
         std::vector<Upgrade> upgrades;
@@ -100,6 +102,8 @@ private:
     float dodgeSign_ = 1;
     // What the bot has earned so far (currency gained), for the pay-back of an upgrade.
     int lastCurrency_ = 0;
+    int lastAboard_ = 0;    // cargo slots used at the last decision
+    float lastCatch_ = 0;   // when the cargo last grew
     double earned_ = 0;
     // The fish being chased, how long it has stayed out of the crew's reach, and fish given up on
     // (out of reach behind an island) until a time.

@@ -7,11 +7,13 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 
 #include "boat/Boat.h"
 #include "boat/PlayerBoatController.h"
 #include "debug/DebugConsole.h"
 #include "economy/BoatWorkshop.h"
+#include "economy/BuildingBuyer.h"
 #include "economy/CurrencyManager.h"
 #include "economy/FishStall.h"
 #include "economy/IdleFishStall.h"
@@ -110,6 +112,7 @@ public:
         for (FishStall* s : engine.FindObjectsOfType<FishStall>(true)) stalls_.push_back(s);
         for (IdleFishStall* s : engine.FindObjectsOfType<IdleFishStall>(true)) idleStalls_.push_back(s);
         for (BoatWorkshop* w : engine.FindObjectsOfType<BoatWorkshop>(true)) workshops_.push_back(w);
+        for (BuildingBuyer* b : engine.FindObjectsOfType<BuildingBuyer>(true)) sites_.push_back(b);
         for (auto& ref : fish_) {
             const Vector3 p = ref->GetTransform()->Position();
             extent_ = std::max({extent_, std::abs(p.x) + 10, std::abs(p.z) + 10});
@@ -147,6 +150,8 @@ public:
             Fish* f = fish_[i].Get();
             if (!f || f->WasCaught() || !f->GetSceneObject()->ActiveInHierarchy() || !f->FishData()) continue;
             v.valueByPower[f->FishData()->FishingPowerRequired] += f->FishData()->SellValue;
+            if (f->FishData()->FishingPowerRequired <= power + 1)
+                v.fastestEscape = std::max(v.fastestEscape, f->FishData()->EscapeSpeed);
             if (f->FishData()->FishingPowerRequired > power) {
                 v.fishUncatchableByPower = true;
                 continue;
@@ -183,6 +188,13 @@ public:
         for (auto& ref : workshops_)
             if (auto place = ref ? PlaceOf(ref->InteractionCircle()) : std::nullopt) v.workshop = *place;
         v.workshopScreenShown = v.workshop && screenShown;
+        for (auto& ref : sites_) {
+            BuildingBuyer* b = ref.Get();
+            if (b && b->State() != BuildingState::Built) v.sitesCostLeft += b->CurrentCost();
+            if (!b || b->State() != BuildingState::Available) continue;
+            if (auto place = PlaceOf(b->BuyTrigger()))
+                v.sites.push_back({*place, b->CurrentCost(), b->GetSceneObject()->Name()});
+        }
         if (const UpgradeTable* table = LevelManager::UpgradeTable())
             for (const UpgradeData* kind : table->UpgradeData) {
                 if (!kind) continue;
@@ -197,6 +209,26 @@ public:
                 v.upgrades.push_back(u);
             }
         return v;
+    }
+
+    int SitesTotal() const { return static_cast<int>(sites_.size()); }
+    // The sites built since the last call, by name.
+    std::vector<std::string> NewlyBuilt() {
+        std::vector<std::string> out;
+        for (auto& ref : sites_) {
+            BuildingBuyer* b = ref.Get();
+            if (!b || b->State() != BuildingState::Built || !built_.insert(b).second) continue;
+            out.push_back(b->GetSceneObject()->Name());
+        }
+        return out;
+    }
+    int SitesBuilt() const { return static_cast<int>(built_.size()); }
+    // What every site costs together.
+    int SitesCost() const {
+        int total = 0;
+        for (auto& ref : sites_)
+            if (BuildingBuyer* b = ref.Get()) total += b->BuildingCost();
+        return total;
     }
 
     // Every kind of fish in the level at the start, with its count.
@@ -236,6 +268,8 @@ private:
     std::vector<Platform::Ref<FishStall>> stalls_;
     std::vector<Platform::Ref<IdleFishStall>> idleStalls_;
     std::vector<Platform::Ref<BoatWorkshop>> workshops_;
+    std::vector<Platform::Ref<BuildingBuyer>> sites_;
+    std::set<const BuildingBuyer*> built_;
     float extent_ = 40;
 };
 
@@ -287,6 +321,7 @@ SimulationResult Simulator::Run(const Settings& settings, const std::string& lev
     auto now = [&] { return Platform::Time::GameTime() - start; };
     float lastProgress = 0;
     bool won = false;
+    float winAt = 0;
     int soldInRun = 0;
     std::string pendingUpgrade;
 
@@ -299,6 +334,7 @@ SimulationResult Simulator::Run(const Settings& settings, const std::string& lev
         if (to > from) lastProgress = now();
     });
     FishStall::OnFishSold.JoinFunction(&token, [&](Platform::Transform*) { ++soldInRun; });
+    BuildingBuyer::OnLoseCurrency.JoinFunction(&token, [&] { lastProgress = now(); });
     FishStall::OnTransactionEnd.JoinFunction(&token, [&] {
         if (soldInRun > 0)
             result.events.push_back({now(), "sale", std::to_string(soldInRun) + " fish", CurrencyManager::Currency()});
@@ -313,13 +349,15 @@ SimulationResult Simulator::Run(const Settings& settings, const std::string& lev
     LevelManager::OnWinGame.JoinFunction(&token, [&] {
         if (won) return;
         won = true;
-        result.events.push_back({now(), "win", level, CurrencyManager::Currency()});
+        winAt = now();
+        result.events.push_back({winAt, "win", level, CurrencyManager::Currency()});
     });
     struct Leave {
         void* t;
         ~Leave() {
             CurrencyManager::OnCurrencyUpdate.LeaveFunction(t);
             FishStall::OnFishSold.LeaveFunction(t);
+            BuildingBuyer::OnLoseCurrency.LeaveFunction(t);
             FishStall::OnTransactionEnd.LeaveFunction(t);
             UpgradeScreen::OnUpgradeBought.LeaveFunction(t);
             BoatWorkshop::OnMustShowUpgradeScreen.LeaveFunction(t);
@@ -338,6 +376,8 @@ SimulationResult Simulator::Run(const Settings& settings, const std::string& lev
         if (t >= nextDecision) {
             nextDecision = t + kDecisionStep;
             SimulationBot::View view = observer.Look(t);
+            for (const std::string& site : observer.NewlyBuilt())
+                result.events.push_back({t, "site", site, CurrencyManager::Currency()});
             SimulationBot::Decision d = bot.Decide(view, kDecisionStep);
             goal = d.goal;
             rt.input->Inject(InputEvent::Joystick(d.push.x, d.push.y));
@@ -362,8 +402,12 @@ SimulationResult Simulator::Run(const Settings& settings, const std::string& lev
         rt.engine->RunFrame();
     }
     result.won = won;
+    for (const std::string& site : observer.NewlyBuilt())
+        result.events.push_back({now(), "site", site, CurrencyManager::Currency()});
+    result.sitesBuilt = observer.SitesBuilt();
+    result.sitesTotal = observer.SitesTotal();
     result.gameSeconds = now();
-    if (won) result.winTime = result.events.back().time;
+    if (won) result.winTime = winAt;
     else result.deadEnds.push_back(result.bot + ": not won in " + FormatMinutes(limit));
 
     // Fish the crew can never catch, whatever it buys, and prices the level can never pay: all its
@@ -383,6 +427,10 @@ SimulationResult Simulator::Run(const Settings& settings, const std::string& lev
                                           std::to_string(data->FishingPowerRequired) + ", the best upgrade gives " +
                                           std::to_string(bestPower));
         }
+        if (observer.SitesCost() > earnable)
+            result.deadEnds.push_back("the sites cost " + std::to_string(observer.SitesCost()) +
+                                      ", more than the level can ever earn (" + UpgradeScreen::FormatNumber(earnable) +
+                                      ")");
         for (const UpgradeData* kind : table->UpgradeData) {
             if (!kind) continue;
             for (int l = 1; l <= static_cast<int>(kind->SpecifiedUpgrades.size()); ++l)
