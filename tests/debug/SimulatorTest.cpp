@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "debug/SimulateCommand.h"
@@ -21,6 +23,10 @@ using Corvale::Brinholt::Simulator;
 class EveryLevel : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EveryLevel, IsWonByTheGreedyBotInThreeToFifteenMinutesWithoutDeadEnds) {
+#ifdef BRINHOLT_SANITIZED
+    GTEST_SKIP() << "a whole level takes 30-60 s under the sanitizers; the short run below covers the "
+                    "simulator there, and this test runs in the normal build";
+#endif
     Corvale::Brinholt::GameTypes::RegisterAll();
     Simulator::Settings s;
     s.assetDir = BRINHOLT_ASSET_DIR;
@@ -32,6 +38,31 @@ TEST_P(EveryLevel, IsWonByTheGreedyBotInThreeToFifteenMinutesWithoutDeadEnds) {
     EXPECT_GE(run.winTime, 180) << milestones;
     EXPECT_TRUE(SimulationReport::LevelDeadEnds({run}).empty())
         << SimulationReport::LevelDeadEnds({run}).front() << "\n" << milestones;
+}
+
+// The first two game minutes of Level 1: the bot sails, catches and sells (its first sale comes at
+// about 1.2 minutes), and the report's files and summary row are written.
+TEST(Simulator, PlaysTheStartOfALevelAndWritesItsReport) {
+    Corvale::Brinholt::GameTypes::RegisterAll();
+    Simulator::Settings s;
+    s.assetDir = BRINHOLT_ASSET_DIR;
+    s.minutes = 2;
+    auto run = Simulator::Run(s, "Level1", SimulationBot::Kind::Greedy, 7);
+    EXPECT_FALSE(run.won);
+    EXPECT_NEAR(run.gameSeconds, 120, 1);
+    ASSERT_FALSE(run.samples.empty());
+    EXPECT_GT(run.samples.back().currency + run.sitesBuilt, 0) << "nothing earned in two minutes";
+    bool sold = false;
+    for (auto& e : run.events) sold |= e.kind == "sale";
+    EXPECT_TRUE(sold);
+    EXPECT_EQ(run.sitesTotal, 4);
+
+    const auto dir = std::filesystem::temp_directory_path() / ("simulation-test-" + std::to_string(::getpid()));
+    std::string error;
+    ASSERT_TRUE(SimulationReport::WriteLevel(dir.string(), {run}, error)) << error;
+    for (const char* f : {"report.md", "events.csv", "samples.csv"}) EXPECT_TRUE(std::filesystem::exists(dir / f)) << f;
+    EXPECT_NE(SimulationReport::SummaryTable({{run}}).find("| Level1 | not won |"), std::string::npos);
+    std::filesystem::remove_all(dir);
 }
 
 std::vector<std::string> Levels() {
