@@ -10,6 +10,7 @@ PACKAGES=(
   sox
   xvfb xauth mesa-utils libgl1-mesa-dri fonts-dejavu-core
   clang-14 libclang-rt-14-dev libfuzzer-14-dev clang-format-14
+  python3-matplotlib
 )
 
 missing=()

@@ -4,11 +4,16 @@
 
 #include "debug/LevelDebugKeys.h"
 #include "GameTypes.h"
+#include "debug/SimulateCommand.h"
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "simulate") {
+        Corvale::Brinholt::GameTypes::RegisterAll();
+        return Corvale::Brinholt::SimulateCommand::Main({args.begin() + 1, args.end()});
+    }
     std::string error;
     auto options = Platform::ParseArguments(args, error);
     if (!options) {

@@ -90,7 +90,7 @@ void PlayerBoatController::OnStart() {
     if (!isInstance_) return;
     if (const UpgradeTable* table = LevelManager::UpgradeTable())
         for (const UpgradeData* kind : table->UpgradeData)
-            if (kind) upgradeSaveData.emplace(kind->Name(), PersistentInt(kind->Name()));
+            if (kind) upgradeSaveData.emplace(kind->UpgradeName(), PersistentInt(kind->UpgradeName()));
     UpdateBoatData();
 }
 

@@ -20,7 +20,7 @@ class FishStall;
 // Makes one boat the player's boat (the first one wins; a later one removes its own component).
 // Steers the boat with the joystick every physics step unless the level is paused or the boat is
 // being moved to a point; keeps the player's upgrade levels per level scene (one persistent int
-// per upgrade kind, keyed by the kind's asset name) and turns them into the boat's numbers; answers
+// per upgrade kind, keyed by the kind's upgrade name) and turns them into the boat's numbers; answers
 // fish stalls' sale proposals and building sites' move requests.
 // The static properties need a live player's boat; without one they read false / nullptr.
 class PlayerBoatController : public BoatController {

@@ -55,6 +55,8 @@ public:
     Platform::SceneObject* Complete() const { return complete.Get(); }
     Platform::SceneObject* Incomplete() const { return incomplete.Get(); }
     Platform::SceneObject* Wave() const { return wave.Get(); }
+    // The volume the player's boat pays in (bots and tools find the place through it).
+    Platform::TriggerEventSender* BuyTrigger() const { return buyTrigger.Get(); }
 
     static void Register(Platform::TypeRegistry& r);
 

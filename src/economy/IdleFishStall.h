@@ -31,6 +31,8 @@ public:
     // The waiting fish, oldest first.
     const std::vector<Platform::Ref<Platform::SceneObject>>& FishList() const { return fishList; }
     float FishTimer() const { return fishTimer; }
+    float FishInterval() const { return fishInterval; }
+    const Platform::TemplateRef& CollectableFishTemplate() const { return collectableFishTemplate; }
 
     // The circle the player's boat enters (bots and tools find the place through it).
     Platform::TriggerEventSender* InteractionCircle() const { return interactionCircle.Get(); }

@@ -15,6 +15,7 @@ UpgradeLevelData UpgradeData::GetUpgrade(int level) const {
 
 void UpgradeData::Register(Platform::TypeRegistry& r) {
     r.AddAsset<UpgradeData>("UpgradeData")
+        .Field("Kind", &UpgradeData::Kind)
         .Field("SpecifiedUpgrades", &UpgradeData::SpecifiedUpgrades)
         .Field("UnspecifiedAttributeMultiplier", &UpgradeData::UnspecifiedAttributeMultiplier)
         .Field("UnspecifiedCostMultiplier", &UpgradeData::UnspecifiedCostMultiplier);

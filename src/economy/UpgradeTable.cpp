@@ -6,7 +6,7 @@ namespace Corvale::Brinholt {
 
 const UpgradeData* UpgradeTable::GetUpgradeData(const std::string& name) const {
     for (const Brinholt::UpgradeData* kind : UpgradeData)
-        if (kind && kind->Name() == name) return kind;
+        if (kind && kind->UpgradeName() == name) return kind;
     return nullptr;
 }
 

@@ -17,7 +17,8 @@ class UpgradeTable : public Platform::DataAsset {
 public:
     std::vector<const Brinholt::UpgradeData*> UpgradeData;
 
-    // The first kind, in array order, whose asset name equals `name` exactly; nullptr when none.
+    // The first kind, in array order, whose upgrade name (UpgradeData::UpgradeName) equals `name`
+    // exactly; nullptr when none.
     const Brinholt::UpgradeData* GetUpgradeData(const std::string& name) const;
 
     static void Register(Platform::TypeRegistry& r);

@@ -46,4 +46,13 @@ TEST_F(UpgradeTables, KindsAreFoundByExactNameFirstEntryWins) {
     UpgradeTable twins;
     twins.UpgradeData = {nullptr, &first, &second};
     EXPECT_EQ(twins.GetUpgradeData("Twin"), &first);
+
+    // A level's own asset for a kind answers to the kind it names, not to its file's name.
+    UpgradeData own;
+    own.SetName("Level9CargoCapacity");
+    own.Kind = "CargoCapacity";
+    UpgradeTable level;
+    level.UpgradeData = {&own};
+    EXPECT_EQ(level.GetUpgradeData("CargoCapacity"), &own);
+    EXPECT_EQ(level.GetUpgradeData("Level9CargoCapacity"), nullptr);
 }
