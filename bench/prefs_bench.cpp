@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Log.h"
-#include "platform/PreferencesStore.h"
+#include "platform/core/Log.h"
+#include "platform/core/PreferencesStore.h"
 
 using Platform::PreferencesStore;
 

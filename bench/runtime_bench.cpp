@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/StaticEvent.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/StaticEvent.h"
 #include "utils/GenericCoroutines.h"
 
 using namespace Platform;

@@ -7,7 +7,7 @@
 
 #include "FuzzSupport.h"
 #include "flow/ChapterDB.h"
-#include "platform/AuthoringError.h"
+#include "platform/core/AuthoringError.h"
 
 using Corvale::Brinholt::MultisceneLevelManagement::ChapterDB;
 

@@ -2,7 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "FuzzSupport.h"
-#include "platform/AuthoringError.h"
+#include "platform/core/AuthoringError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fuzzing::FuzzEngine();

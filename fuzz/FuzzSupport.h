@@ -7,11 +7,11 @@
 #include <memory>
 #include <string_view>
 
-#include "flow/GameTypes.h"
-#include "platform/Assets.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/PlatformTypes.h"
+#include "GameTypes.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/app/PlatformTypes.h"
 
 namespace Fuzzing {
 

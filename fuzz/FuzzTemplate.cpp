@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "FuzzSupport.h"
-#include "platform/AuthoringError.h"
-#include "platform/SceneLoader.h"
+#include "platform/core/AuthoringError.h"
+#include "platform/core/SceneLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Platform::Engine& engine = Fuzzing::FuzzEngine();

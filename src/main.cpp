@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "GameTypes.h"
 #include "debug/LevelDebugKeys.h"
 #include "debug/SimulateCommand.h"
-#include "flow/GameTypes.h"
-#include "platform/Application.h"
-#include "platform/Log.h"
+#include "platform/app/Application.h"
+#include "platform/core/Log.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

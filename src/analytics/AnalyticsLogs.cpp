@@ -4,9 +4,9 @@
 
 #include "flow/GameManager.h"
 #include "flow/SplashScreenController.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/analytics/Analytics.h"
 #include "ui/TapToPlay.h"
 

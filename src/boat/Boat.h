@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "boat/BoatData.h"
-#include "platform/Component.h"
-#include "platform/Quaternion.h"
-#include "platform/Ref.h"
-#include "platform/StaticEvent.h"
-#include "platform/Template.h"
-#include "platform/Vector2.h"
-#include "platform/Vector3.h"
+#include "platform/core/Component.h"
+#include "platform/core/Quaternion.h"
+#include "platform/core/Ref.h"
+#include "platform/core/StaticEvent.h"
+#include "platform/core/Template.h"
+#include "platform/core/Vector2.h"
+#include "platform/core/Vector3.h"
 
 namespace Platform {
 class Animator;

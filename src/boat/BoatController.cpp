@@ -1,8 +1,8 @@
 #include "boat/BoatController.h"
 
 #include "boat/Boat.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace Corvale::Brinholt {
 

@@ -1,7 +1,7 @@
 #include "boat/BoatData.h"
 
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace Corvale::Brinholt {
 

@@ -3,8 +3,8 @@
 #include "economy/BuildingBuyer.h"
 #include "economy/CutsceneEvents.h"
 #include "fishing/FishDetector.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/camera/CameraRig.h"
 
 namespace Corvale::Brinholt {

@@ -1,8 +1,8 @@
 #pragma once
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/StaticEvent.h"
-#include "platform/Vector2.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/StaticEvent.h"
+#include "platform/core/Vector2.h"
 #include "platform/input/OnScreenJoystick.h"
 
 namespace Platform {

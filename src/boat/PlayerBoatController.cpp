@@ -12,11 +12,11 @@
 #include "economy/UpgradeTable.h"
 #include "fishing/Fishermen.h"
 #include "flow/LevelManager.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/MathUtil.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/MathUtil.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "utils/GenericCoroutines.h"
 
 namespace Corvale::Brinholt {

@@ -5,7 +5,7 @@
 
 #include "boat/BoatController.h"
 #include "flow/PersistentInt.h"
-#include "platform/StaticEvent.h"
+#include "platform/core/StaticEvent.h"
 
 namespace Platform {
 class SceneObject;

@@ -1,10 +1,10 @@
 #include "boat/PlayerCharacterController.h"
 
 #include "boat/JoystickInputManager.h"
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/anim/Animator.h"
-#include "platform/Transform.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 

@@ -3,12 +3,12 @@
 #include <functional>
 #include <string>
 
-#include "platform/Application.h"
-#include "platform/Engine.h"
-#include "platform/Preferences.h"
-#include "platform/SceneObject.h"
-#include "platform/SystemInfo.h"
-#include "platform/TypeRegistry.h"
+#include "platform/app/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Preferences.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/SystemInfo.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextLabel.h"
 

@@ -6,12 +6,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Color.h"
-#include "platform/Component.h"
-#include "platform/Log.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
-#include "platform/Vector3.h"
+#include "platform/core/Color.h"
+#include "platform/core/Component.h"
+#include "platform/core/Log.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Vector3.h"
 
 namespace Platform {
 class Button;

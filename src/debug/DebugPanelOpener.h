@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "platform/AuthoredEvent.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/core/AuthoredEvent.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 namespace Platform {
 class SceneObject;

@@ -1,8 +1,8 @@
 #include "debug/Draggable.h"
 
 #include "debug/PointerDrag.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace CorvaleUtils {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Component.h"
-#include "platform/Vector3.h"
+#include "platform/core/Component.h"
+#include "platform/core/Vector3.h"
 
 namespace Platform {
 class TypeRegistry;

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <functional>
 
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/ui/TextLabel.h"
 
 namespace CorvaleUtils {

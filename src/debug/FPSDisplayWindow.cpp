@@ -1,8 +1,8 @@
 #include "debug/FPSDisplayWindow.h"
 
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace CorvaleUtils {
 

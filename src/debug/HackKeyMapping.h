@@ -2,7 +2,7 @@
 #include <string>
 
 #include "debug/Hack.h"
-#include "platform/FieldCodec.h"
+#include "platform/core/FieldCodec.h"
 
 namespace Platform {
 class TypeRegistry;

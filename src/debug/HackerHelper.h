@@ -3,8 +3,8 @@
 
 #include "debug/Hack.h"
 #include "debug/HackKeyMapping.h"
-#include "platform/Component.h"
-#include "platform/StaticEvent.h"
+#include "platform/core/Component.h"
+#include "platform/core/StaticEvent.h"
 
 namespace Corvale::Brinholt {
 

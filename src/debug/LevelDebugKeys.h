@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/DebugKeys.h"
+#include "platform/app/DebugKeys.h"
 
 namespace Corvale::Brinholt {
 

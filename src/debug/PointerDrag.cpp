@@ -1,6 +1,6 @@
 #include "debug/PointerDrag.h"
 
-#include "platform/Transform.h"
+#include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 
 namespace CorvaleUtils {

@@ -1,8 +1,8 @@
 #include "economy/BoatWorkshop.h"
 
 #include "economy/UpgradeScreen.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/TriggerEventSender.h"

@@ -4,10 +4,10 @@
 
 #include "economy/BuildingState.h"
 #include "flow/PersistentInt.h"
-#include "platform/AuthoredEvent.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/StaticEvent.h"
+#include "platform/core/AuthoredEvent.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/StaticEvent.h"
 
 namespace Platform {
 class Collider;

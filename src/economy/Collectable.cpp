@@ -1,9 +1,9 @@
 #include "economy/Collectable.h"
 
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
-#include "platform/Transform.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
 #include "utils/GenericCoroutines.h"

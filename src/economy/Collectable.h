@@ -1,8 +1,8 @@
 #pragma once
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/StaticEvent.h"
-#include "platform/Vector3.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/StaticEvent.h"
+#include "platform/core/Vector3.h"
 #include "platform/physics/ITriggerListener.h"
 
 namespace Platform {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "debug/HackerHelper.h"
-#include "platform/Log.h"
-#include "platform/Preferences.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/core/Preferences.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace Corvale::Brinholt {
 

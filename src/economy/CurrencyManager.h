@@ -1,8 +1,8 @@
 #pragma once
 #include "debug/Hack.h"
 #include "economy/BaseInstance.h"
-#include "platform/StaticEvent.h"
-#include "platform/Vector3.h"
+#include "platform/core/StaticEvent.h"
+#include "platform/core/Vector3.h"
 
 namespace Platform {
 class TypeRegistry;

@@ -1,8 +1,8 @@
 #include "economy/CutsceneEvents.h"
 
 #include "flow/LevelManager.h"
-#include "platform/Engine.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace Corvale::Brinholt {
 

@@ -2,9 +2,9 @@
 #include <vector>
 
 #include "economy/Building.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
-#include "platform/StaticEvent.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+#include "platform/core/StaticEvent.h"
 
 namespace Platform {
 class Animator;

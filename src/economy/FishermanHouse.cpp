@@ -1,9 +1,9 @@
 #include "economy/FishermanHouse.h"
 
 #include "boat/PlayerBoatController.h"
-#include "platform/Transform.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Transform.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "utils/GenericCoroutines.h"
 
 namespace Corvale::Brinholt {

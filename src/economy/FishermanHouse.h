@@ -1,6 +1,6 @@
 #pragma once
 #include "economy/Building.h"
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 
 namespace Platform {
 class Transform;

@@ -2,11 +2,11 @@
 #include <vector>
 
 #include "economy/Building.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
-#include "platform/StaticEvent.h"
-#include "platform/Template.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+#include "platform/core/StaticEvent.h"
+#include "platform/core/Template.h"
 
 namespace Platform {
 class Collider;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "economy/UpgradeLevelData.h"
-#include "platform/DataAsset.h"
+#include "platform/core/DataAsset.h"
 
 namespace Corvale::Brinholt {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/FieldCodec.h"
+#include "platform/core/FieldCodec.h"
 
 namespace Platform {
 class TypeRegistry;

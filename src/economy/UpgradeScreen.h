@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/FieldCodec.h"
-#include "platform/Ref.h"
-#include "platform/StaticEvent.h"
+#include "platform/core/FieldCodec.h"
+#include "platform/core/Ref.h"
+#include "platform/core/StaticEvent.h"
 #include "ui/ScreenUI.h"
 
 namespace Platform {

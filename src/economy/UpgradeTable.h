@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "economy/UpgradeData.h"
-#include "platform/DataAsset.h"
+#include "platform/core/DataAsset.h"
 
 namespace Platform {
 class TypeRegistry;

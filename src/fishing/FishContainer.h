@@ -6,14 +6,14 @@
 
 #include "fishing/StackType.h"
 #include "flow/PersistentString.h"
-#include "platform/Component.h"
-#include "platform/Quaternion.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
-#include "platform/StaticEvent.h"
-#include "platform/Vector2Int.h"
-#include "platform/Vector3.h"
-#include "platform/Vector3Int.h"
+#include "platform/core/Component.h"
+#include "platform/core/Quaternion.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+#include "platform/core/StaticEvent.h"
+#include "platform/core/Vector2Int.h"
+#include "platform/core/Vector3.h"
+#include "platform/core/Vector3Int.h"
 #include "platform/anim/AnimationCurve.h"
 
 namespace Platform {

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/DataAsset.h"
-#include "platform/Template.h"
+#include "platform/core/DataAsset.h"
+#include "platform/core/Template.h"
 
 namespace Platform {
 class TypeRegistry;

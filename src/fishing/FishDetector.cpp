@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "fishing/FishContainer.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider.h"
 
 namespace Corvale::Brinholt {

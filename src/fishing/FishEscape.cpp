@@ -8,10 +8,10 @@
 #include "fishing/SplineControllerRB.h"
 #include "flow/LevelManager.h"
 #include "flow/SceneObjectExtensions.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/physics/RigidBody.h"
 
 namespace Corvale::Brinholt {

@@ -1,9 +1,9 @@
 #include "fishing/FishLine.h"
 
-#include "platform/Transform.h"
+#include "platform/core/Transform.h"
 #include "platform/render/LineRenderer.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace Corvale::Brinholt {
 

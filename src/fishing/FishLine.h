@@ -1,8 +1,8 @@
 #pragma once
-#include "platform/AuthoredEvent.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/Vector3.h"
+#include "platform/core/AuthoredEvent.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Vector3.h"
 
 namespace Platform {
 class LineRenderer;

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "flow/PersistentInt.h"
-#include "platform/AddressedEvent.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/StaticEvent.h"
-#include "platform/Template.h"
+#include "platform/core/AddressedEvent.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/StaticEvent.h"
+#include "platform/core/Template.h"
 
 namespace Platform {
 class Animator;

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 
-#include "platform/SceneObject.h"
-#include "platform/Transform.h"
-#include "platform/Time.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/spline/SplinePath.h"
 

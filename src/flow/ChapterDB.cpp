@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace Corvale::Brinholt::MultisceneLevelManagement {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "flow/Chapter.h"
-#include "platform/DataAsset.h"
+#include "platform/core/DataAsset.h"
 
 namespace Corvale::Brinholt::MultisceneLevelManagement {
 

@@ -1,6 +1,6 @@
 #include "flow/ChapterSlot.h"
 
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace Corvale::Brinholt::MultisceneLevelManagement {
 

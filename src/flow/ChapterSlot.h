@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/FieldCodec.h"
+#include "platform/core/FieldCodec.h"
 
 namespace Platform {
 class TypeRegistry;

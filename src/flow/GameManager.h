@@ -2,9 +2,9 @@
 #include <string>
 
 #include "flow/ChapterDB.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/StaticEvent.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/StaticEvent.h"
 
 namespace Platform {
 class SceneObject;

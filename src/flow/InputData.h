@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/DataAsset.h"
+#include "platform/core/DataAsset.h"
 
 namespace Platform {
 class TypeRegistry;

@@ -1,9 +1,9 @@
 #include "flow/LevelManager.h"
 
 #include "flow/GameManager.h"
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "ui/TapToPlay.h"
 
 namespace Corvale::Brinholt {

@@ -1,10 +1,10 @@
 #pragma once
 #include "economy/UpgradeTable.h"
 #include "flow/LevelDesign.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
-#include "platform/StaticEvent.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+#include "platform/core/StaticEvent.h"
 
 namespace Platform {
 class SceneObject;

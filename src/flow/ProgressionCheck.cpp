@@ -6,8 +6,8 @@
 
 #include "flow/ChapterDB.h"
 #include "flow/LevelManager.h"
-#include "platform/Assets.h"
-#include "platform/AuthoringError.h"
+#include "platform/core/Assets.h"
+#include "platform/core/AuthoringError.h"
 
 namespace Corvale::Brinholt::MultisceneLevelManagement {
 

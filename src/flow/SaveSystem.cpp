@@ -1,7 +1,7 @@
 #include "flow/SaveSystem.h"
 
-#include "platform/Engine.h"
-#include "platform/Preferences.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Preferences.h"
 
 namespace Corvale::Brinholt {
 

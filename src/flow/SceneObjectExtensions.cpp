@@ -4,11 +4,11 @@
 #include <map>
 #include <vector>
 
-#include "platform/Log.h"
-#include "platform/Ref.h"
-#include "platform/Scene.h"
-#include "platform/SceneObject.h"
-#include "platform/Utf8.h"
+#include "platform/core/Log.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Utf8.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "flow/SplashLogo.h"
 
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/ui/CanvasGroup.h"
 #include "utils/GenericCoroutines.h"
 

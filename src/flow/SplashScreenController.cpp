@@ -1,9 +1,9 @@
 #include "flow/SplashScreenController.h"
 
 #include "flow/SplashLogo.h"
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "utils/GenericCoroutines.h"
 
 namespace Corvale::Brinholt {

@@ -1,9 +1,9 @@
 #include "ui/BuildingTutorial.h"
 
 #include "economy/Building.h"
-#include "platform/SceneObject.h"
-#include "platform/Engine.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace Corvale::Brinholt {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "economy/Collectable.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/anim/Animator.h"
 #include "platform/ui/TextLabel.h"
 

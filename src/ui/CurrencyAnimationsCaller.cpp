@@ -3,8 +3,8 @@
 #include "economy/BuildingBuyer.h"
 #include "economy/FishStall.h"
 #include "economy/UpgradeScreen.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/anim/Animator.h"
 
 namespace Corvale::Brinholt {

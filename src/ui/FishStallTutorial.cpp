@@ -2,9 +2,9 @@
 
 #include "economy/FishStall.h"
 #include "flow/SceneObjectExtensions.h"
-#include "platform/SceneObject.h"
-#include "platform/Engine.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace Corvale::Brinholt {
 

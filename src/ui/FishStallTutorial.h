@@ -2,8 +2,8 @@
 #include <memory>
 
 #include "flow/PersistentBool.h"
-#include "platform/AuthoredEvent.h"
-#include "platform/Component.h"
+#include "platform/core/AuthoredEvent.h"
+#include "platform/core/Component.h"
 
 namespace Platform {
 class Transform;

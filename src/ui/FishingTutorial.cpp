@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "fishing/Fish.h"
-#include "platform/SceneObject.h"
-#include "platform/Engine.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace Corvale::Brinholt {
 

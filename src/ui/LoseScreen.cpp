@@ -2,7 +2,7 @@
 
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace Corvale::Brinholt {
 

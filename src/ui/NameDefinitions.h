@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FieldCodec.h"
+#include "platform/core/FieldCodec.h"
 #include "ui/Country.h"
 
 namespace Platform {

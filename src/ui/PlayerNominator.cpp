@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/SceneObject.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/ui/TextLabel.h"
 
 namespace Corvale::Brinholt {

@@ -5,8 +5,8 @@
 
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/ui/TextLabel.h"
 #include "ui/ProgressBarController.h"
 #include "ui/ProgressionIcon.h"

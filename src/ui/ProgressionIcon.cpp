@@ -1,7 +1,7 @@
 #include "ui/ProgressionIcon.h"
 
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/ui/Image.h"
 
 namespace Corvale::Brinholt {

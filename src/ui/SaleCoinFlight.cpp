@@ -4,9 +4,9 @@
 #include "economy/FishStall.h"
 #include "fishing/Fish.h"
 #include "fishing/FishData.h"
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace Corvale::Brinholt::CoinUI {
 

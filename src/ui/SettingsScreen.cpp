@@ -1,9 +1,9 @@
 #include "ui/SettingsScreen.h"
 
 #include "flow/LevelManager.h"
-#include "platform/PlayerSettings.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/PlayerSettings.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Color.h"
-#include "platform/Ref.h"
+#include "platform/core/Color.h"
+#include "platform/core/Ref.h"
 #include "ui/ScreenUI.h"
 
 namespace Platform {

@@ -1,7 +1,7 @@
 #include "ui/TapToPlay.h"
 
 #include "flow/LevelManager.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 #include "utils/TouchHandler2D.h"
 
 namespace Corvale::Brinholt {

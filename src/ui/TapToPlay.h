@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/StaticEvent.h"
+#include "platform/core/StaticEvent.h"
 #include "ui/ScreenUI.h"
 
 namespace Corvale::Brinholt {

@@ -1,7 +1,7 @@
 #include "ui/TutorialPanel.h"
 
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/anim/Animator.h"
 
 namespace Corvale::Brinholt {

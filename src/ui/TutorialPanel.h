@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 #include "ui/ScreenUI.h"
 
 namespace Platform {

@@ -1,7 +1,7 @@
 #include "ui/WinScreen.h"
 
 #include "flow/LevelManager.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace Corvale::Brinholt {
 

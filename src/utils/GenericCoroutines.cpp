@@ -1,7 +1,7 @@
 #include "utils/GenericCoroutines.h"
 
-#include "platform/MathUtil.h"
-#include "platform/Time.h"
+#include "platform/core/MathUtil.h"
+#include "platform/core/Time.h"
 
 namespace CorvaleResources::CorvaleUtils {
 

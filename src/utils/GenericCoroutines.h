@@ -2,9 +2,9 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Routine.h"
-#include "platform/Transform.h"
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Transform.h"
 
 namespace CorvaleResources::CorvaleUtils {
 

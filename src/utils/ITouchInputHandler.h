@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Vector2.h"
+#include "platform/core/Vector2.h"
 
 namespace CorvaleResources::CorvaleUtils {
 

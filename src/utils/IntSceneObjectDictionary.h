@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Ref.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
 #include "utils/SerializableDictionary.h"
 
 namespace CorvaleResources::CorvaleUtils {

@@ -1,8 +1,8 @@
 #include "utils/MultiImageButton.h"
 
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/ui/Graphic.h"
 
 namespace CorvaleResources::CorvaleUtils {

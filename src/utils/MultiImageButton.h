@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/Color.h"
-#include "platform/Ref.h"
+#include "platform/core/Color.h"
+#include "platform/core/Ref.h"
 #include "platform/ui/Button.h"
 
 namespace Platform {

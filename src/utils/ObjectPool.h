@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/FieldCodec.h"
-#include "platform/Quaternion.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
-#include "platform/Template.h"
-#include "platform/Vector3.h"
+#include "platform/core/Component.h"
+#include "platform/core/FieldCodec.h"
+#include "platform/core/Quaternion.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Template.h"
+#include "platform/core/Vector3.h"
 
 namespace Platform {
 class SceneObject;

@@ -1,7 +1,7 @@
 #include "utils/PoolObjectDeactivationCaller.h"
 
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "utils/ObjectPool.h"
 
 namespace CorvaleResources::CorvaleUtils {

@@ -1,7 +1,7 @@
 #include "utils/PositionConstraintExtensions.h"
 
-#include "platform/PositionConstraint.h"
-#include "platform/Transform.h"
+#include "platform/core/PositionConstraint.h"
+#include "platform/core/Transform.h"
 
 void PositionConstraintExtensions::SetConstraint(Platform::PositionConstraint* posConstraint,
                                                  Platform::Transform* newTransform, Platform::Vector3 offset) {

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Vector3.h"
+#include "platform/core/Vector3.h"
 
 namespace Platform {
 class PositionConstraint;

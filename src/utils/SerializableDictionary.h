@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/SerializableDictionaryBase.h"
+#include "platform/core/SerializableDictionaryBase.h"
 
 namespace CorvaleResources::CorvaleUtils {
 

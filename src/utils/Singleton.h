@@ -7,8 +7,8 @@
 #include <string>
 #include <typeinfo>
 
-#include "platform/Engine.h"
-#include "platform/Ref.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Ref.h"
 
 namespace CorvaleResources::CorvaleUtils {
 

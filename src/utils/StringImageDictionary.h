@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 #include "platform/ui/Image.h"
 #include "utils/SerializableDictionary.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "platform/Ref.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
 #include "utils/SerializableDictionary.h"
 
 namespace CorvaleResources::CorvaleUtils {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "platform/SceneObject.h"
-#include "platform/Ref.h"
-#include "platform/Time.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Time.h"
 #include "platform/ui/TextLabel.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Routine.h"
+#include "platform/core/Routine.h"
 
 namespace Platform {
 class TextLabel;

@@ -1,7 +1,7 @@
 #include "utils/TouchHandler2D.h"
 
-#include "platform/Time.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
 #include "utils/TouchInput2D.h"
 
 namespace CorvaleResources::CorvaleUtils {

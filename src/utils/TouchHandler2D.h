@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/Component.h"
-#include "platform/StaticEvent.h"
-#include "platform/Vector2.h"
+#include "platform/core/Component.h"
+#include "platform/core/StaticEvent.h"
+#include "platform/core/Vector2.h"
 
 namespace Platform {
 class TypeRegistry;

@@ -1,8 +1,8 @@
 #include "utils/TouchInput2D.h"
 
-#include "platform/Engine.h"
-#include "platform/Time.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/input/Input.h"
 
 namespace CorvaleResources::CorvaleUtils {

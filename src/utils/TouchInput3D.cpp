@@ -3,9 +3,9 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 
-#include "platform/Engine.h"
-#include "platform/Time.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/input/Input.h"
 
 namespace CorvaleResources::CorvaleUtils {

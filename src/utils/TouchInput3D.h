@@ -2,11 +2,11 @@
 #include <functional>
 #include <optional>
 
-#include "platform/Component.h"
-#include "platform/OwnedStaticEvent.h"
-#include "platform/Ref.h"
-#include "platform/Vector2.h"
-#include "platform/Vector3.h"
+#include "platform/core/Component.h"
+#include "platform/core/OwnedStaticEvent.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Vector2.h"
+#include "platform/core/Vector3.h"
 #include "utils/ITouchInputHandler.h"
 
 namespace Platform {

@@ -1,9 +1,9 @@
 #include "utils/TransformExtensions.h"
 
-#include "platform/MathUtil.h"
-#include "platform/Ref.h"
-#include "platform/Time.h"
-#include "platform/Transform.h"
+#include "platform/core/MathUtil.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 
 using Platform::Quaternion;
 using Platform::Ref;

@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/Quaternion.h"
-#include "platform/Routine.h"
-#include "platform/Vector3.h"
+#include "platform/core/Quaternion.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Vector3.h"
 
 namespace Platform {
 class Transform;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/Random.h"
+#include "platform/core/Random.h"
 
 float Vector2Extensions::RandomFloatMinMax(Platform::Vector2 minMax) { return Platform::Random::Range(minMax.x, minMax.y); }
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Vector2.h"
-#include "platform/Vector3.h"
+#include "platform/core/Vector2.h"
+#include "platform/core/Vector3.h"
 
 // Operations on 2D vectors.
 class Vector2Extensions {

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Vector2Int.h"
+#include "platform/core/Vector2Int.h"
 
 // Operations on whole-number 2D vectors.
 class Vector2IntExtensions {

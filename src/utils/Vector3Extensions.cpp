@@ -1,6 +1,6 @@
 #include "utils/Vector3Extensions.h"
 
-#include "platform/MathUtil.h"
+#include "platform/core/MathUtil.h"
 #include "utils/Vector2Extensions.h"
 
 using Platform::MathUtil;

@@ -3,7 +3,7 @@
 #include "economy/BuildingBuyer.h"
 #include "economy/CutsceneEvents.h"
 #include "fishing/FishDetector.h"
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/camera/CameraRig.h"
 #include "support/EngineFixture.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "boat/JoystickInputManager.h"
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/input/InputScript.h"
 #include "support/InputFixture.h"
 

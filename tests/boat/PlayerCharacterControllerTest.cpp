@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Assets.h"
+#include "platform/core/Assets.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 

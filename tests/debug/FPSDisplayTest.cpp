@@ -2,7 +2,7 @@
 
 #include "debug/FPSDisplay.h"
 #include "debug/FPSDisplayWindow.h"
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/ui/TextLabel.h"
 #include "support/EngineFixture.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "debug/LevelDebugKeys.h"
-#include "flow/GameTypes.h"
-#include "platform/TypeRegistry.h"
+#include "GameTypes.h"
+#include "platform/core/TypeRegistry.h"
 
 using namespace Platform;
 

@@ -3,7 +3,7 @@
 
 #include "debug/HackerHelper.h"
 #include "economy/CurrencyManager.h"
-#include "platform/Preferences.h"
+#include "platform/core/Preferences.h"
 #include "support/InputFixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "economy/UpgradeTable.h"
-#include "platform/Assets.h"
+#include "platform/core/Assets.h"
 #include "support/EngineFixture.h"
 
 using namespace Corvale::Brinholt;

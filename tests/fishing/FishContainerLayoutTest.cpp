@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fishing/FishContainer.h"
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
 #include "support/EngineFixture.h"
 
 using namespace Corvale::Brinholt;

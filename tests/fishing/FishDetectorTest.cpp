@@ -2,8 +2,8 @@
 
 #include "fishing/FishContainer.h"
 #include "fishing/FishDetector.h"
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
 #include "support/EngineFixture.h"
 
 using namespace Corvale::Brinholt;

@@ -7,8 +7,8 @@
 #include "fishing/Fishermen.h"
 #include "flow/PersistentInt.h"
 #include "flow/SceneObjectExtensions.h"
-#include "platform/Engine.h"
-#include "platform/Transform.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "support/EngineFixture.h"
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "fishing/SplineControllerRB.h"
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
-#include "platform/Transform.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/spline/SplinePath.h"

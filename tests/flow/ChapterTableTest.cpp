@@ -8,7 +8,7 @@
 #include "flow/ChapterDB.h"
 #include "flow/FlowTestSupport.h"
 #include "flow/ProgressionCheck.h"
-#include "platform/Assets.h"
+#include "platform/core/Assets.h"
 
 using namespace Platform;
 using namespace FlowTesting;

@@ -6,9 +6,9 @@
 
 #include "flow/FlowTestSupport.h"
 #include "flow/SaveSystem.h"
-#include "platform/Application.h"
-#include "platform/PreferencesStore.h"
-#include "platform/Random.h"
+#include "platform/app/Application.h"
+#include "platform/core/PreferencesStore.h"
+#include "platform/core/Random.h"
 
 using namespace Platform;
 using namespace FlowTesting;

@@ -21,9 +21,9 @@
 #include <thread>
 
 #include "flow/ChapterDB.h"
-#include "flow/GameTypes.h"
-#include "platform/Assets.h"
-#include "platform/PreferencesStore.h"
+#include "GameTypes.h"
+#include "platform/core/Assets.h"
+#include "platform/core/PreferencesStore.h"
 #include "support/EngineFixture.h"
 
 using Corvale::Brinholt::MultisceneLevelManagement::ChapterDB;

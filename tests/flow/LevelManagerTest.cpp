@@ -3,7 +3,7 @@
 #include "flow/FlowTestSupport.h"
 #include "flow/LevelDesign.h"
 #include "flow/SaveSystem.h"
-#include "platform/BuildList.h"
+#include "platform/core/BuildList.h"
 
 using namespace Platform;
 using namespace FlowTesting;

@@ -6,7 +6,7 @@
 #include "flow/PersistentString.h"
 #include "flow/SaveSystem.h"
 #include "flow/SceneObjectExtensions.h"
-#include "platform/Preferences.h"
+#include "platform/core/Preferences.h"
 #include "support/EngineFixture.h"
 
 using namespace Corvale::Brinholt;

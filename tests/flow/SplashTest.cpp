@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/FlowTestSupport.h"
-#include "platform/Time.h"
+#include "platform/core/Time.h"
 #include "platform/ui/CanvasGroup.h"
 
 using namespace Platform;

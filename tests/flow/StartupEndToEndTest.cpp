@@ -8,7 +8,7 @@
 
 #include "flow/FlowTestSupport.h"
 #include "flow/ProgressionCheck.h"
-#include "platform/BuildList.h"
+#include "platform/core/BuildList.h"
 #include "platform/analytics/JsonLinesAnalytics.h"
 #include "platform/input/InputEvent.h"
 #include "support/InputFixture.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/AddressedEvent.h"
+#include "platform/core/AddressedEvent.h"
 
 using Platform::AddressedEvent;
 

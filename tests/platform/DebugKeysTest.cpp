@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/DebugKeys.h"
-#include "platform/TypeRegistry.h"
+#include "platform/app/DebugKeys.h"
+#include "platform/core/TypeRegistry.h"
 #include "support/InputFixture.h"
 
 using namespace Platform;

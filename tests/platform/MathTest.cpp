@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/Quaternion.h"
-#include "platform/Vector2.h"
+#include "platform/core/Quaternion.h"
+#include "platform/core/Vector2.h"
 
 using namespace Platform;
 

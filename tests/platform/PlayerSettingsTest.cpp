@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/PlayerSettings.h"
-#include "platform/Preferences.h"
+#include "platform/core/PlayerSettings.h"
+#include "platform/core/Preferences.h"
 #include "support/AudioRecording.h"
 #include "support/EngineFixture.h"
 

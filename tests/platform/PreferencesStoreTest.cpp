@@ -21,9 +21,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Log.h"
-#include "platform/Preferences.h"
-#include "platform/PreferencesStore.h"
+#include "platform/core/Log.h"
+#include "platform/core/Preferences.h"
+#include "platform/core/PreferencesStore.h"
 
 using namespace Platform;
 namespace fs = std::filesystem;

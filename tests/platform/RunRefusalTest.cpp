@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/StoreLock.h"
+#include "platform/core/StoreLock.h"
 
 namespace {
 

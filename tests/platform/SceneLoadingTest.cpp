@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/Assets.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Assets.h"
+#include "platform/core/TypeRegistry.h"
 #include "support/EngineFixture.h"
 
 using namespace Platform;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/StaticEvent.h"
+#include "platform/core/StaticEvent.h"
 
 using Platform::StaticEvent;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/SceneObject.h"
-#include "platform/Transform.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
 #include "support/EngineFixture.h"
 
 using namespace Platform;

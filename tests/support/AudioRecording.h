@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/PlayerSettings.h"
+#include "platform/core/PlayerSettings.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/RecordingAudio.h"
 #include "platform/input/Haptics.h"

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "flow/GameTypes.h"
-#include "platform/Assets.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Preferences.h"
-#include "platform/PreferencesStore.h"
+#include "GameTypes.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Preferences.h"
+#include "platform/core/PreferencesStore.h"
 
 namespace Testing {
 

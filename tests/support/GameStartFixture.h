@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/BuildList.h"
-#include "platform/Engine.h"
+#include "platform/core/BuildList.h"
+#include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "support/InputFixture.h"
 #include "ui/TapToPlay.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/StaticEvent.h"
+#include "platform/core/StaticEvent.h"
 #include "platform/input/InputEvent.h"
 #include "platform/input/InputSystem.h"
 #include "support/EngineFixture.h"

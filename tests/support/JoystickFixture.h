@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/input/OnScreenJoystick.h"
 #include "support/InputFixture.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/ui/TextLabel.h"
 #include "support/EngineFixture.h"
 #include "ui/PlayerNominator.h"

@@ -6,7 +6,7 @@
 #include "economy/Collectable.h"
 #include "economy/CurrencyManager.h"
 #include "economy/FishStall.h"
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/TextLabel.h"

@@ -6,11 +6,11 @@
 #include <regex>
 
 #include "flow/LevelManager.h"
-#include "platform/PlayerSettings.h"
-#include "platform/Preferences.h"
-#include "platform/PreferencesStore.h"
-#include "platform/SceneObject.h"
-#include "platform/Transform.h"
+#include "platform/core/PlayerSettings.h"
+#include "platform/core/Preferences.h"
+#include "platform/core/PreferencesStore.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"

@@ -3,7 +3,7 @@
 #include "economy/Building.h"
 #include "economy/FishStall.h"
 #include "fishing/Fish.h"
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/anim/Animator.h"
 #include "support/EngineFixture.h"
 #include "ui/FishStallTutorial.h"

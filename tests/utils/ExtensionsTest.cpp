@@ -5,10 +5,10 @@
 #include <set>
 #include <vector>
 
-#include "platform/PositionConstraint.h"
-#include "platform/Random.h"
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
+#include "platform/core/PositionConstraint.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 #include "support/EngineFixture.h"
 #include "utils/ICollectionExtensions.h"
 #include "utils/IListExtensions.h"

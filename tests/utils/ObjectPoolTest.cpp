@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/Assets.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Assets.h"
+#include "platform/core/SceneObject.h"
 #include "support/EngineFixture.h"
 #include "utils/ObjectPool.h"
 #include "utils/PoolObjectDeactivationCaller.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 #include "platform/input/InputEvent.h"
 #include "support/InputFixture.h"
 #include "utils/TouchHandler2D.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "platform/MathUtil.h"
+#include "platform/core/MathUtil.h"
 #include "platform/render/MeshBuilder.h"
 
 namespace Corvale::Brinholt {

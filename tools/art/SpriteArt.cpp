@@ -4,8 +4,8 @@
 #include <cmath>
 #include <functional>
 
-#include "platform/Color.h"
-#include "platform/MathUtil.h"
+#include "platform/core/Color.h"
+#include "platform/core/MathUtil.h"
 
 namespace Corvale::Brinholt {
 

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 namespace Platform {
 

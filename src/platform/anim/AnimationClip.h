@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/AuthoredEvent.h"
-#include "platform/DataAsset.h"
-#include "platform/FieldCodec.h"
+#include "platform/core/AuthoredEvent.h"
+#include "platform/core/DataAsset.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/anim/AnimationCurve.h"
 
 namespace Platform {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <map>
 
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace Platform {
 

@@ -3,8 +3,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/DataAsset.h"
-#include "platform/FieldCodec.h"
+#include "platform/core/DataAsset.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/anim/AnimationClip.h"
 
 namespace Platform {

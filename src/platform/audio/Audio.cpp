@@ -4,7 +4,7 @@
 #include <array>
 #include <map>
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "platform/audio/AudioBackend.h"
 
 namespace Platform {

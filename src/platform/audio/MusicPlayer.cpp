@@ -1,7 +1,7 @@
 #include "platform/audio/MusicPlayer.h"
 
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/audio/Audio.h"
 
 namespace Platform {

@@ -1,10 +1,10 @@
 #include "platform/audio/SoundOnEvent.h"
 
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
-#include "platform/StaticEventCatalogue.h"
-#include "platform/Transform.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/StaticEventCatalogue.h"
+#include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace Platform {
 

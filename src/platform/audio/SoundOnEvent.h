@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/AuthoredEvent.h"
+#include "platform/core/AuthoredEvent.h"
 #include "platform/audio/SoundPlayer.h"
 
 namespace Platform {

@@ -1,6 +1,6 @@
 #include "platform/audio/SoundPlayer.h"
 
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/audio/Audio.h"
 
 namespace Platform {

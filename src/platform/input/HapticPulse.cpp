@@ -1,6 +1,6 @@
 #include "platform/input/HapticPulse.h"
 
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/input/Haptics.h"
 
 namespace Platform {

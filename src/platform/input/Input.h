@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Vector2.h"
+#include "platform/core/Vector2.h"
 
 namespace Platform {
 

@@ -1,6 +1,6 @@
 #include "platform/input/InputRecorder.h"
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "platform/input/InputScript.h"
 
 namespace Platform {

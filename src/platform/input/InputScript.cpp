@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/BoundedJson.h"
+#include "platform/core/BoundedJson.h"
 #include "platform/input/GamepadButtons.h"
 #include "platform/input/KeyNames.h"
 

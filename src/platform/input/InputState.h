@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Vector2.h"
+#include "platform/core/Vector2.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputEvent.h"
 

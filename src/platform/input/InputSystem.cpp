@@ -1,6 +1,6 @@
 #include "platform/input/InputSystem.h"
 
-#include "platform/Preferences.h"
+#include "platform/core/Preferences.h"
 
 #include <SDL.h>
 
@@ -8,8 +8,8 @@
 #include <cassert>
 #include <cmath>
 
-#include "platform/Log.h"
-#include "platform/Time.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/input/GamepadButtons.h"
 #include "platform/input/InputState.h"
 #include "platform/input/KeyNames.h"

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/StaticEvent.h"
+#include "platform/core/Engine.h"
+#include "platform/core/StaticEvent.h"
 #include "platform/input/InputEvent.h"
 #include "platform/input/InputRecorder.h"
 #include "platform/input/InputScript.h"

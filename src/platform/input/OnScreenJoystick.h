@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Color.h"
-#include "platform/Component.h"
-#include "platform/StaticEvent.h"
-#include "platform/Vector2.h"
+#include "platform/core/Color.h"
+#include "platform/core/Component.h"
+#include "platform/core/StaticEvent.h"
+#include "platform/core/Vector2.h"
 
 namespace Platform {
 

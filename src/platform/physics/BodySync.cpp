@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/CacheHint.h"
-#include "platform/SceneObject.h"
-#include "platform/Transform.h"
+#include "platform/core/CacheHint.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/PhysicsWorldImpl.h"

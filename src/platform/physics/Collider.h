@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Vector3.h"
+#include "platform/core/Component.h"
+#include "platform/core/Vector3.h"
 #include "platform/physics/Bounds.h"
 
 namespace Platform {

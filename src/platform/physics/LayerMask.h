@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "platform/FieldCodec.h"
+#include "platform/core/FieldCodec.h"
 
 namespace Platform {
 

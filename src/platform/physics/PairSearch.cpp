@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "platform/CacheHint.h"
+#include "platform/core/CacheHint.h"
 
 namespace Platform::PhysicsDetail {
 

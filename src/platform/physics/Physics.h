@@ -2,7 +2,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/Vector3.h"
+#include "platform/core/Vector3.h"
 #include "platform/physics/LayerMask.h"
 
 namespace Platform {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/CacheHint.h"
+#include "platform/core/CacheHint.h"
 #include "platform/physics/BulletWorld.h"
 #include "platform/physics/PhysicsRecords.h"
 

@@ -38,9 +38,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Quaternion.h"
-#include "platform/Vector3.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Quaternion.h"
+#include "platform/core/Vector3.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/Physics.h"

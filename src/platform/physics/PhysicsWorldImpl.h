@@ -15,8 +15,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/TransformWatcher.h"
+#include "platform/core/Engine.h"
+#include "platform/core/TransformWatcher.h"
 #include "platform/physics/BulletWorld.h"
 #include "platform/physics/PairSearch.h"
 #include "platform/physics/PhysicsEntries.h"

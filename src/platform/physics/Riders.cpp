@@ -3,8 +3,8 @@
 // values (its Placement, kept with the body), without a read of the child's transform or of the
 // volume's entry. The child's transform tells the world (TransformWatcher) when its local values or
 // parent change, and the volume then follows its transform again; so does a volume that is edited.
-#include "platform/SceneObject.h"
-#include "platform/Transform.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "platform/Component.h"
-#include "platform/FieldCodec.h"
-#include "platform/Quaternion.h"
-#include "platform/Vector3.h"
+#include "platform/core/Component.h"
+#include "platform/core/FieldCodec.h"
+#include "platform/core/Quaternion.h"
+#include "platform/core/Vector3.h"
 
 namespace Platform {
 

@@ -1,6 +1,6 @@
 #include "platform/physics/ShapeTests.h"
 
-#include "platform/MathUtil.h"
+#include "platform/core/MathUtil.h"
 
 namespace Platform::PhysicsDetail {
 

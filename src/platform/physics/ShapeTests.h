@@ -4,8 +4,8 @@
 // (BulletWorld::Touching turns those into these); every other pair of shapes goes through Bullet.
 #include <cstdint>
 
-#include "platform/Quaternion.h"
-#include "platform/Vector3.h"
+#include "platform/core/Quaternion.h"
+#include "platform/core/Vector3.h"
 #include "platform/physics/PhysicsRecords.h"
 
 namespace Platform::PhysicsDetail {

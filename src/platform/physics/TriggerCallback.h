@@ -3,7 +3,7 @@
 #include <functional>
 #include <utility>
 
-#include "platform/StaticEvent.h"
+#include "platform/core/StaticEvent.h"
 
 namespace Platform {
 

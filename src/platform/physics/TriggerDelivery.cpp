@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/Component.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Component.h"
+#include "platform/core/SceneObject.h"
 #include "platform/physics/ITriggerListener.h"
 #include "platform/physics/PhysicsRecords.h"
 #include "platform/physics/TriggerEventSender.h"

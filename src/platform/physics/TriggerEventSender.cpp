@@ -1,6 +1,6 @@
 #include "platform/physics/TriggerEventSender.h"
 
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace Platform {

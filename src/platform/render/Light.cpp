@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace Platform {
 

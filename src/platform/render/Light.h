@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
-#include "platform/Color.h"
-#include "platform/Component.h"
+#include "platform/core/Color.h"
+#include "platform/core/Component.h"
 
 namespace Platform {
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "platform/Color.h"
-#include "platform/Component.h"
-#include "platform/Vector3.h"
+#include "platform/core/Color.h"
+#include "platform/core/Component.h"
+#include "platform/core/Vector3.h"
 
 namespace Platform {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Quaternion.h"
-#include "platform/Vector3.h"
+#include "platform/core/Quaternion.h"
+#include "platform/core/Vector3.h"
 
 namespace Platform {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Color.h"
-#include "platform/Vector2.h"
-#include "platform/Vector3.h"
+#include "platform/core/Color.h"
+#include "platform/core/Vector2.h"
+#include "platform/core/Vector3.h"
 #include "platform/render/MeshBounds.h"
 
 namespace Platform {

@@ -1,7 +1,7 @@
 #pragma once
 #include <cmath>
 
-#include "platform/Vector3.h"
+#include "platform/core/Vector3.h"
 
 namespace Platform {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/MathUtil.h"
+#include "platform/core/MathUtil.h"
 
 namespace Platform {
 

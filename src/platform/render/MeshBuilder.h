@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/Color.h"
-#include "platform/Quaternion.h"
+#include "platform/core/Color.h"
+#include "platform/core/Quaternion.h"
 #include "platform/render/Matrix4.h"
 #include "platform/render/Mesh.h"
 

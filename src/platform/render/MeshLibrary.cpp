@@ -5,8 +5,8 @@
 #include <map>
 #include <memory>
 
-#include "platform/GeneratedAssets.h"
-#include "platform/Log.h"
+#include "platform/core/GeneratedAssets.h"
+#include "platform/core/Log.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshFile.h"
 

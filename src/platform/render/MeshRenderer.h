@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Color.h"
-#include "platform/Component.h"
+#include "platform/core/Color.h"
+#include "platform/core/Component.h"
 #include "platform/anim/IBlendShapeTarget.h"
 #include "platform/physics/BoundsProvider.h"
 #include "platform/render/MeshBounds.h"

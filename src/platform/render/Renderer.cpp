@@ -17,9 +17,9 @@
 #include <map>
 #include <unordered_map>
 
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/JoystickDrawing.h"
 #include "platform/render/Light.h"

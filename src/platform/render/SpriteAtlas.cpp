@@ -7,8 +7,8 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
-#include "platform/GeneratedAssets.h"
-#include "platform/Log.h"
+#include "platform/core/GeneratedAssets.h"
+#include "platform/core/Log.h"
 
 namespace Platform {
 

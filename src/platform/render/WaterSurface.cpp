@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/MathUtil.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/MathUtil.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace Platform {
 

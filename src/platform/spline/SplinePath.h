@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Quaternion.h"
-#include "platform/Vector3.h"
+#include "platform/core/Component.h"
+#include "platform/core/Quaternion.h"
+#include "platform/core/Vector3.h"
 #include "platform/spline/SplineSample.h"
 
 namespace Platform {

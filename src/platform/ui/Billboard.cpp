@@ -1,8 +1,8 @@
 #include "platform/ui/Billboard.h"
 
-#include "platform/SceneObject.h"
-#include "platform/Transform.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/render/Camera.h"
 
 namespace Platform {

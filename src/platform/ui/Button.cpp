@@ -1,7 +1,7 @@
 #include "platform/ui/Button.h"
 
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/ui/Graphic.h"
 
 namespace Platform {

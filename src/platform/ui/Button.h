@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/AuthoredEvent.h"
+#include "platform/core/AuthoredEvent.h"
 #include "platform/ui/Selectable.h"
 
 namespace Platform {

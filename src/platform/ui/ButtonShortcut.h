@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "platform/AuthoredEvent.h"
-#include "platform/Component.h"
+#include "platform/core/AuthoredEvent.h"
+#include "platform/core/Component.h"
 
 namespace Platform {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteAtlas.h"
 #include "platform/ui/CanvasGroup.h"

@@ -1,7 +1,7 @@
 #include "platform/ui/CanvasGroup.h"
 
-#include "platform/MathUtil.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/MathUtil.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace Platform {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 #include "platform/anim/IAlphaTarget.h"
 
 namespace Platform {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/MathUtil.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/MathUtil.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace Platform {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "platform/ui/FontAtlas.h"
 
 namespace Platform {

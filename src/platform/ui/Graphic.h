@@ -1,8 +1,8 @@
 #pragma once
-#include "platform/Color.h"
-#include "platform/Component.h"
-#include "platform/Vector2.h"
-#include "platform/Vector3.h"
+#include "platform/core/Color.h"
+#include "platform/core/Component.h"
+#include "platform/core/Vector2.h"
+#include "platform/core/Vector3.h"
 
 namespace Platform {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Platform {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/MathUtil.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/MathUtil.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Scrollbar.h"
 

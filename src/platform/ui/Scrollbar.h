@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 #include "platform/ui/Selectable.h"
 
 namespace Platform {

@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/Color.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/core/Color.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 #include "platform/ui/PointerHandler.h"
 
 namespace Platform {

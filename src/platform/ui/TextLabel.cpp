@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/MathUtil.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/MathUtil.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteAtlas.h"
 #include "platform/ui/Canvas.h"

@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Ref.h"
-#include "platform/Vector2.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Vector2.h"
 
 namespace Platform {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/AuthoringError.h"
-#include "platform/LoadContext.h"
+#include "platform/core/AuthoringError.h"
+#include "platform/core/LoadContext.h"
 #include "platform/anim/AnimationCurve.h"
 
 using namespace Platform;

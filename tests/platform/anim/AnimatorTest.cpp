@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Assets.h"
-#include "platform/Engine.h"
-#include "platform/Time.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/IAlphaTarget.h"
 #include "platform/anim/IBlendShapeTarget.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/SceneObject.h"
-#include "platform/StaticEventCatalogue.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/StaticEventCatalogue.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/MixerAudio.h"
 #include "platform/audio/SoundOnEvent.h"

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "platform/Engine.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/CameraRig.h"
 #include "platform/camera/ICameraLens.h"
-#include "platform/MathUtil.h"
-#include "platform/Time.h"
+#include "platform/core/MathUtil.h"
+#include "platform/core/Time.h"
 #include "support/EngineFixture.h"
 
 using namespace Platform;

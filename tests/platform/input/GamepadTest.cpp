@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "platform/Time.h"
+#include "platform/core/Time.h"
 #include "platform/input/GamepadHaptics.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"

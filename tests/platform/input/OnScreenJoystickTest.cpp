@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 #include "platform/input/OnScreenJoystick.h"
 #include "support/JoystickFixture.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 #include "platform/input/OnScreenJoystick.h"
 #include "platform/render/JoystickDrawing.h"
 #include "platform/render/SpriteAtlas.h"

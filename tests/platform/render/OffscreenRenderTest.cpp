@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/Time.h"
+#include "platform/core/Time.h"
 #include "platform/input/OnScreenJoystick.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/Time.h"
+#include "platform/core/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"

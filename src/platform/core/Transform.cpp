@@ -1,0 +1,181 @@
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+
+namespace Platform {
+
+void Transform::Invalidate() {
+    if (dirty_) return;  // the subtree below a dirty transform is dirty already
+    dirty_ = true;
+    // A body moving every step whose children nobody reads then never walks them.
+    if (childrenDirty_) return;
+    for (Transform* c : children_) c->Invalidate();
+    childrenDirty_ = true;
+}
+
+void Transform::UpdateCache() const {
+    if (!dirty_) return;
+    if (parent_) {
+        parent_->UpdateCache();
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
+        worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * Vector3::Scale(parent_->worldScale_, localPosition_);
+        parent_->childrenDirty_ = false;  // this one is clean now
+    } else {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    dirty_ = false;
+}
+
+void Transform::SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    LocalValuesChanged(InterfaceEdit::Position);
+    dirty_ = false;  // force the walk below
+    Invalidate();
+}
+void Transform::SetLocalRotation(Quaternion q) {
+    localRotation_ = q.Normalized();
+    LocalValuesChanged(InterfaceEdit::RotationOrScale);
+    dirty_ = false;
+    Invalidate();
+}
+void Transform::SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    LocalValuesChanged(InterfaceEdit::RotationOrScale);
+    dirty_ = false;
+    Invalidate();
+}
+
+
+namespace {
+Vector3 SafeDivide(Vector3 v, Vector3 s) {
+    return {s.x != 0 ? v.x / s.x : 0.0f, s.y != 0 ? v.y / s.y : 0.0f, s.z != 0 ? v.z / s.z : 0.0f};
+}
+}  // namespace
+
+void Transform::SetPosition(Vector3 p) {
+    if (!parent_) return SetLocalPosition(p);
+    parent_->UpdateCache();
+    SetLocalPosition(SafeDivide(parent_->worldRotation_.Inverse() * (p - parent_->worldPosition_), parent_->worldScale_));
+}
+
+void Transform::SetRotation(Quaternion q) {
+    if (!parent_) return SetLocalRotation(q);
+    SetLocalRotation(parent_->Rotation().Inverse() * q);
+}
+
+void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+void Transform::LookAt(Vector3 worldPoint, Vector3 up) {
+    Vector3 d = worldPoint - Position();
+    if (d.Normalized() == Vector3::Zero()) return;
+    SetRotation(Quaternion::LookRotation(d, up));
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+    UpdateCache();
+    return worldPosition_ + worldRotation_ * Vector3::Scale(worldScale_, local);
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    UpdateCache();
+    return SafeDivide(worldRotation_.Inverse() * (world - worldPosition_), worldScale_);
+}
+
+Transform* Transform::Root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return t;
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == ancestor) return true;
+    return false;
+}
+
+std::vector<Transform*>& Transform::SiblingList() {
+    if (parent_) return parent_->children_;
+    static std::vector<Transform*> none;
+    Scene* s = GetSceneObject()->GetScene();
+    return s ? s->roots_ : none;
+}
+
+int Transform::GetSiblingIndex() const {
+    auto& list = const_cast<Transform*>(this)->SiblingList();
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? 0 : static_cast<int>(it - list.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    auto& list = SiblingList();
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end()) return;
+    list.erase(it);
+    index = std::clamp(index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + index, this);
+    if (interfaceElement_ && interfaceHook_) interfaceHook_(*this, InterfaceEdit::Hierarchy);
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(SiblingList().size())); }
+
+void Transform::SetParent(Transform* parent, bool keepWorldPose) {
+    SceneObject* self = GetSceneObject();
+    if (parent == parent_ || self->IsDestroyed()) return;
+    if (parent && parent->IsChildOf(this)) return;  // would make a cycle
+    if (parent && parent->GetSceneObject()->IsDestroyed()) return;
+    Vector3 p = Position();
+    Quaternion r = Rotation();
+    Vector3 s = LossyScale();
+
+    auto& oldList = SiblingList();
+    std::erase(oldList, this);
+    parent_ = parent;
+    LocalValuesChanged(InterfaceEdit::Hierarchy);
+    if (parent) {
+        parent->children_.push_back(this);
+        parent->childrenDirty_ = false;
+    } else if (Scene* scene = self->GetScene()) {
+        scene->roots_.push_back(this);
+    }
+    if (self->placed_) Engine::Get().HierarchyChanged(self);
+
+    if (keepWorldPose) {
+        Vector3 ps = parent ? parent->LossyScale() : Vector3::One();
+        localScale_ = SafeDivide(s, ps);
+        SetRotation(r);
+        SetPosition(p);
+    } else {
+        dirty_ = false;
+        Invalidate();
+    }
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* t = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view name = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : t->children_)
+            if (c->GetSceneObject()->Name() == name) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        t = next;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(t);
+}
+
+}  // namespace Platform
