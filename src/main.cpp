@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "debug/LevelDebugKeys.h"
 #include "GameTypes.h"
+#include "debug/LevelDebugKeys.h"
 #include "debug/SimulateCommand.h"
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"

@@ -36,7 +36,8 @@ public:
         float f = (run + std::min(seconds / limit, 1.f)) / static_cast<float>(total_);
         int filled = static_cast<int>(f * width);
         std::fprintf(stderr, "\r[%s%s] %3d%% %-28s %5.1f min", std::string(filled, '#').c_str(),
-                     std::string(width - filled, '.').c_str(), static_cast<int>(f * 100), label.c_str(), seconds / 60);
+                     std::string(width - filled, '.').c_str(), static_cast<int>(f * 100), label.c_str(),
+                     seconds / 60);
         std::fflush(stderr);
     }
     void Done() {
@@ -89,13 +90,17 @@ int SimulateCommand::Main(const std::vector<std::string>& args) {
             return true;
         };
         std::string v;
-        if (a == "--all") all = true;
-        else if (a == "--level" && value(v)) levels.push_back(v);
-        else if (a == "--bots" && value(v) && ParseNumber(v, 1, 64, bots)) {}
-        else if (a == "--minutes" && value(v) && ParseNumber(v, 0.1, 600, minutes)) {}
-        else if (a == "--seed" && value(v) && ParseNumber(v, 0, 4294967295.0, seed)) {}
-        else if (a == "--out" && value(v)) out = v;
-        else if (a == "--assets" && value(v)) assets = v;
+        if (a == "--all")
+            all = true;
+        else if (a == "--level" && value(v))
+            levels.push_back(v);
+        else if (a == "--bots" && value(v) && ParseNumber(v, 1, 64, bots)) {
+        } else if (a == "--minutes" && value(v) && ParseNumber(v, 0.1, 600, minutes)) {
+        } else if (a == "--seed" && value(v) && ParseNumber(v, 0, 4294967295.0, seed)) {
+        } else if (a == "--out" && value(v))
+            out = v;
+        else if (a == "--assets" && value(v))
+            assets = v;
         else {
             std::fprintf(stderr, "simulate: bad argument '%s'\n%s", a.c_str(), Usage().c_str());
             return 2;
@@ -131,7 +136,8 @@ int SimulateCommand::Main(const std::vector<std::string>& args) {
             s.assetDir = assets;
             s.minutes = static_cast<float>(minutes);
             s.progress = [&](float t) { bar.Show(label, run, t, s.minutes * 60); };
-            runs.push_back(Simulator::Run(s, level, kind, static_cast<uint64_t>(seed) + static_cast<uint64_t>(b)));
+            runs.push_back(
+                Simulator::Run(s, level, kind, static_cast<uint64_t>(seed) + static_cast<uint64_t>(b)));
             simulated += runs.back().gameSeconds;
             real += runs.back().realSeconds;
         }
@@ -146,15 +152,16 @@ int SimulateCommand::Main(const std::vector<std::string>& args) {
     bar.Done();
     const std::string table = SimulationReport::SummaryTable(results);
     std::printf("%s", table.c_str());
-    std::printf("simulated %.1f game minutes in %.1f s (%.0fx real time); reports in %s/\n", simulated / 60, real,
-                real > 0 ? simulated / real : 0.0, out.c_str());
+    std::printf("simulated %.1f game minutes in %.1f s (%.0fx real time); reports in %s/\n", simulated / 60,
+                real, real > 0 ? simulated / real : 0.0, out.c_str());
     if (FILE* f = std::fopen((out + "/summary.md").c_str(), "w")) {
         std::fputs(table.c_str(), f);
         std::fclose(f);
     }
     bool ok = true;
     for (auto& runs : results) {
-        ok = ok && SimulationReport::MedianGreedyWin(runs) > 0 && SimulationReport::LevelDeadEnds(runs).empty();
+        ok = ok && SimulationReport::MedianGreedyWin(runs) > 0 &&
+             SimulationReport::LevelDeadEnds(runs).empty();
     }
     return ok ? 0 : 1;
 }

@@ -11,7 +11,9 @@ using Platform::Vector3;
 
 namespace {
 
-float FlatDistance(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float FlatDistance(Vector3 a, Vector3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 // A fish flees from a boat this close (its detector's radius in the fish template).
 constexpr float kFishFright = 6;
@@ -35,10 +37,10 @@ constexpr float kFollowGain = 2.5f;
 double RateGain(const std::string& name, double now, double next, bool fishOutrunBoat) {
     const double step = now > 0 ? (next - now) / now : 0;
     const double chase = fishOutrunBoat ? 3 : 1;
-    if (name == "CargoCapacity") return 0.5 * step;          // fewer trips to the stall
-    if (name == "FishingPower") return 0.4 * step;           // fish landed sooner
-    if (name == "FishingArea") return 0.25 * chase * step;   // fish reached sooner, kept longer
-    if (name == "BoatSpeed") return 0.4 * chase * step;      // every trip shorter
+    if (name == "CargoCapacity") return 0.5 * step;         // fewer trips to the stall
+    if (name == "FishingPower") return 0.4 * step;          // fish landed sooner
+    if (name == "FishingArea") return 0.25 * chase * step;  // fish reached sooner, kept longer
+    if (name == "BoatSpeed") return 0.4 * chase * step;     // every trip shorter
     return 0;
 }
 
@@ -88,7 +90,8 @@ const SimulationBot::Upgrade* SimulationBot::BestUpgrade(const View& v, const Si
         const double payback = u.nextCost / (rate * gain);
         if (payback > 0.5 * timeToFinish) continue;
         // Saving for a site it can nearly pay: keep the money.
-        if (site && v.currency - u.nextCost < site->remainingCost && v.currency >= 0.7 * site->remainingCost) continue;
+        if (site && v.currency - u.nextCost < site->remainingCost && v.currency >= 0.7 * site->remainingCost)
+            continue;
         if (payback < bestPayback) best = &u, bestPayback = payback;
     }
     return best;
@@ -155,15 +158,18 @@ SimulationBot::Decision SimulationBot::Fish(const View& v, float dt) {
     if (id != chased_) chased_ = id, chaseOutOfReach_ = 0;
     const float dist = FlatDistance(v.fish[target], v.boat);
     // Only the time spent near the fish without reaching it counts (not the way there).
-    if (dist < v.fishingRadius) chaseOutOfReach_ = 0;
-    else if (dist < kNear) chaseOutOfReach_ += dt;
+    if (dist < v.fishingRadius)
+        chaseOutOfReach_ = 0;
+    else if (dist < kNear)
+        chaseOutOfReach_ += dt;
     if (chaseOutOfReach_ > kGiveUpChase) ignoredUntil_[id] = v.time + kIgnoreFor, chased_ = -1;
     // Close by, follow the fish at a steady distance inside the crew's circle: go with it, nearer
     // when too far, let go of the stick when too near (a fleeing fish runs straight away from the
     // boat, and a boat right on top of it overshoots and loses it).
     if (dist < kFishFright + 0.5f) {
         const Vector3 vel = target < v.fishVelocity.size() ? v.fishVelocity[target] : Vector3{};
-        const Vector3 toFish = Vector3{v.fish[target].x - v.boat.x, 0, v.fish[target].z - v.boat.z} / std::max(dist, 0.01f);
+        const Vector3 toFish =
+            Vector3{v.fish[target].x - v.boat.x, 0, v.fish[target].z - v.boat.z} / std::max(dist, 0.01f);
         const float keep = std::min(v.fishingRadius, kFishFright) - 2;
         const Vector3 want = Vector3{vel.x, 0, vel.z} + toFish * (kFollowGain * (dist - keep));
         Decision d;
@@ -194,7 +200,8 @@ SimulationBot::Decision SimulationBot::AtIdleStall(const View& v, const Place& s
     if (leavingIdleStall_ || stall.waiting == 0) {
         leavingIdleStall_ = dist <= stall.radius + 2;
         const Vector3 out = stall.position + (v.boat - stall.position).Normalized() * (stall.radius + 4);
-        return SteerTo(v, dist < 0.5f ? stall.position + Vector3{stall.radius + 4, 0, 0} : out, 1, dt, "idle stall");
+        return SteerTo(v, dist < 0.5f ? stall.position + Vector3{stall.radius + 4, 0, 0} : out, 1, dt,
+                       "idle stall");
     }
     Decision d = SteerTo(v, stall.position, stall.radius * 0.4f, dt, "idle stall");
     // Inside with a hand-over going on: stay until it ends (cargo full or stall empty).
@@ -223,7 +230,8 @@ SimulationBot::Decision SimulationBot::Decide(const View& v, float dt) {
 
     // Selling: once full (or, for the greedy bot, with nothing left to catch), go to the nearest
     // stall and stay until the cargo is empty.
-    if (!v.stalls.empty() && (full || (greedy && seaEmpty && !empty && (!idle || idle->waiting == 0 || v.cargoFree < 1))))
+    if (!v.stalls.empty() &&
+        (full || (greedy && seaEmpty && !empty && (!idle || idle->waiting == 0 || v.cargoFree < 1))))
         selling_ = true;
     if (selling_ && (empty || v.stalls.empty())) selling_ = false, sellWait_ = 0;
     if (selling_) {

@@ -49,31 +49,31 @@ public:
         int smallestFishSpace = 1;
         int currency = 0;
         int fishingPower = 1;
-        bool fishUncatchableByPower = false;  // fish the crew is too weak for exist
-        std::vector<Platform::Vector3> fish;  // catchable fish, by position
+        bool fishUncatchableByPower = false;          // fish the crew is too weak for exist
+        std::vector<Platform::Vector3> fish;          // catchable fish, by position
         std::vector<Platform::Vector3> fishVelocity;  // and their movement, units per second
-        std::vector<int> fishId;              // and who they are, the same from look to look
+        std::vector<int> fishId;                      // and who they are, the same from look to look
         // and where each will be every kFutureStep seconds while it swims its ring (empty while it
         // flees)
         std::vector<std::vector<Platform::Vector3>> fishFuture;
-        int catchableValue = 0;               // what the catchable fish still in the sea sell for
-        std::map<int, int> valueByPower;      // what the fish still in the sea sell for, by power needed
-        float fastestEscape = 0;              // the quickest flight of those the crew can catch or nearly
-        float boatSpeed = 6;                  // top speed, units per second
-        float fishingRadius = 8;              // the crew's circle
-        std::vector<Place> stalls;            // where cargo sells
-        std::vector<Place> idleStalls;        // where produced fish are handed over
-        std::vector<Site> sites;              // open building sites
-        int sitesCostLeft = 0;                // what every site not built yet still costs
-        std::optional<Place> workshop;        // the upgrade screen's circle
+        int catchableValue = 0;           // what the catchable fish still in the sea sell for
+        std::map<int, int> valueByPower;  // what the fish still in the sea sell for, by power needed
+        float fastestEscape = 0;          // the quickest flight of those the crew can catch or nearly
+        float boatSpeed = 6;              // top speed, units per second
+        float fishingRadius = 8;          // the crew's circle
+        std::vector<Place> stalls;        // where cargo sells
+        std::vector<Place> idleStalls;    // where produced fish are handed over
+        std::vector<Site> sites;          // open building sites
+        int sitesCostLeft = 0;            // what every site not built yet still costs
+        std::optional<Place> workshop;    // the upgrade screen's circle
         bool workshopScreenShown = false;
         std::vector<Upgrade> upgrades;
         float levelExtent = 60;  // half-width of the playable sea around the origin
     };
     struct Decision {
-        Platform::Vector2 push;   // joystick direction, length at most 1
-        std::string buyUpgrade;   // empty: buy nothing
-        std::string goal;         // what it is doing, for the log
+        Platform::Vector2 push;  // joystick direction, length at most 1
+        std::string buyUpgrade;  // empty: buy nothing
+        std::string goal;        // what it is doing, for the log
     };
 
     SimulationBot(Kind kind, unsigned seed);
@@ -91,9 +91,9 @@ private:
 
     Kind kind_;
     std::mt19937 rng_;
-    bool selling_ = false;          // heading for or waiting at a stall until the cargo is empty
-    float sellWait_ = 0;            // seconds spent at the stall
-    bool leavingIdleStall_ = false; // out of the idle stall's circle before coming back
+    bool selling_ = false;           // heading for or waiting at a stall until the cargo is empty
+    float sellWait_ = 0;             // seconds spent at the stall
+    bool leavingIdleStall_ = false;  // out of the idle stall's circle before coming back
     Platform::Vector3 wanderTarget_;
     float wanderLeft_ = 0;
     Platform::Vector3 lastBoat_;
@@ -102,8 +102,8 @@ private:
     float dodgeSign_ = 1;
     // What the bot has earned so far (currency gained), for the pay-back of an upgrade.
     int lastCurrency_ = 0;
-    int lastAboard_ = 0;    // cargo slots used at the last decision
-    float lastCatch_ = 0;   // when the cargo last grew
+    int lastAboard_ = 0;   // cargo slots used at the last decision
+    float lastCatch_ = 0;  // when the cargo last grew
     double earned_ = 0;
     // The fish being chased, how long it has stayed out of the crew's reach, and fish given up on
     // (out of reach behind an island) until a time.

@@ -46,7 +46,8 @@ void Plot(const std::string& dir) {
     int status = 0;
     waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        Platform::Log::Warning("No plots in " + dir + ": python3 with matplotlib is needed (the CSV files are there)");
+        Platform::Log::Warning("No plots in " + dir +
+                               ": python3 with matplotlib is needed (the CSV files are there)");
 }
 
 }  // namespace
@@ -89,19 +90,21 @@ bool SimulationReport::WriteLevel(const std::string& dir, const std::vector<Simu
     }
     const std::string level = runs.empty() ? "" : runs.front().level;
     md << "# Simulated play of " << level << "\n\n";
-    md << "| bot | won | time to win (min) | sites built | sales | upgrades | real seconds |\n|---|---|---|---|---|---|---|\n";
+    md << "| bot | won | time to win (min) | sites built | sales | upgrades | real seconds "
+          "|\n|---|---|---|---|---|---|---|\n";
     for (auto& r : runs) {
         int sales = 0, upgrades = 0;
         for (auto& e : r.events) sales += e.kind == "sale", upgrades += e.kind == "upgrade";
-        md << "| " << r.bot << " | " << (r.won ? "yes" : "no") << " | " << (r.won ? Minutes(r.winTime) : "-") << " | "
-           << r.sitesBuilt << "/" << r.sitesTotal << " | " << sales << " | " << upgrades << " | " << r.realSeconds
-           << " |\n";
+        md << "| " << r.bot << " | " << (r.won ? "yes" : "no") << " | " << (r.won ? Minutes(r.winTime) : "-")
+           << " | " << r.sitesBuilt << "/" << r.sitesTotal << " | " << sales << " | " << upgrades << " | "
+           << r.realSeconds << " |\n";
     }
     md << "\n## Milestones\n\n";
     for (auto& r : runs) {
         md << "### " << r.bot << "\n\n";
         for (auto& e : r.events)
-            md << "- " << Minutes(e.time) << " min: " << e.kind << " " << e.what << " (currency " << e.currency << ")\n";
+            md << "- " << Minutes(e.time) << " min: " << e.kind << " " << e.what << " (currency "
+               << e.currency << ")\n";
         md << "\n";
     }
     auto dead = LevelDeadEnds(runs);
@@ -116,10 +119,11 @@ bool SimulationReport::WriteLevel(const std::string& dir, const std::vector<Simu
     sm << "bot,time,currency,cargo_used,cargo_capacity,x,z,goal\n";
     for (auto& r : runs) {
         for (auto& e : r.events)
-            ev << Csv(r.bot) << "," << e.time << "," << e.kind << "," << Csv(e.what) << "," << e.currency << "\n";
+            ev << Csv(r.bot) << "," << e.time << "," << e.kind << "," << Csv(e.what) << "," << e.currency
+               << "\n";
         for (auto& s : r.samples)
-            sm << Csv(r.bot) << "," << s.time << "," << s.currency << "," << s.cargoUsed << "," << s.cargoCapacity << ","
-               << s.x << "," << s.z << "," << Csv(s.goal) << "\n";
+            sm << Csv(r.bot) << "," << s.time << "," << s.currency << "," << s.cargoUsed << ","
+               << s.cargoCapacity << "," << s.x << "," << s.z << "," << Csv(s.goal) << "\n";
     }
     md.close(), ev.close(), sm.close();
     Plot(dir);
@@ -140,7 +144,8 @@ std::string SimulationReport::SummaryTable(const std::vector<std::vector<Simulat
         float median = MedianGreedyWin(runs);
         auto dead = LevelDeadEnds(runs);
         out << "| " << runs.front().level << " | " << (median > 0 ? Minutes(median) : "not won") << " | "
-            << slowest->bot << " " << (slowest->won ? Minutes(slowest->winTime) + " min" : "not won") << " | ";
+            << slowest->bot << " " << (slowest->won ? Minutes(slowest->winTime) + " min" : "not won")
+            << " | ";
         if (dead.empty()) out << "none";
         for (size_t i = 0; i < dead.size(); ++i) out << (i ? "; " : "") << dead[i];
         out << " |\n";

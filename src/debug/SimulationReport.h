@@ -13,7 +13,8 @@ class SimulationReport {
 public:
     // Returns false (with `error`) when the folder or a file cannot be written; a missing plotter
     // is not an error (the CSV files stay).
-    static bool WriteLevel(const std::string& dir, const std::vector<SimulationResult>& runs, std::string& error);
+    static bool WriteLevel(const std::string& dir, const std::vector<SimulationResult>& runs,
+                           std::string& error);
     // One row per level: level, median time to win of the greedy bots, slowest bot, dead ends.
     static std::string SummaryTable(const std::vector<std::vector<SimulationResult>>& levels);
     // The median game seconds to win of the greedy bots that won (0 when none did).

@@ -26,9 +26,9 @@ struct SimulationResult {
     std::string bot;  // "greedy-<seed>" or "wanderer-<seed>"
     bool greedy = true;
     bool won = false;
-    float winTime = 0;         // game seconds, when won
-    float gameSeconds = 0;     // simulated length
-    double realSeconds = 0;    // wall-clock time the run took
+    float winTime = 0;       // game seconds, when won
+    float gameSeconds = 0;   // simulated length
+    double realSeconds = 0;  // wall-clock time the run took
     int sitesBuilt = 0;
     int sitesTotal = 0;
     std::vector<Event> events;

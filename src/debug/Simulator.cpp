@@ -120,8 +120,10 @@ public:
             const FishData* data = ref->FishData();
             if (!data) continue;
             auto it = std::find_if(stock_.begin(), stock_.end(), [&](auto& e) { return e.first == data; });
-            if (it == stock_.end()) stock_.emplace_back(data, 1);
-            else ++it->second;
+            if (it == stock_.end())
+                stock_.emplace_back(data, 1);
+            else
+                ++it->second;
         }
     }
 
@@ -169,7 +171,8 @@ public:
             const Platform::SplinePath* path = spline && spline->Enabled() ? spline->Path.Get() : nullptr;
             if (path && path->Length() > 0)
                 for (int k = 1; k <= SimulationBot::kFutureSteps; ++k) {
-                    const float d = std::fmod(spline->Distance + spline->Speed * k * SimulationBot::kFutureStep, path->Length());
+                    const float d = std::fmod(
+                        spline->Distance + spline->Speed * k * SimulationBot::kFutureStep, path->Length());
                     future.push_back(spline->PointAt(d));
                 }
             v.fishFuture.push_back(std::move(future));
@@ -179,7 +182,8 @@ public:
         lastLook_ = time;
         v.smallestFishSpace = smallest == std::numeric_limits<int>::max() ? 1 : smallest;
         for (auto& ref : stalls_)
-            if (auto place = ref ? PlaceOf(ref->InteractionCircle()) : std::nullopt) v.stalls.push_back(*place);
+            if (auto place = ref ? PlaceOf(ref->InteractionCircle()) : std::nullopt)
+                v.stalls.push_back(*place);
         for (auto& ref : idleStalls_)
             if (auto place = ref ? PlaceOf(ref->InteractionCircle()) : std::nullopt) {
                 place->waiting = static_cast<int>(ref->FishList().size());
@@ -337,7 +341,8 @@ SimulationResult Simulator::Run(const Settings& settings, const std::string& lev
     BuildingBuyer::OnLoseCurrency.JoinFunction(&token, [&] { lastProgress = now(); });
     FishStall::OnTransactionEnd.JoinFunction(&token, [&] {
         if (soldInRun > 0)
-            result.events.push_back({now(), "sale", std::to_string(soldInRun) + " fish", CurrencyManager::Currency()});
+            result.events.push_back(
+                {now(), "sale", std::to_string(soldInRun) + " fish", CurrencyManager::Currency()});
         soldInRun = 0;
     });
     UpgradeScreen::OnUpgradeBought.JoinFunction(&token, [&] {
@@ -390,14 +395,15 @@ SimulationResult Simulator::Run(const Settings& settings, const std::string& lev
         if (t >= nextSample) {
             nextSample = t + 1;
             SimulationBot::View view = observer.Look(t);
-            result.samples.push_back(
-                {t, view.currency, view.cargoCapacity - view.cargoFree, view.cargoCapacity, view.boat.x, view.boat.z, goal});
+            result.samples.push_back({t, view.currency, view.cargoCapacity - view.cargoFree,
+                                      view.cargoCapacity, view.boat.x, view.boat.z, goal});
             if (settings.progress) settings.progress(t);
         }
         if (!reportedStall && t - lastProgress > settings.deadEndSeconds) {
             reportedStall = true;
             result.deadEnds.push_back(result.bot + ": nothing earned or bought for " +
-                                      FormatMinutes(settings.deadEndSeconds) + " from " + FormatMinutes(lastProgress));
+                                      FormatMinutes(settings.deadEndSeconds) + " from " +
+                                      FormatMinutes(lastProgress));
         }
         rt.engine->RunFrame();
     }
@@ -407,8 +413,10 @@ SimulationResult Simulator::Run(const Settings& settings, const std::string& lev
     result.sitesBuilt = observer.SitesBuilt();
     result.sitesTotal = observer.SitesTotal();
     result.gameSeconds = now();
-    if (won) result.winTime = winAt;
-    else result.deadEnds.push_back(result.bot + ": not won in " + FormatMinutes(limit));
+    if (won)
+        result.winTime = winAt;
+    else
+        result.deadEnds.push_back(result.bot + ": not won in " + FormatMinutes(limit));
 
     // Fish the crew can never catch, whatever it buys, and prices the level can never pay: all its
     // fish sold and its idle stalls' whole output over the session.
@@ -424,18 +432,19 @@ SimulationResult Simulator::Run(const Settings& settings, const std::string& lev
             earnable += static_cast<double>(data->SellValue) * count;
             if (data->FishingPowerRequired > bestPower)
                 result.deadEnds.push_back("fish kind " + data->Name() + " needs power " +
-                                          std::to_string(data->FishingPowerRequired) + ", the best upgrade gives " +
-                                          std::to_string(bestPower));
+                                          std::to_string(data->FishingPowerRequired) +
+                                          ", the best upgrade gives " + std::to_string(bestPower));
         }
         if (observer.SitesCost() > earnable)
             result.deadEnds.push_back("the sites cost " + std::to_string(observer.SitesCost()) +
-                                      ", more than the level can ever earn (" + UpgradeScreen::FormatNumber(earnable) +
-                                      ")");
+                                      ", more than the level can ever earn (" +
+                                      UpgradeScreen::FormatNumber(earnable) + ")");
         for (const UpgradeData* kind : table->UpgradeData) {
             if (!kind) continue;
             for (int l = 1; l <= static_cast<int>(kind->SpecifiedUpgrades.size()); ++l)
                 if (kind->GetUpgrade(l).Cost > earnable) {
-                    result.deadEnds.push_back("upgrade " + kind->UpgradeName() + " level " + std::to_string(l) + " costs " +
+                    result.deadEnds.push_back("upgrade " + kind->UpgradeName() + " level " +
+                                              std::to_string(l) + " costs " +
                                               UpgradeScreen::FormatNumber(kind->GetUpgrade(l).Cost) +
                                               ", more than the level can ever earn (" +
                                               UpgradeScreen::FormatNumber(earnable) + ")");

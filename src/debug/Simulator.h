@@ -14,8 +14,8 @@ namespace Corvale::Brinholt {
 class Simulator {
 public:
     struct Settings {
-        std::string assetDir;     // the game's assets folder
-        float minutes = 15;       // game minutes at most
+        std::string assetDir;        // the game's assets folder
+        float minutes = 15;          // game minutes at most
         float deadEndSeconds = 300;  // no progress for this long is a dead end
         // Called about once a game second with the game seconds played so far.
         std::function<void(float)> progress;

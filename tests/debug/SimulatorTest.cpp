@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <string>
 
+#include "GameTypes.h"
 #include "debug/SimulateCommand.h"
 #include "debug/SimulationReport.h"
 #include "debug/Simulator.h"
-#include "GameTypes.h"
 #include "platform/core/Assets.h"
 
 namespace {
@@ -33,11 +33,13 @@ TEST_P(EveryLevel, IsWonByTheGreedyBotInThreeToFifteenMinutesWithoutDeadEnds) {
     s.minutes = 15;
     auto run = Simulator::Run(s, GetParam(), SimulationBot::Kind::Greedy, 7);
     std::string milestones;
-    for (auto& e : run.events) milestones += "  " + std::to_string(e.time / 60) + " min " + e.kind + " " + e.what + "\n";
+    for (auto& e : run.events)
+        milestones += "  " + std::to_string(e.time / 60) + " min " + e.kind + " " + e.what + "\n";
     EXPECT_TRUE(run.won) << milestones;
     EXPECT_GE(run.winTime, 180) << milestones;
     EXPECT_TRUE(SimulationReport::LevelDeadEnds({run}).empty())
-        << SimulationReport::LevelDeadEnds({run}).front() << "\n" << milestones;
+        << SimulationReport::LevelDeadEnds({run}).front() << "\n"
+        << milestones;
 }
 
 // The first two game minutes of Level 1: the bot sails, catches and sells (its first sale comes at
@@ -57,10 +59,12 @@ TEST(Simulator, PlaysTheStartOfALevelAndWritesItsReport) {
     EXPECT_TRUE(sold);
     EXPECT_EQ(run.sitesTotal, 4);
 
-    const auto dir = std::filesystem::temp_directory_path() / ("simulation-test-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("simulation-test-" + std::to_string(::getpid()));
     std::string error;
     ASSERT_TRUE(SimulationReport::WriteLevel(dir.string(), {run}, error)) << error;
-    for (const char* f : {"report.md", "events.csv", "samples.csv"}) EXPECT_TRUE(std::filesystem::exists(dir / f)) << f;
+    for (const char* f : {"report.md", "events.csv", "samples.csv"})
+        EXPECT_TRUE(std::filesystem::exists(dir / f)) << f;
     EXPECT_NE(SimulationReport::SummaryTable({{run}}).find("| Level1 | not won |"), std::string::npos);
     std::filesystem::remove_all(dir);
 }
