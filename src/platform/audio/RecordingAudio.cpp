@@ -7,10 +7,10 @@
 namespace Platform {
 
 bool RecordingAudio::Load(const std::string&, const std::string& path, bool, std::string& error) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) {
+    if (!SDL_LoadWAV(path.c_str(), &format, &buffer, &length)) {
         error = SDL_GetError();
         return false;
     }
@@ -27,14 +27,18 @@ void RecordingAudio::Play(const std::string& name, SoundGroup group, float volum
     effects_.push_back({name, group, volume, e ? e->GetClock().frameCount : 0});
 }
 
-void RecordingAudio::SetGroupVolume(SoundGroup group, float volume) { volume_[static_cast<size_t>(group)] = volume; }
+void RecordingAudio::SetGroupVolume(SoundGroup group, float volume) {
+    volume_[static_cast<size_t>(group)] = volume;
+}
 
 void RecordingAudio::PlayMusic(const std::string& name, float) {
     music_ = name;
     musicStarts_.push_back(name);
 }
 
-void RecordingAudio::StopMusic() { music_.clear(); }
+void RecordingAudio::StopMusic() {
+    music_.clear();
+}
 
 std::vector<std::string> RecordingAudio::EffectNames() const {
     std::vector<std::string> out;
