@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "debug/DebugConsole.h"
 #include "GameTypes.h"
+#include "debug/DebugConsole.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -43,7 +43,8 @@ struct ConsoleScene {
         canvas = tools->GetComponent<Canvas>();
         console->toggleable->SetActive(true);
         if (!capped) console->maxLines = 0;
-        for (int i = 0; i < lines; ++i) console->WriteOnDebug(i % 2 ? "moved" : "not moved", "", LogLevel::Info);
+        for (int i = 0; i < lines; ++i)
+            console->WriteOnDebug(i % 2 ? "moved" : "not moved", "", LogLevel::Info);
         engine->RunFrames(2);
         full = console->logText->Text();
     }

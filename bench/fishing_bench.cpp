@@ -25,11 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "GameTypes.h"
 #include "boat/Boat.h"
 #include "fishing/Fish.h"
 #include "fishing/Fishermen.h"
 #include "fishing/SplineControllerRB.h"
-#include "GameTypes.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -57,13 +57,15 @@ void Write(const fs::path& p, const std::string& text) {
 std::string MakeAssets() {
     // One folder per process, removed at exit: runs side by side must not read each other's
     // half-written files.
-    static const fs::path dir = fs::temp_directory_path() / ("brinholt_fishing_bench_" + std::to_string(getpid()));
+    static const fs::path dir =
+        fs::temp_directory_path() / ("brinholt_fishing_bench_" + std::to_string(getpid()));
     static const bool cleanup = std::atexit([] {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }) == 0;
+                                    std::error_code ignored;
+                                    fs::remove_all(dir, ignored);
+                                }) == 0;
     (void)cleanup;
-    Write(dir / "data/BenchBoat.json", R"({"type": "BoatData", "fields": {"CargoCapacity": 1, "FishingRadius": 10, "Speed": 5}})");
+    Write(dir / "data/BenchBoat.json",
+          R"({"type": "BoatData", "fields": {"CargoCapacity": 1, "FishingRadius": 10, "Speed": 5}})");
     Write(dir / "data/BenchFish.json", R"({"type": "FishData", "fields": {"Resistance": 3}})");
     Write(dir / "templates/BenchFish.json", R"({"name": "Fish", "tag": "Fish", "layer": 8,
       "components": [{"type": "RigidBody", "isKinematic": true, "useGravity": false},
@@ -73,7 +75,8 @@ std::string MakeAssets() {
                      {"type": "SplineControllerRB", "Path": "Fish"}, {"type": "FishEscape"}],
       "children": [{"name": "Detector", "layer": 8, "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 6}, {"type": "TriggerEventSender"}]}]})");
     // The matched mode's fish: the same but for a detector of radius 3 and fish that stay put.
-    Write(dir / "data/BenchFishStill.json", R"({"type": "FishData", "fields": {"Resistance": 3, "EscapeSpeed": 0}})");
+    Write(dir / "data/BenchFishStill.json",
+          R"({"type": "FishData", "fields": {"Resistance": 3, "EscapeSpeed": 0}})");
     Write(dir / "templates/BenchFishMatched.json", R"({"name": "Fish", "tag": "Fish", "layer": 8,
       "components": [{"type": "RigidBody", "isKinematic": true, "useGravity": false},
                      {"type": "SphereCollider", "isTrigger": true, "radius": 0.5},
@@ -81,7 +84,9 @@ std::string MakeAssets() {
                      {"type": "Fish", "fishData": "BenchFishStill", "playerDetector": "Fish/Detector"},
                      {"type": "SplineControllerRB", "Path": "Fish"}, {"type": "FishEscape"}],
       "children": [{"name": "Detector", "layer": 8, "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 3}, {"type": "TriggerEventSender"}]}]})");
-    Write(dir / "templates/BenchFisherman.json", R"({"name": "Fisherman", "components": [{"type": "FishLine", "Pos1": "Fisherman", "Pos2": "Fisherman"}]})");
+    Write(
+        dir / "templates/BenchFisherman.json",
+        R"({"name": "Fisherman", "components": [{"type": "FishLine", "Pos1": "Fisherman", "Pos2": "Fisherman"}]})");
     const std::string sea = R"({"objects": [{"name": "Sea", "children": [
       {"name": "Boat", "tag": "Player", "position": [100, 0, 0], "components": [
         {"type": "RigidBody", "useGravity": false, "drag": 1, "constraints": ["FreezePositionY", "FreezeRotationX", "FreezeRotationZ"]},
@@ -103,8 +108,10 @@ std::string MakeAssets() {
     // The matched mode's boat is kinematic and starts on its circle of radius 150.
     std::string matched = sea;
     const std::string dynamicBoat = R"("useGravity": false, "drag": 1, "constraints")";
-    matched.replace(matched.find(dynamicBoat), dynamicBoat.size(), R"("isKinematic": true, "useGravity": false, "drag": 1, "constraints")");
-    for (size_t at; (at = matched.find("[100, 0, ")) != std::string::npos;) matched.replace(at, 9, "[150, 0, ");
+    matched.replace(matched.find(dynamicBoat), dynamicBoat.size(),
+                    R"("isKinematic": true, "useGravity": false, "drag": 1, "constraints")");
+    for (size_t at; (at = matched.find("[100, 0, ")) != std::string::npos;)
+        matched.replace(at, 9, "[150, 0, ");
     Write(dir / "scenes/BenchSeaMatched.json", matched);
     return dir.string();
 }
@@ -122,8 +129,10 @@ public:
 private:
     void Mark() {
         const auto now = std::chrono::steady_clock::now();
-        if (opens_) opened_ = now;
-        else physicsMs_ += std::chrono::duration<double, std::milli>(now - opened_).count();
+        if (opens_)
+            opened_ = now;
+        else
+            physicsMs_ += std::chrono::duration<double, std::milli>(now - opened_).count();
     }
     std::chrono::steady_clock::time_point& opened_;
     double& physicsMs_;
@@ -136,7 +145,8 @@ long PeakRssKb() {
     return u.ru_maxrss;
 }
 
-Platform::SceneObject* SpawnFish(Platform::Engine& engine, const Platform::Template* tmpl, const Vector3* boat = nullptr) {
+Platform::SceneObject* SpawnFish(Platform::Engine& engine, const Platform::Template* tmpl,
+                                 const Vector3* boat = nullptr) {
     std::vector<Vector3> points;
     if (boat) {
         // Matched: radius 6..15 round a centre within +-200 that is at least 40 from the boat, the
@@ -151,7 +161,8 @@ Platform::SceneObject* SpawnFish(Platform::Engine& engine, const Platform::Templ
         }
     } else {
         // A closed path of 8 points on a rough circle of radius 10..30 somewhere in the 400 x 400 sea.
-        const Vector3 c{Platform::Random::Range(-180.0f, 180.0f), 0, Platform::Random::Range(-180.0f, 180.0f)};
+        const Vector3 c{Platform::Random::Range(-180.0f, 180.0f), 0,
+                        Platform::Random::Range(-180.0f, 180.0f)};
         const float r = Platform::Random::Range(10.0f, 30.0f);
         for (int k = 0; k < 8; ++k) {
             const float a = static_cast<float>(k) * 0.785398f;
@@ -206,7 +217,8 @@ void RunFishingFrame(benchmark::State& state, bool matched) {
         crew->HandleNewFishermanHouse();
         Boat* boat = engine->FindFirstObjectOfType<Boat>();
         boat->HandleUpdateBoatData();
-        const Platform::Template* tmpl = Platform::Assets::LoadTemplate(matched ? "BenchFishMatched" : "BenchFish");
+        const Platform::Template* tmpl =
+            Platform::Assets::LoadTemplate(matched ? "BenchFishMatched" : "BenchFish");
         Platform::RigidBody* boatBody = boat->GetComponent<Platform::RigidBody>();
         Vector3 boatAt = boat->GetTransform()->Position();
         const Vector3* near = matched ? &boatAt : nullptr;
@@ -236,7 +248,8 @@ void RunFishingFrame(benchmark::State& state, bool matched) {
             }
             engine->RunFrame();
             for (; pending > 0; --pending) SpawnFish(*engine, tmpl, near);
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             gameMs.push_back(ms.back() - (physicsMs - physicsBefore));
         }
         Fish::OnCaught.LeaveFunction(&pending);
@@ -261,8 +274,12 @@ void RunFishingFrame(benchmark::State& state, bool matched) {
     state.counters["caught"] = caught;
 }
 
-void BM_FishingFrame(benchmark::State& state) { RunFishingFrame(state, false); }
-void BM_FishingFrameMatched(benchmark::State& state) { RunFishingFrame(state, true); }
+void BM_FishingFrame(benchmark::State& state) {
+    RunFishingFrame(state, false);
+}
+void BM_FishingFrameMatched(benchmark::State& state) {
+    RunFishingFrame(state, true);
+}
 
 // One damage raise of the crew to N listening fish, of which one is addressed. Between raises a
 // 32 MB sweep evicts the fish from the caches, as the rest of a fishing frame does; the count of
@@ -287,7 +304,8 @@ void BM_DamageRaise(benchmark::State& state) {
             benchmark::DoNotOptimize(sum);
             const auto start = std::chrono::steady_clock::now();
             Fishermen::OnDamageFish.Raise(target, 0.0f);
-            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            state.SetIterationTime(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
         engine.NotifyQuit();
     }
@@ -306,12 +324,14 @@ void BM_PathFollowers(benchmark::State& state) {
     {
         Platform::Engine engine(o);
         for (int i = 0; i < n; ++i) {
-            const Vector3 c{Platform::Random::Range(-180.0f, 180.0f), 0, Platform::Random::Range(-180.0f, 180.0f)};
+            const Vector3 c{Platform::Random::Range(-180.0f, 180.0f), 0,
+                            Platform::Random::Range(-180.0f, 180.0f)};
             const float r = Platform::Random::Range(10.0f, 30.0f);
             std::vector<Vector3> points;
             for (int k = 0; k < 8; ++k) {
                 const float a = static_cast<float>(k) * 0.785398f;
-                points.push_back(c + Vector3(std::cos(a), 0, std::sin(a)) * (r * Platform::Random::Range(0.8f, 1.2f)));
+                points.push_back(c + Vector3(std::cos(a), 0, std::sin(a)) *
+                                         (r * Platform::Random::Range(0.8f, 1.2f)));
             }
             Platform::SceneObject* fish = engine.CreateObject("Fish");
             fish->GetTransform()->SetPosition(points[0]);
@@ -331,7 +351,8 @@ void BM_PathFollowers(benchmark::State& state) {
             benchmark::DoNotOptimize(sum);
             const auto start = std::chrono::steady_clock::now();
             engine.RunFrame();
-            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            state.SetIterationTime(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
     }
 }
@@ -362,5 +383,10 @@ BENCHMARK(BM_PathBake)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PathFollowers)->Arg(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DamageRaise)->Arg(5000)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FishingFrame)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FishingFrameMatched)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FishingFrameMatched)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -101,7 +101,8 @@ struct Level {
         }
         for (int i = 0; i < 10; ++i) {
             SceneObject* v = engine->CreateObject("Volume");
-            v->GetTransform()->SetPosition({Random::Range(-0.9f * half, 0.9f * half), 0, Random::Range(-0.9f * half, 0.9f * half)});
+            v->GetTransform()->SetPosition(
+                {Random::Range(-0.9f * half, 0.9f * half), 0, Random::Range(-0.9f * half, 0.9f * half)});
             auto* sphere = v->AddComponent<SphereCollider>();
             sphere->SetRadius(Random::Range(10.0f, 30.0f));
             sphere->SetTrigger(true);
@@ -154,7 +155,13 @@ void BM_PhysicsStep(benchmark::State& state) {
         benchmark::Counter(double(level.events - before) / double(state.iterations()));
     state.counters["colliders"] = level.physics->ColliderCount();
 }
-BENCHMARK(BM_PhysicsStep)->Arg(5000)->Arg(2000)->Arg(1000)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_PhysicsStep)
+    ->Arg(5000)
+    ->Arg(2000)
+    ->Arg(1000)
+    ->Arg(500)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 // The same level through the frame loop: the fish and the boat move themselves in their physics
 // step hook, one physics step per frame.

@@ -47,12 +47,14 @@ public:
 protected:
     void OnUpdate() override {
         float a = phase + Time::GameTime() * speed;
-        GetTransform()->SetPositionAndRotation(centre + Vector3(std::cos(a) * radius, -0.05f, std::sin(a) * radius),
-                                               Quaternion::Euler(0, -a * MathUtil::Rad2Deg, 0));
+        GetTransform()->SetPositionAndRotation(
+            centre + Vector3(std::cos(a) * radius, -0.05f, std::sin(a) * radius),
+            Quaternion::Euler(0, -a * MathUtil::Rad2Deg, 0));
     }
 };
 
-SceneObject* Model(Engine& e, const char* name, const char* mesh, Vector3 at, float yaw, Color c = Color::White()) {
+SceneObject* Model(Engine& e, const char* name, const char* mesh, Vector3 at, float yaw,
+                   Color c = Color::White()) {
     SceneObject* o = e.CreateObject(name);
     o->GetTransform()->SetPositionAndRotation(at, Quaternion::Euler(0, yaw, 0));
     auto* r = o->AddComponent<MeshRenderer>();
@@ -61,7 +63,8 @@ SceneObject* Model(Engine& e, const char* name, const char* mesh, Vector3 at, fl
     return o;
 }
 
-RectTransform* Element(Engine& e, SceneObject* parent, Vector2 aMin, Vector2 aMax, Vector2 size, Vector2 pos) {
+RectTransform* Element(Engine& e, SceneObject* parent, Vector2 aMin, Vector2 aMax, Vector2 size,
+                       Vector2 pos) {
     SceneObject* o = e.CreateObject("Element");
     o->GetTransform()->SetParent(parent->GetTransform(), false);
     auto* rt = o->AddComponent<RectTransform>();
@@ -83,17 +86,21 @@ void BuildLevel(Engine& e) {
     sun->AddComponent<Light>();
     e.CreateObject("Sea")->AddComponent<WaterSurface>();
     Model(e, "Island", "Island", {22, 0, 30}, 20)->GetComponent<MeshRenderer>()->castShadow = false;
-    const char* buildings[] = {"House", "House", "House", "House", "Stall", "Stall", "Stall", "Workshop", "House", "Stall"};
+    const char* buildings[] = {"House", "House", "House",    "House", "Stall",
+                               "Stall", "Stall", "Workshop", "House", "Stall"};
     for (int i = 0; i < 10; ++i) {
         float a = static_cast<float>(i) * 0.62f;
-        Model(e, "Building", buildings[i], {22 + std::cos(a) * 5.5f, 1.5f, 30 + std::sin(a) * 5.5f}, static_cast<float>(i) * 36);
+        Model(e, "Building", buildings[i], {22 + std::cos(a) * 5.5f, 1.5f, 30 + std::sin(a) * 5.5f},
+              static_cast<float>(i) * 36);
     }
     // The boat and its chain of 20 containers, each with a count label.
     SceneObject* boat = Model(e, "Boat", "BoatHull", {0, 0, 0}, 0);
     Model(e, "Sail", "Sail", {0, 0, 0}, 0)->GetTransform()->SetParent(boat->GetTransform(), false);
     for (int i = 0; i < 20; ++i) {
-        SceneObject* c = Model(e, "Container", "Container", {std::sin(static_cast<float>(i) * 0.4f) * 3, 0, -4.0f - 3.2f * static_cast<float>(i)}, 0,
-                               i % 2 ? Color(0.5f, 0.8f, 1) : Color::White());
+        SceneObject* c =
+            Model(e, "Container", "Container",
+                  {std::sin(static_cast<float>(i) * 0.4f) * 3, 0, -4.0f - 3.2f * static_cast<float>(i)}, 0,
+                  i % 2 ? Color(0.5f, 0.8f, 1) : Color::White());
         c->GetTransform()->SetLocalScale({0.8f, 0.8f, 0.8f});
         SceneObject* label = e.CreateObject("Count");
         label->GetTransform()->SetParent(c->GetTransform(), false);
@@ -146,7 +153,9 @@ void BuildLevel(Engine& e) {
         bg->sprite = "Pill";
         bg->type = ImageType::Sliced;
         bg->color = Color(0.11f, 0.16f, 0.25f, 0.9f);
-        auto* label = Element(e, panel->GetSceneObject(), {0, 0}, {1, 1}, {0, 0}, {0, 0})->GetSceneObject()->AddComponent<TextLabel>();
+        auto* label = Element(e, panel->GetSceneObject(), {0, 0}, {1, 1}, {0, 0}, {0, 0})
+                          ->GetSceneObject()
+                          ->AddComponent<TextLabel>();
         label->text = text;
         label->fontSize = 56;
         label->outlineWidth = 0.1f;
@@ -155,12 +164,19 @@ void BuildLevel(Engine& e) {
     pill({0.5f, 1}, {680, 92}, {0, -212}, "<sprite name=\"Fish\"> <b>Catch 3 sardines</b>");
     RectTransform* badge = Element(e, canvas, {1, 0.5f}, {1, 0.5f}, {112, 112}, {-120, 60});
     badge->GetSceneObject()->AddComponent<Image>()->sprite = "Circle";
-    Element(e, badge->GetSceneObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {64, 64}, {48, 0})->GetSceneObject()->AddComponent<Image>()->sprite =
-        "Arrow";
+    Element(e, badge->GetSceneObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {64, 64}, {48, 0})
+        ->GetSceneObject()
+        ->AddComponent<Image>()
+        ->sprite = "Arrow";
     for (int i = 0; i < 5; ++i)
         Element(e, canvas, {0.5f, 0}, {0.5f, 0}, {100, 100}, {-300.0f + 150.0f * static_cast<float>(i), 160})
-            ->GetSceneObject()->AddComponent<Image>()->sprite = "Circle";
-    Element(e, canvas, {1, 0}, {1, 0}, {360, 130}, {-220, 100})->GetSceneObject()->AddComponent<Image>()->sprite = "RoundedRect";
+            ->GetSceneObject()
+            ->AddComponent<Image>()
+            ->sprite = "Circle";
+    Element(e, canvas, {1, 0}, {1, 0}, {360, 130}, {-220, 100})
+        ->GetSceneObject()
+        ->AddComponent<Image>()
+        ->sprite = "RoundedRect";
 }
 
 struct Run {
@@ -236,16 +252,23 @@ void Frames(benchmark::State& state, bool windowed, int msaa) {
         run.renderer->RequestScreenshot(shot);
         run.engine->RunFrame();
     }
-    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = run.renderer->DrawCallsLastFrame();
     state.counters["visible_renderers"] = run.renderer->VisibleRenderersLastFrame();
     state.counters["instances"] = run.renderer->InstancesLastFrame();
     state.counters["mesh_triangles"] = run.renderer->MeshTrianglesLastFrame();
 }
 
-void BM_FrameHeadless(benchmark::State& s) { Frames(s, false, 0); }
-void BM_FrameWindowed(benchmark::State& s) { Frames(s, true, 4); }
-void BM_FrameWindowedNoMultisampling(benchmark::State& s) { Frames(s, true, 0); }
+void BM_FrameHeadless(benchmark::State& s) {
+    Frames(s, false, 0);
+}
+void BM_FrameWindowed(benchmark::State& s) {
+    Frames(s, true, 4);
+}
+void BM_FrameWindowedNoMultisampling(benchmark::State& s) {
+    Frames(s, true, 0);
+}
 
 }  // namespace
 

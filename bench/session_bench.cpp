@@ -15,16 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "GameTypes.h"
+#include "boat/Boat.h"
 #include "fishing/Fish.h"
 #include "fishing/FishData.h"
 #include "fishing/Fishermen.h"
-#include "boat/Boat.h"
-#include "GameTypes.h"
+#include "platform/app/PlatformTypes.h"
 #include "platform/core/Assets.h"
 #include "platform/core/BuildList.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/app/PlatformTypes.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/PreferencesStore.h"
 #include "platform/core/Ref.h"
@@ -39,7 +39,6 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiSystem.h"
 #include "ui/TapToPlay.h"
-
 
 using namespace Corvale::Brinholt;
 using Platform::Vector3;
@@ -109,7 +108,8 @@ struct HeadlessGame {
         for (int i = 0; i < 1200; ++i) {
             engine->RunFrame();
             auto* prompt = engine->FindFirstObjectOfType<TapToPlay>();
-            if (engine->ActiveScene() && engine->ActiveScene()->Name() == level && prompt && prompt->WaitingForTap()) {
+            if (engine->ActiveScene() && engine->ActiveScene()->Name() == level && prompt &&
+                prompt->WaitingForTap()) {
                 input->Inject(Platform::InputEvent::TouchDown(640, 200));
                 engine->RunFrame();
                 input->Inject(Platform::InputEvent::TouchMove(660, 220));
@@ -166,7 +166,9 @@ private:
         Fish* chosen = nullptr;
         for (Fish* f : game_.engine->FindObjectsOfType<Fish>()) {
             if (f->WasCaught() || !f->FishData() || f->FishData()->FishingPowerRequired > power) continue;
-            if (std::any_of(resting_.begin(), resting_.end(), [f](const Rest& r) { return r.fish.Get() == f; })) continue;
+            if (std::any_of(resting_.begin(), resting_.end(),
+                            [f](const Rest& r) { return r.fish.Get() == f; }))
+                continue;
             const Vector3 d = f->GetTransform()->Position() - p;
             const float dist = d.x * d.x + d.z * d.z;
             if (dist < best) best = dist, chosen = f;
@@ -201,17 +203,21 @@ void BM_Level1Session(benchmark::State& state) {
                 game.input->Inject(player.Next(minute * kFramesPerMinute + f));
                 const auto start = std::chrono::steady_clock::now();
                 game.engine->RunFrame();
-                sum += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+                sum += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                           .count();
             }
             minuteMs[static_cast<size_t>(minute)] = sum / kFramesPerMinute;
             total += sum;
         }
         Fish::OnCaught.LeaveFunction(&caught);
         // What the interface has grown to: the worn-down fish keep their resistance bars showing.
-        state.counters["active_bars"] = static_cast<double>(game.engine->FindObjectsOfType<Platform::Slider>().size());
-        state.counters["active_rects"] = static_cast<double>(game.engine->FindObjectsOfType<Platform::RectTransform>().size());
+        state.counters["active_bars"] =
+            static_cast<double>(game.engine->FindObjectsOfType<Platform::Slider>().size());
+        state.counters["active_rects"] =
+            static_cast<double>(game.engine->FindObjectsOfType<Platform::RectTransform>().size());
     }
-    for (int m = 0; m < kMinutes; ++m) state.counters["min" + std::to_string(m + 1) + "_us"] = minuteMs[static_cast<size_t>(m)];
+    for (int m = 0; m < kMinutes; ++m)
+        state.counters["min" + std::to_string(m + 1) + "_us"] = minuteMs[static_cast<size_t>(m)];
     const double gameSeconds = static_cast<double>(kMinutes) * 60.0;
     state.counters["x_real_time"] = gameSeconds / (total * 1e-6);
     state.counters["min9_over_min1"] = minuteMs[8] / minuteMs[0];

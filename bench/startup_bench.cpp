@@ -4,10 +4,10 @@
 // shader cache); cold: an empty one for every run. Reports the median, the fastest and the slowest
 // of nine runs each. Uses $DISPLAY if set, or starts an Xvfb of its own for the length of the run.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,7 +36,8 @@ public:
         int fds[2];
         if (pipe(fds) != 0) return;
         const std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
+        std::vector<std::string> args = {"Xvfb", "-displayfd",  fd,          "-screen",
+                                         "0",    "1280x720x24", "-nolisten", "tcp"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -75,8 +76,8 @@ double StartOnce(const fs::path& cacheDir, const fs::path& scratch) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string v = *e;
-        if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("XDG_CACHE_HOME=", 0) == 0 || v.rfind("XDG_DATA_HOME=", 0) == 0 ||
-            v.rfind("HOME=", 0) == 0)
+        if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("XDG_CACHE_HOME=", 0) == 0 ||
+            v.rfind("XDG_DATA_HOME=", 0) == 0 || v.rfind("HOME=", 0) == 0)
             continue;
         env.push_back(v);
     }
@@ -84,9 +85,14 @@ double StartOnce(const fs::path& cacheDir, const fs::path& scratch) {
     env.push_back("XDG_CACHE_HOME=" + cacheDir.string());
     env.push_back("XDG_DATA_HOME=" + (scratch / "data").string());
     env.push_back("HOME=" + scratch.string());
-    std::vector<std::string> args = {BRINHOLT_EXECUTABLE, "--frames", "1", "--report-first-frame",
-                                     "--prefs", (scratch / "prefs.db").string(),
-                                     "--analytics", (scratch / "analytics.jsonl").string()};
+    std::vector<std::string> args = {BRINHOLT_EXECUTABLE,
+                                     "--frames",
+                                     "1",
+                                     "--report-first-frame",
+                                     "--prefs",
+                                     (scratch / "prefs.db").string(),
+                                     "--analytics",
+                                     (scratch / "analytics.jsonl").string()};
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -113,7 +119,8 @@ double StartOnce(const fs::path& cacheDir, const fs::path& scratch) {
         while ((n = read(out[0], buf, sizeof buf)) > 0) {
             seen.append(buf, static_cast<size_t>(n));
             if (seen.find("first frame\n") != std::string::npos) {
-                ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                         .count();
                 break;
             }
         }
@@ -138,7 +145,8 @@ void Report(benchmark::State& state, std::vector<double> ms) {
 }
 
 fs::path TempDir(const char* what) {
-    std::string pattern = (fs::temp_directory_path() / (std::string("brinholt_startup_") + what + "_XXXXXX")).string();
+    std::string pattern =
+        (fs::temp_directory_path() / (std::string("brinholt_startup_") + what + "_XXXXXX")).string();
     return mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
 }
 

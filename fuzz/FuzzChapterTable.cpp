@@ -28,15 +28,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int chapters = static_cast<int>(table->Chapters.size());
     // The places a store may hold: first run, a cleared store, the loop, damaged or stale values.
     const ChapterDB::Place starts[] = {
-        {0, 0, false}, {-1, -1, false}, {chapters, 0, true}, {0, INT_MAX, false},
-        {chapters + 3, INT_MAX, true}, {chapters - 1, INT_MAX - 1, false},
+        {0, 0, false},
+        {-1, -1, false},
+        {chapters, 0, true},
+        {0, INT_MAX, false},
+        {chapters + 3, INT_MAX, true},
+        {chapters - 1, INT_MAX - 1, false},
     };
     for (ChapterDB::Place p : starts) {
         for (int step = 0; step < 300; ++step) {
             p = table->Next(p);
             const auto& slots = table->ChapterAt(p).ChapterSlots;
             if (p.slot < 0 || p.slot >= static_cast<int>(slots.size())) std::abort();
-            if (slots[static_cast<size_t>(p.slot)].LevelScene.empty() && table->RandomLevelsPool.empty()) std::abort();
+            if (slots[static_cast<size_t>(p.slot)].LevelScene.empty() && table->RandomLevelsPool.empty())
+                std::abort();
         }
     }
     return 0;

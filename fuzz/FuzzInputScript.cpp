@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string again;
     std::vector<const InputScript::Entry*> written;
     for (const InputScript::Entry& e : *entries) {
-        std::string line = e.frameTime > 0 ? InputScript::FormatFrameLine(e.t, e.frameTime) : InputScript::FormatLine(e.t, e.event);
+        std::string line = e.frameTime > 0 ? InputScript::FormatFrameLine(e.t, e.frameTime)
+                                           : InputScript::FormatLine(e.t, e.event);
         if (line.empty()) continue;
         again += line + "\n";
         written.push_back(&e);
@@ -24,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < written.size(); ++i) {
         const InputScript::Entry& a = *written[i];
         const InputScript::Entry& b = (*reread)[i];
-        if (a.t != b.t || a.frameTime != b.frameTime || a.event.type != b.event.type || a.event.x != b.event.x ||
-            a.event.y != b.event.y || a.event.key != b.event.key)
+        if (a.t != b.t || a.frameTime != b.frameTime || a.event.type != b.event.type ||
+            a.event.x != b.event.x || a.event.y != b.event.y || a.event.key != b.event.key)
             std::abort();
     }
     return 0;

@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "GameTypes.h"
+#include "platform/app/PlatformTypes.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/app/PlatformTypes.h"
 
 namespace Fuzzing {
 

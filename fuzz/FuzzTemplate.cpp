@@ -11,8 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         auto doc = std::make_shared<nlohmann::json>(
             Platform::Assets::ParseJson(Fuzzing::Text(data, size), "fuzz/FuzzTemplate.json"));
-        const Platform::Template* tmpl = Platform::Assets::AddTemplate("FuzzTemplate", "fuzz/FuzzTemplate.json", doc);
-        if (Platform::SceneObject* root = Platform::SceneLoader::BuildTemplate(engine, *tmpl)) engine.Destroy(root);
+        const Platform::Template* tmpl =
+            Platform::Assets::AddTemplate("FuzzTemplate", "fuzz/FuzzTemplate.json", doc);
+        if (Platform::SceneObject* root = Platform::SceneLoader::BuildTemplate(engine, *tmpl))
+            engine.Destroy(root);
     } catch (const Platform::AuthoringError&) {
     }
     engine.RunFrame();

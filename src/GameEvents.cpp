@@ -28,19 +28,25 @@ namespace Corvale::Brinholt {
 
 void GameEvents::RegisterAll() {
     using Platform::StaticEventCatalogue;
-    StaticEventCatalogue::Add("GameManager.OnInitialization", MultisceneLevelManagement::GameManager::OnInitialization);
-    StaticEventCatalogue::Add("GameManager.OnLoadingScene", MultisceneLevelManagement::GameManager::OnLoadingScene);
-    StaticEventCatalogue::Add("GameManager.OnSceneReset", MultisceneLevelManagement::GameManager::OnSceneReset);
+    StaticEventCatalogue::Add("GameManager.OnInitialization",
+                              MultisceneLevelManagement::GameManager::OnInitialization);
+    StaticEventCatalogue::Add("GameManager.OnLoadingScene",
+                              MultisceneLevelManagement::GameManager::OnLoadingScene);
+    StaticEventCatalogue::Add("GameManager.OnSceneReset",
+                              MultisceneLevelManagement::GameManager::OnSceneReset);
     StaticEventCatalogue::Add("LevelManager.OnWinGame", LevelManager::OnWinGame);
     StaticEventCatalogue::Add("LevelManager.OnLoseGame", LevelManager::OnLoseGame);
     StaticEventCatalogue::Add("LevelManager.OnPauseGame", LevelManager::OnPauseGame);
     StaticEventCatalogue::Add("LevelManager.OnUnpauseGame", LevelManager::OnUnpauseGame);
-    StaticEventCatalogue::Add("SplashScreenController.OnSplashScreenStarted", SplashScreenController::OnSplashScreenStarted);
-    StaticEventCatalogue::Add("SplashScreenController.OnAllLogosShowed", SplashScreenController::OnAllLogosShowed);
+    StaticEventCatalogue::Add("SplashScreenController.OnSplashScreenStarted",
+                              SplashScreenController::OnSplashScreenStarted);
+    StaticEventCatalogue::Add("SplashScreenController.OnAllLogosShowed",
+                              SplashScreenController::OnAllLogosShowed);
     StaticEventCatalogue::Add("JoystickInputManager.onPointerDown", JoystickInputManager::onPointerDown);
     StaticEventCatalogue::Add("JoystickInputManager.onPointerUp", JoystickInputManager::onPointerUp);
     StaticEventCatalogue::Add("Boat.OnMustMoveToContainer", Boat::OnMustMoveToContainer);
-    StaticEventCatalogue::Add("PlayerBoatController.OnConfirmFishStall", PlayerBoatController::OnConfirmFishStall);
+    StaticEventCatalogue::Add("PlayerBoatController.OnConfirmFishStall",
+                              PlayerBoatController::OnConfirmFishStall);
     StaticEventCatalogue::Add("PlayerBoatController.OnHasMoved", PlayerBoatController::OnHasMoved);
     StaticEventCatalogue::Add("Fishermen.OnFishCaught", Fishermen::OnFishCaught);
     StaticEventCatalogue::Add("Fish.OnCaught", Fish::OnCaught);
@@ -54,7 +60,8 @@ void GameEvents::RegisterAll() {
     StaticEventCatalogue::Add("FishStall.OnTransactionEnd", FishStall::OnTransactionEnd);
     StaticEventCatalogue::Add("FishStall.OnFishSold", FishStall::OnFishSold);
     StaticEventCatalogue::Add("IdleFishStall.OnMustCollectFish", IdleFishStall::OnMustCollectFish);
-    StaticEventCatalogue::Add("Collectable.OnCollectableCollected", CoinUI::Collectable::OnCollectableCollected);
+    StaticEventCatalogue::Add("Collectable.OnCollectableCollected",
+                              CoinUI::Collectable::OnCollectableCollected);
     StaticEventCatalogue::Add("BoatWorkshop.OnMustShowUpgradeScreen", BoatWorkshop::OnMustShowUpgradeScreen);
     StaticEventCatalogue::Add("BoatWorkshop.OnMustHideUpgradeScreen", BoatWorkshop::OnMustHideUpgradeScreen);
     StaticEventCatalogue::Add("UpgradeScreen.OnUpgradeBought", UpgradeScreen::OnUpgradeBought);

@@ -45,12 +45,15 @@ constexpr double kPi = 3.14159265358979323846;
 
 double NoteFrequency(const std::string& name) {
     // "A4" = 440 Hz; sharps as "C#5", flats as "Bb3".
-    static const std::map<char, int> steps{{'C', -9}, {'D', -7}, {'E', -5}, {'F', -4}, {'G', -2}, {'A', 0}, {'B', 2}};
+    static const std::map<char, int> steps{{'C', -9}, {'D', -7}, {'E', -5}, {'F', -4},
+                                           {'G', -2}, {'A', 0},  {'B', 2}};
     if (name.size() < 2 || !steps.count(name[0])) throw std::runtime_error("bad note '" + name + "'");
     int semis = steps.at(name[0]);
     size_t i = 1;
-    if (name[i] == '#') ++semis, ++i;
-    else if (name[i] == 'b') --semis, ++i;
+    if (name[i] == '#')
+        ++semis, ++i;
+    else if (name[i] == 'b')
+        --semis, ++i;
     const int octave = std::stoi(name.substr(i));
     semis += (octave - 4) * 12;
     return 440.0 * std::pow(2.0, semis / 12.0);
@@ -95,7 +98,8 @@ Voice ReadVoice(const json& l) {
     v.release = l.value("release", 0.01);
     v.gain = l.value("gain", 1.0);
     v.freq = ReadGlide(l, "freq");
-    if (l.contains("note")) v.freq.from = v.freq.to = NoteFrequency(l.at("note").get<std::string>()), v.freq.set = true;
+    if (l.contains("note"))
+        v.freq.from = v.freq.to = NoteFrequency(l.at("note").get<std::string>()), v.freq.set = true;
     v.lowpass = ReadGlide(l, "lowpass");
     v.highpass = ReadGlide(l, "highpass");
     if (l.contains("tremolo")) {
@@ -118,12 +122,18 @@ void Render(const Voice& v, double pitchScale, size_t first, int rate, bool wrap
         phase += f / rate;
         phase -= std::floor(phase);
         double s = 0;
-        if (v.wave == "sine") s = std::sin(2 * kPi * phase);
-        else if (v.wave == "triangle") s = 1.0 - 4.0 * std::fabs(phase - 0.5);
-        else if (v.wave == "square") s = phase < 0.5 ? 0.6 : -0.6;
-        else if (v.wave == "saw") s = 0.6 * (2.0 * phase - 1.0);
-        else if (v.wave == "noise") s = noise(rng);
-        else throw std::runtime_error("unknown wave '" + v.wave + "'");
+        if (v.wave == "sine")
+            s = std::sin(2 * kPi * phase);
+        else if (v.wave == "triangle")
+            s = 1.0 - 4.0 * std::fabs(phase - 0.5);
+        else if (v.wave == "square")
+            s = phase < 0.5 ? 0.6 : -0.6;
+        else if (v.wave == "saw")
+            s = 0.6 * (2.0 * phase - 1.0);
+        else if (v.wave == "noise")
+            s = noise(rng);
+        else
+            throw std::runtime_error("unknown wave '" + v.wave + "'");
         if (v.lowpass.set) {  // one-pole low-pass
             const double a = 1.0 - std::exp(-2 * kPi * v.lowpass.At(u) / rate);
             lp += a * (s - lp);
@@ -136,15 +146,20 @@ void Render(const Voice& v, double pitchScale, size_t first, int rate, bool wrap
             s = hpOut;
         }
         double env = 1.0;
-        if (v.attack > 0 && t < v.attack) env = t / v.attack;
-        else if (v.decay > 0) env = std::exp(-(t - v.attack) / v.decay);
+        if (v.attack > 0 && t < v.attack)
+            env = t / v.attack;
+        else if (v.decay > 0)
+            env = std::exp(-(t - v.attack) / v.decay);
         const double left = v.length - t;
         if (v.release > 0 && left < v.release) env *= std::max(0.0, left / v.release);
-        if (v.tremoloRate > 0) env *= 1.0 - v.tremoloDepth * 0.5 * (1.0 - std::cos(2 * kPi * v.tremoloRate * t));
+        if (v.tremoloRate > 0)
+            env *= 1.0 - v.tremoloDepth * 0.5 * (1.0 - std::cos(2 * kPi * v.tremoloRate * t));
         size_t at = first + i;
         if (at >= out.size()) {
-            if (!wrap) out.resize(at + 1, 0.0);
-            else at %= out.size();
+            if (!wrap)
+                out.resize(at + 1, 0.0);
+            else
+                at %= out.size();
         }
         out[at] += s * env * v.gain;
     }
@@ -161,7 +176,8 @@ void RenderChords(const Voice& v, const json& l, double start, int rate, bool lo
     const json& chords = l.at("chords");
     for (size_t bar = 0; bar < chords.size(); ++bar) {
         std::vector<double> tones;
-        for (const json& n : chords[bar]) tones.push_back(NoteFrequency(n.get<std::string>()) * std::pow(2.0, octave));
+        for (const json& n : chords[bar])
+            tones.push_back(NoteFrequency(n.get<std::string>()) * std::pow(2.0, octave));
         if (tones.empty()) continue;
         for (size_t k = 0; k < pattern.size(); ++k) {
             std::vector<double> play;
@@ -171,9 +187,11 @@ void RenderChords(const Voice& v, const json& l, double start, int rate, bool lo
                 const int index = pattern[k].get<int>();
                 if (index < 0) continue;
                 const size_t n = tones.size();
-                play.push_back(tones[static_cast<size_t>(index) % n] * std::pow(2.0, static_cast<double>(static_cast<size_t>(index) / n)));
+                play.push_back(tones[static_cast<size_t>(index) % n] *
+                               std::pow(2.0, static_cast<double>(static_cast<size_t>(index) / n)));
             }
-            const double at = start + (static_cast<double>(bar) * perBar + static_cast<double>(k) * step) * beat;
+            const double at =
+                start + (static_cast<double>(bar) * perBar + static_cast<double>(k) * step) * beat;
             for (double f : play) {
                 Voice nv = v;
                 nv.freq.from = nv.freq.to = f;
@@ -219,8 +237,8 @@ std::vector<double> Synthesize(const std::string& name, const json& recipe, int 
             pitchStep = l.at("repeat").value("pitchStep", 0.0);
         }
         for (int k = 0; k < count; ++k)
-            Render(v, std::pow(2.0, k * pitchStep / 12.0), static_cast<size_t>((start + k * every) * rate), rate, loop,
-                   rng, out);
+            Render(v, std::pow(2.0, k * pitchStep / 12.0), static_cast<size_t>((start + k * every) * rate),
+                   rate, loop, rng, out);
     }
     if (out.empty()) throw std::runtime_error(name + ": no samples");
     double peak = 0;
@@ -239,7 +257,9 @@ std::vector<double> Synthesize(const std::string& name, const json& recipe, int 
     return out;
 }
 
-void Put16(std::ofstream& f, uint16_t v) { f.put(static_cast<char>(v & 0xFF)).put(static_cast<char>(v >> 8)); }
+void Put16(std::ofstream& f, uint16_t v) {
+    f.put(static_cast<char>(v & 0xFF)).put(static_cast<char>(v >> 8));
+}
 void Put32(std::ofstream& f, uint32_t v) {
     Put16(f, static_cast<uint16_t>(v & 0xFFFF));
     Put16(f, static_cast<uint16_t>(v >> 16));

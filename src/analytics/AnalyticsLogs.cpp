@@ -1,13 +1,12 @@
 #include "analytics/AnalyticsLogs.h"
 
 #include "fishing/Fish.h"
-
 #include "flow/GameManager.h"
 #include "flow/SplashScreenController.h"
+#include "platform/analytics/Analytics.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/analytics/Analytics.h"
 #include "ui/TapToPlay.h"
 
 namespace Corvale::Brinholt {

@@ -5,15 +5,15 @@
 #include "fishing/FishContainer.h"
 #include "fishing/Fishermen.h"
 #include "flow/SceneObjectExtensions.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/IBlendShapeTarget.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/MathUtil.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/anim/Animator.h"
-#include "platform/anim/IBlendShapeTarget.h"
 #include "platform/physics/RigidBody.h"
 
 namespace Corvale::Brinholt {
@@ -30,7 +30,9 @@ using Platform::Vector3;
 
 namespace {
 // Keeps only the rotation about the vertical axis.
-Quaternion YawOnly(Quaternion q) { return Quaternion::Euler(0.0f, q.EulerAngles().y, 0.0f); }
+Quaternion YawOnly(Quaternion q) {
+    return Quaternion::Euler(0.0f, q.EulerAngles().y, 0.0f);
+}
 }  // namespace
 
 Boat::Turn Boat::RotateStep(Vector3 f, Vector3 d, float rotateSpeed, float dt) {
@@ -55,7 +57,8 @@ Boat::Turn Boat::RotateStep(Vector3 f, Vector3 d, float rotateSpeed, float dt) {
 }
 
 float Boat::BuildUpSpeed(float current, bool movedNow, const BoatData& d, float dt) {
-    const float step = MathUtil::Lerp(0.0f, d.Speed, d.acceleratingDuration > 0.0f ? dt / d.acceleratingDuration : 1.0f);
+    const float step =
+        MathUtil::Lerp(0.0f, d.Speed, d.acceleratingDuration > 0.0f ? dt / d.acceleratingDuration : 1.0f);
     if (movedNow) {
         Log::Info("moved");
         current += step;
@@ -141,7 +144,8 @@ void Boat::GrowChain() {
         Transform* bodyTransform = body->GetTransform();
         ChainPose pose = NextContainerPose(bodyTransform->Position(), bodyTransform->Forward(),
                                            last->GetTransform()->Position().y, fishContainersDistance);
-        SceneObject* obj = Engine::Get().Instantiate(fishContainerTemplate.tmpl, pose.position, pose.rotation);
+        SceneObject* obj =
+            Engine::Get().Instantiate(fishContainerTemplate.tmpl, pose.position, pose.rotation);
         if (!obj) return;
         obj->GetTransform()->SetParent(parent, true);
         FishContainer* added = obj->GetComponentInChildren<FishContainer>(true);
@@ -180,8 +184,10 @@ float Boat::RotateToDirection(Vector3 d) {
     Turn turn = RotateStep(GetTransform()->Forward(), d, ownData_->RotateSpeed, Time::DeltaTime());
     Platform::RigidBody* body = rb.Get();
     if (!turn.snapped && body) body->SetAngularVelocity(turn.angularVelocity);
-    if (body) body->SetRotation(turn.rotation);
-    else GetTransform()->SetRotation(turn.rotation);
+    if (body)
+        body->SetRotation(turn.rotation);
+    else
+        GetTransform()->SetRotation(turn.rotation);
     return turn.remaining;
 }
 

@@ -36,10 +36,10 @@ public:
 
     // One physics step of turning toward a unit direction d from the unit heading f.
     struct Turn {
-        Platform::Quaternion rotation;     // the new heading (yaw only)
-        Platform::Vector3 angularVelocity; // set on the body while turning; unchanged when snapped
-        bool snapped = false;              // the remaining chord was within one step
-        float remaining = 0.0f;            // |d - f'|: 0 when snapped
+        Platform::Quaternion rotation;      // the new heading (yaw only)
+        Platform::Vector3 angularVelocity;  // set on the body while turning; unchanged when snapped
+        bool snapped = false;               // the remaining chord was within one step
+        float remaining = 0.0f;             // |d - f'|: 0 when snapped
     };
     static Turn RotateStep(Platform::Vector3 forward, Platform::Vector3 d, float rotateSpeed, float dt);
     // The allowed speed after one frame of build-up (or die-down) of dt seconds.

@@ -6,8 +6,12 @@
 
 namespace Corvale::Brinholt {
 
-void BoatController::OnCreate() { boat = GetComponent<Boat>(); }
+void BoatController::OnCreate() {
+    boat = GetComponent<Boat>();
+}
 
-void BoatController::Register(Platform::TypeRegistry& r) { r.AddComponent<BoatController>("BoatController"); }
+void BoatController::Register(Platform::TypeRegistry& r) {
+    r.AddComponent<BoatController>("BoatController");
+}
 
 }  // namespace Corvale::Brinholt

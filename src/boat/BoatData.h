@@ -18,7 +18,7 @@ public:
     // The most containers a chain ever has, whatever the data or an upgrade says: each is a
     // jointed body, and hundreds of them stall the frame.
     static constexpr int kMaxCargoCapacity = 100;
-    float RotateSpeed = 5.0f;     // chord length turned per second (see Boat::RotateToDirection)
+    float RotateSpeed = 5.0f;           // chord length turned per second (see Boat::RotateToDirection)
     float acceleratingDuration = 2.0f;  // seconds from standstill to top speed, and back
 
     static void Register(Platform::TypeRegistry& r);

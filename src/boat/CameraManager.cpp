@@ -3,9 +3,9 @@
 #include "economy/BuildingBuyer.h"
 #include "economy/CutsceneEvents.h"
 #include "fishing/FishDetector.h"
+#include "platform/camera/CameraRig.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/camera/CameraRig.h"
 
 namespace Corvale::Brinholt {
 

@@ -29,14 +29,16 @@ void Compass::SetTrackedObject(Platform::MeshRenderer* renderer) {
 
 Platform::Vector2 Compass::CanvasSize() const {
     if (const Platform::RectTransform* own = rect.Get())
-        if (const Platform::RectTransform* parent = own->ParentRectTransform(); parent && !parent->GetComponent<Platform::Canvas>()) {
+        if (const Platform::RectTransform* parent = own->ParentRectTransform();
+            parent && !parent->GetComponent<Platform::Canvas>()) {
             const Platform::Vector2 size = parent->Size();
             if (size.x > 0 && size.y > 0) return size;
         }
     const Platform::CanvasScaler* scaler = canvasScaler.Get();
     if (!scaler) return {0, 0};
     const auto* canvas = scaler->GetComponent<Platform::Canvas>();
-    if (canvas && canvas->IsScreenSpace() && canvas->IsRoot() && Platform::Screen::Width() > 0) return canvas->ScreenSize();
+    if (canvas && canvas->IsScreenSpace() && canvas->IsRoot() && Platform::Screen::Width() > 0)
+        return canvas->ScreenSize();
     return scaler->ReferenceResolution();
 }
 
@@ -44,7 +46,8 @@ void Compass::SetChildrenActive(bool active) {
     std::vector<Platform::Ref<Platform::SceneObject>> children;
     for (Platform::Transform* t : GetTransform()->Children()) children.emplace_back(t->GetSceneObject());
     for (auto& ref : children)
-        if (Platform::SceneObject* child = ref.Get(); child && child->ActiveSelf() != active) child->SetActive(active);
+        if (Platform::SceneObject* child = ref.Get(); child && child->ActiveSelf() != active)
+            child->SetActive(active);
 }
 
 void Compass::OnUpdate() {

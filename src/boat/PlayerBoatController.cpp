@@ -24,7 +24,9 @@ namespace Corvale::Brinholt {
 using CorvaleResources::CorvaleUtils::GenericCoroutines;
 using Platform::Ref;
 
-PlayerBoatController* PlayerBoatController::Instance() { return instance.Get(); }
+PlayerBoatController* PlayerBoatController::Instance() {
+    return instance.Get();
+}
 
 bool PlayerBoatController::IsSellingFish() {
     PlayerBoatController* p = instance.Get();
@@ -75,7 +77,8 @@ void PlayerBoatController::OnCreate() {
     BuildingBuyer::OnPlayerMustMove.Join<&PlayerBoatController::MoveToPosition>(this);
     FishStall::OnTransactionProposal.Join<&PlayerBoatController::HandleFishStall>(this);
     FishStall::OnTransactionEnd.Join<&PlayerBoatController::HandleEndFishStall>(this);
-    if ((collectingBoat_ = boat.Get())) IdleFishStall::OnMustCollectFish.Join<&Boat::HandleFishCollect>(collectingBoat_);
+    if ((collectingBoat_ = boat.Get()))
+        IdleFishStall::OnMustCollectFish.Join<&Boat::HandleFishCollect>(collectingBoat_);
 }
 
 void PlayerBoatController::OnDestroy() {
@@ -109,12 +112,22 @@ void PlayerBoatController::UpdateBoatData() {
         // Unspecified levels multiply: a high stored level gives a huge attribute, which must
         // not overflow the int it becomes.
         const double attribute = std::trunc(kind->GetUpgrade(GetUpgradeLevel(name)).Attribute);
-        const int a = attribute >= 2147483647.0 ? 2147483647 : attribute <= 0.0 ? 0 : static_cast<int>(attribute);
+        const int a = attribute >= 2147483647.0 ? 2147483647
+                      : attribute <= 0.0        ? 0
+                                                : static_cast<int>(attribute);
         switch (i) {
-            case 0: data.CargoCapacity = std::max(a, data.CargoCapacity); break;
-            case 1: data.FishingPower = std::max(a, data.FishingPower); break;
-            case 2: data.FishingRadius = std::max(static_cast<float>(a), data.FishingRadius); break;
-            default: data.Speed = std::max(static_cast<float>(a), data.Speed); break;
+            case 0:
+                data.CargoCapacity = std::max(a, data.CargoCapacity);
+                break;
+            case 1:
+                data.FishingPower = std::max(a, data.FishingPower);
+                break;
+            case 2:
+                data.FishingRadius = std::max(static_cast<float>(a), data.FishingRadius);
+                break;
+            default:
+                data.Speed = std::max(static_cast<float>(a), data.Speed);
+                break;
         }
     }
     b->HandleUpdateBoatData();
@@ -130,10 +143,13 @@ void PlayerBoatController::MoveToPosition(Platform::Transform* newPosition) {
     insideCutscene = true;
     Ref<Platform::Transform> target = newPosition;
     Ref<PlayerBoatController> self = this;
-    GenericCoroutines::MoveTo(GetTransform(), 1.0f, newPosition, [target, self] {
-        if (OnHasMoved.HasSubscribers()) OnHasMoved.Raise(target.Get());
-        if (PlayerBoatController* p = self.Get()) p->insideCutscene = false;
-    }, this);
+    GenericCoroutines::MoveTo(
+        GetTransform(), 1.0f, newPosition,
+        [target, self] {
+            if (OnHasMoved.HasSubscribers()) OnHasMoved.Raise(target.Get());
+            if (PlayerBoatController* p = self.Get()) p->insideCutscene = false;
+        },
+        this);
 }
 
 void PlayerBoatController::HandleFishStall(FishStall* fishStall) {
@@ -144,7 +160,9 @@ void PlayerBoatController::HandleFishStall(FishStall* fishStall) {
     if (OnConfirmFishStall.HasSubscribers()) OnConfirmFishStall.Raise(fishStall, list);
 }
 
-void PlayerBoatController::HandleEndFishStall() { isSellingFish = false; }
+void PlayerBoatController::HandleEndFishStall() {
+    isSellingFish = false;
+}
 
 void PlayerBoatController::Register(Platform::TypeRegistry& r) {
     r.AddComponent<PlayerBoatController>("PlayerBoatController").Inherits("BoatController");

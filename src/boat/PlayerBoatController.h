@@ -31,7 +31,8 @@ public:
     static inline Platform::StaticEvent<Platform::Transform*> OnHasMoved;
 
     // The upgrade kinds the boat reads, in the order they are applied.
-    static constexpr const char* kUpgradeNames[4] = {"CargoCapacity", "FishingPower", "FishingArea", "BoatSpeed"};
+    static constexpr const char* kUpgradeNames[4] = {"CargoCapacity", "FishingPower", "FishingArea",
+                                                     "BoatSpeed"};
 
     static bool IsSellingFish();
     static Platform::Transform* Transform();

@@ -1,8 +1,8 @@
 #include "boat/PlayerCharacterController.h"
 
 #include "boat/JoystickInputManager.h"
-#include "platform/core/SceneObject.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Physics.h"
@@ -33,7 +33,9 @@ void PlayerCharacterController::OnCreate() {
     onCharacterReset.Join<&PlayerCharacterController::OnStartLevel>(this);
 }
 
-void PlayerCharacterController::OnDestroy() { onCharacterReset.Leave<&PlayerCharacterController::OnStartLevel>(this); }
+void PlayerCharacterController::OnDestroy() {
+    onCharacterReset.Leave<&PlayerCharacterController::OnStartLevel>(this);
+}
 
 void PlayerCharacterController::OnStartLevel() {
     Mover()->SetPosition(originalPosition);
@@ -46,7 +48,8 @@ void PlayerCharacterController::OnPhysicsStep() {
     Vector2 d = inputSource ? inputSource() : JoystickInputManager::GetInput();
     Vector3 m = Vector3(d.x, body->Velocity().y, d.y).Normalized();
     Platform::RaycastHit hit;
-    bool wall = Platform::Physics::Raycast(GetTransform()->Position(), m, wallDetectionRange, wallsLayer, hit);
+    bool wall =
+        Platform::Physics::Raycast(GetTransform()->Position(), m, wallDetectionRange, wallsLayer, hit);
     bool stopped = wall || d.SqrMagnitude() < 9.9999994e-11f;
     if (stopped) {
         if (Platform::Animator* a = animator.Get()) a->SetBool("Walk", false);

@@ -45,11 +45,11 @@ public:
     Platform::Vector3 OriginalPosition() const { return originalPosition; }
     Platform::Quaternion OriginalRotation() const { return originalRotation; }
 
-    float speed = 2.0f;                             // world units per second
-    Platform::Ref<Platform::RigidBody> rigidBody;   // the body whose velocity is set
-    Platform::Ref<Platform::Animator> animator;     // may be empty: gets "Walk" and "MovementSpeed"
-    Platform::LayerMask wallsLayer;                 // layers that count as walls
-    float wallDetectionRange = 0.3f;                // how far ahead a wall stops the character
+    float speed = 2.0f;                            // world units per second
+    Platform::Ref<Platform::RigidBody> rigidBody;  // the body whose velocity is set
+    Platform::Ref<Platform::Animator> animator;    // may be empty: gets "Walk" and "MovementSpeed"
+    Platform::LayerMask wallsLayer;                // layers that count as walls
+    float wallDetectionRange = 0.3f;               // how far ahead a wall stops the character
 
 protected:
     void OnCreate() override;

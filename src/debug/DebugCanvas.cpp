@@ -36,7 +36,9 @@ void DebugCanvas::OnCreate() {
     if (dontDestroyOnLoad) Engine::Get().KeepAcrossSceneLoads(GetSceneObject());
 }
 
-void DebugCanvas::OnStart() { GetSceneObject()->SetActive(false); }
+void DebugCanvas::OnStart() {
+    GetSceneObject()->SetActive(false);
+}
 
 void DebugCanvas::Setup() {
     auto wire = [](const Ref<Platform::Button>& button, std::function<void()> click) {
@@ -52,13 +54,15 @@ void DebugCanvas::Setup() {
     const int resetId = gameResetSceneID;
     wire(resetGame, [resetId] { Engine::Get().LoadScene(resetId, Platform::LoadSceneMode::Single); });
     wire(resetScene, [] {
-        if (Platform::Scene* s = Engine::Get().ActiveScene()) Engine::Get().LoadScene(s->Name(), Platform::LoadSceneMode::Single);
+        if (Platform::Scene* s = Engine::Get().ActiveScene())
+            Engine::Get().LoadScene(s->Name(), Platform::LoadSceneMode::Single);
     });
     // One statement of the store: either every key goes or, if the store can't be written (held by
     // another process past its wait), none does and the failure is logged.
     wire(clearPrefs, [] { Platform::Preferences::DeleteAll(); });
     if (Platform::TextLabel* l = platform.Get()) l->SetText(Platform::SystemInfo::OperatingSystem());
-    if (Platform::TextLabel* l = versionNumber.Get()) l->SetText(std::string("v") + Platform::Application::Version());
+    if (Platform::TextLabel* l = versionNumber.Get())
+        l->SetText(std::string("v") + Platform::Application::Version());
 }
 
 }  // namespace CorvaleUtils

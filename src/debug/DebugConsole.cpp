@@ -57,7 +57,9 @@ void DebugConsole::Register(Platform::TypeRegistry& r) {
 }
 
 std::string DebugConsole::HexRGB(Platform::Color c) {
-    auto byte = [](float v) { return static_cast<int>(std::lround(Platform::MathUtil::Clamp01(v) * 255.0f)); };
+    auto byte = [](float v) {
+        return static_cast<int>(std::lround(Platform::MathUtil::Clamp01(v) * 255.0f));
+    };
     char buf[8];
     std::snprintf(buf, sizeof buf, "%02X%02X%02X", byte(c.r), byte(c.g), byte(c.b));
     return buf;
@@ -85,7 +87,9 @@ void DebugConsole::OnStart() {
     if (showPresentation) StartRoutine(Presentation());
 }
 
-void DebugConsole::OnDestroy() { Log::Unsubscribe(logToken_); }
+void DebugConsole::OnDestroy() {
+    Log::Unsubscribe(logToken_);
+}
 
 void DebugConsole::OnUpdate() {
     if (dragIsActive && !PointerDrag::Follow(consolePanel.Get(), dragOffset)) dragIsActive = false;
@@ -209,9 +213,12 @@ Platform::Routine DebugConsole::Presentation() {
         const char* message;
     };
     static const Step steps[] = {
-        {3, LogLevel::Info, "Testando log comum"},  {3, LogLevel::Warning, "Testando warning"},
-        {3, LogLevel::Error, "Testando error"},     {3, LogLevel::Info, "Teste do alpha"},
-        {3, LogLevel::Warning, "Teste de drag"},    {6, LogLevel::Info, "Teste de cópia"},
+        {3, LogLevel::Info, "Testando log comum"},
+        {3, LogLevel::Warning, "Testando warning"},
+        {3, LogLevel::Error, "Testando error"},
+        {3, LogLevel::Info, "Teste do alpha"},
+        {3, LogLevel::Warning, "Teste de drag"},
+        {6, LogLevel::Info, "Teste de cópia"},
         {5, LogLevel::Error, "Cores amigáveis para daltonicos!!!"},
     };
     for (const Step& step : steps) {

@@ -24,8 +24,10 @@ void DebugPanelOpener::Register(Platform::TypeRegistry& r) {
 
 void DebugPanelOpener::Toggle() {
     Platform::SceneObject* p = panel.Get();
-    if (p && p->ActiveInHierarchy()) onClose.Invoke();
-    else onOpen.Invoke();
+    if (p && p->ActiveInHierarchy())
+        onClose.Invoke();
+    else
+        onOpen.Invoke();
 }
 
 void DebugPanelOpener::OnUpdate() {
@@ -39,7 +41,8 @@ void DebugPanelOpener::OnUpdate() {
         down = Input::GetMouseButton();
         at = Input::MousePosition();
     }
-    const float w = static_cast<float>(Platform::Screen::Width()), h = static_cast<float>(Platform::Screen::Height());
+    const float w = static_cast<float>(Platform::Screen::Width()),
+                h = static_cast<float>(Platform::Screen::Height());
     const float corner = std::min(w, h) * cornerFraction;
     const bool inCorner = at.x <= corner && at.y >= h - corner;
     const float now = Platform::Time::RealTime();

@@ -6,7 +6,9 @@
 
 namespace CorvaleUtils {
 
-void Draggable::Register(Platform::TypeRegistry& r) { r.AddComponent<Draggable>("Draggable").Operation("Drag", &Draggable::Drag); }
+void Draggable::Register(Platform::TypeRegistry& r) {
+    r.AddComponent<Draggable>("Draggable").Operation("Drag", &Draggable::Drag);
+}
 
 void Draggable::Drag() {
     dragOffset = PointerDrag::Offset(GetTransform()->Position());

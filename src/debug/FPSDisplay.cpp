@@ -53,7 +53,9 @@ void FPSDisplay::OnCreate() {
     lastLowerValuesUpdate = 0;
 }
 
-void FPSDisplay::OnUpdate() { RecordFrame(Platform::Time::GameTime(), Platform::Time::RealTime(), Platform::Time::UnscaledDeltaTime()); }
+void FPSDisplay::OnUpdate() {
+    RecordFrame(Platform::Time::GameTime(), Platform::Time::RealTime(), Platform::Time::UnscaledDeltaTime());
+}
 
 void FPSDisplay::RecordFrame(float gameTime, float realTime, float realDuration) {
     if (gameTime < initializationIgnoreTime) return;

@@ -7,7 +7,9 @@
 namespace CorvaleUtils {
 
 void FPSDisplayWindow::Register(Platform::TypeRegistry& r) {
-    r.AddComponent<FPSDisplayWindow>("FPSDisplayWindow").Inherits("ScreenUI").Operation("Toggle", &FPSDisplayWindow::ToggleOperation);
+    r.AddComponent<FPSDisplayWindow>("FPSDisplayWindow")
+        .Inherits("ScreenUI")
+        .Operation("Toggle", &FPSDisplayWindow::ToggleOperation);
 }
 
 void FPSDisplayWindow::OnCreate() {

@@ -6,13 +6,20 @@ namespace Corvale::Brinholt {
 
 const char* HackName(Hack hack) {
     switch (hack) {
-        case Hack::MoreLives: return "MoreLives";
-        case Hack::MoreCurrency: return "MoreCurrency";
-        case Hack::SkipLevel: return "SkipLevel";
-        case Hack::Win: return "Win";
-        case Hack::Lose: return "Lose";
-        case Hack::StartTutorial: return "StartTutorial";
-        case Hack::LoseCurrency: return "LoseCurrency";
+        case Hack::MoreLives:
+            return "MoreLives";
+        case Hack::MoreCurrency:
+            return "MoreCurrency";
+        case Hack::SkipLevel:
+            return "SkipLevel";
+        case Hack::Win:
+            return "Win";
+        case Hack::Lose:
+            return "Lose";
+        case Hack::StartTutorial:
+            return "StartTutorial";
+        case Hack::LoseCurrency:
+            return "LoseCurrency";
     }
     return "Unknown";
 }

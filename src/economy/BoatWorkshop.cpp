@@ -1,16 +1,18 @@
 #include "economy/BoatWorkshop.h"
 
 #include "economy/UpgradeScreen.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/TriggerEventSender.h"
 
 namespace Corvale::Brinholt {
 
 namespace {
-bool IsPlayer(Platform::Collider* other) { return other && other->GetSceneObject()->CompareTag("Player"); }
+bool IsPlayer(Platform::Collider* other) {
+    return other && other->GetSceneObject()->CompareTag("Player");
+}
 }  // namespace
 
 void BoatWorkshop::OnCreate() {

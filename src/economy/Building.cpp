@@ -9,8 +9,12 @@ void Building::OnEnable() {
     wasDisabled = false;
 }
 
-void Building::OnDisable() { wasDisabled = true; }
+void Building::OnDisable() {
+    wasDisabled = true;
+}
 
-void Building::Register(Platform::TypeRegistry& r) { r.AddComponent<Building>("Building"); }
+void Building::Register(Platform::TypeRegistry& r) {
+    r.AddComponent<Building>("Building");
+}
 
 }  // namespace Corvale::Brinholt

@@ -7,6 +7,7 @@
 #include "flow/LevelManager.h"
 #include "flow/SaveSystem.h"
 #include "flow/SceneObjectExtensions.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/PreferencesStore.h"
@@ -14,7 +15,6 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/TriggerEventSender.h"
 #include "platform/ui/TextLabel.h"
@@ -35,7 +35,9 @@ bool HoldsAnotherType(const std::string& key) {
     return SaveSystem::HasKey(key) && SaveSystem::GetInt(key, -1) == -1 && SaveSystem::GetInt(key, -2) == -2;
 }
 
-std::string Quoted(const std::string& key) { return Platform::PreferencesStore::QuoteKey(SaveSystem::ScopedKey(key)); }
+std::string Quoted(const std::string& key) {
+    return Platform::PreferencesStore::QuoteKey(SaveSystem::ScopedKey(key));
+}
 }  // namespace
 
 BuildingState BuildingBuyer::State() const {
@@ -43,7 +45,9 @@ BuildingState BuildingBuyer::State() const {
     return s == 0 ? startingState : static_cast<BuildingState>(s);
 }
 
-int BuildingBuyer::CurrentCost() const { return currentCost ? ReadStoredCost() : 0; }
+int BuildingBuyer::CurrentCost() const {
+    return currentCost ? ReadStoredCost() : 0;
+}
 
 int BuildingBuyer::ReadStoredCost() const {
     const int v = currentCost->Value();
@@ -80,8 +84,8 @@ void BuildingBuyer::OnCreate() {
 
     const int state = ReadStoredState();
     const int stored = currentCost->Value();
-    const bool sound = SaveSystem::HasKey(currentCost->Key) && !HoldsAnotherType(currentCost->Key) && stored >= 0 &&
-                       stored <= buildingCost;
+    const bool sound = SaveSystem::HasKey(currentCost->Key) && !HoldsAnotherType(currentCost->Key) &&
+                       stored >= 0 && stored <= buildingCost;
     // A stored 0 on a site that is not built was paid in full by a player who left before the
     // building rose: it keeps its 0 and finishes its purchase when the boat next comes by (see
     // TryToBuy). Only a missing (or unsound) entry is a price not yet set.
@@ -120,7 +124,8 @@ void BuildingBuyer::OnDestroy() {
 }
 
 void BuildingBuyer::OnUpdate() {
-    currencyTimer = Platform::MathUtil::Clamp(currencyTimer - Platform::Time::DeltaTime(), 0.0f, timeBetweenGiveCurrency);
+    currencyTimer =
+        Platform::MathUtil::Clamp(currencyTimer - Platform::Time::DeltaTime(), 0.0f, timeBetweenGiveCurrency);
 }
 
 void BuildingBuyer::ShowPrice() {
@@ -201,23 +206,25 @@ void BuildingBuyer::Register(Platform::TypeRegistry& r) {
         .Operation("CallIsland", &BuildingBuyer::CallIsland);
     // The chain of sites is read like any reference; once every reference of the file is resolved,
     // a chain that leads back to this site refuses the file (one line naming file, object, field).
-    r.MutableComponent("BuildingBuyer")->fields.push_back(
-        {"nextBuildingToUnlock", [](void* self, const nlohmann::json& j, Platform::LoadContext& ctx) {
-             auto* site = static_cast<BuildingBuyer*>(static_cast<Platform::Component*>(self));
-             Platform::FieldCodec<Platform::Ref<BuildingBuyer>>::Read(j, site->nextBuildingToUnlock, ctx);
-             // Deferred twice: the first round resolves the references, the second runs after them.
-             ctx.Defer([site](Platform::LoadContext& c) {
-                 c.Defer([site](Platform::LoadContext& c2) {
-                     std::set<const BuildingBuyer*> seen{site};
-                     std::string chain = SceneObjectExtensions::GetPath(site->GetSceneObject());
-                     for (const BuildingBuyer* b = site->nextBuildingToUnlock.Get(); b; b = b->nextBuildingToUnlock.Get()) {
-                         chain += " -> " + SceneObjectExtensions::GetPath(b->GetSceneObject());
-                         if (b == site) c2.Fail("the chain of sites to unlock forms a cycle: " + chain);
-                         if (!seen.insert(b).second) break;  // a cycle further on; its members report it
-                     }
+    r.MutableComponent("BuildingBuyer")
+        ->fields.push_back(
+            {"nextBuildingToUnlock", [](void* self, const nlohmann::json& j, Platform::LoadContext& ctx) {
+                 auto* site = static_cast<BuildingBuyer*>(static_cast<Platform::Component*>(self));
+                 Platform::FieldCodec<Platform::Ref<BuildingBuyer>>::Read(j, site->nextBuildingToUnlock, ctx);
+                 // Deferred twice: the first round resolves the references, the second runs after them.
+                 ctx.Defer([site](Platform::LoadContext& c) {
+                     c.Defer([site](Platform::LoadContext& c2) {
+                         std::set<const BuildingBuyer*> seen{site};
+                         std::string chain = SceneObjectExtensions::GetPath(site->GetSceneObject());
+                         for (const BuildingBuyer* b = site->nextBuildingToUnlock.Get(); b;
+                              b = b->nextBuildingToUnlock.Get()) {
+                             chain += " -> " + SceneObjectExtensions::GetPath(b->GetSceneObject());
+                             if (b == site) c2.Fail("the chain of sites to unlock forms a cycle: " + chain);
+                             if (!seen.insert(b).second) break;  // a cycle further on; its members report it
+                         }
+                     });
                  });
-             });
-         }});
+             }});
 }
 
 }  // namespace Corvale::Brinholt

@@ -1,10 +1,10 @@
 #include "economy/Collectable.h"
 
+#include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
 #include "utils/GenericCoroutines.h"
 
@@ -12,7 +12,9 @@ namespace Corvale::Brinholt::CoinUI {
 
 using CorvaleResources::CorvaleUtils::GenericCoroutines;
 
-void Collectable::OnStart() { collected = false; }
+void Collectable::OnStart() {
+    collected = false;
+}
 
 void Collectable::OnTriggerEnter(Platform::Collider* other) {
     if (!other || !other->GetSceneObject()->CompareTag("Player") || collected) return;
@@ -22,11 +24,15 @@ void Collectable::OnTriggerEnter(Platform::Collider* other) {
         fx->GetTransform()->SetParent(nullptr, true);  // stays where the coin was taken
         fx->SetActive(true);
     }
-    if (OnCollectableCollected.HasSubscribers()) OnCollectableCollected.Raise(value, GetTransform()->Position());
+    if (OnCollectableCollected.HasSubscribers())
+        OnCollectableCollected.Raise(value, GetTransform()->Position());
     Platform::Ref<Collectable> self = this;
-    GenericCoroutines::DoAfterTime(delayToDestroyCoin, [self] {
-        if (Collectable* c = self.Get()) c->DeactivateVisual();
-    }, this);
+    GenericCoroutines::DoAfterTime(
+        delayToDestroyCoin,
+        [self] {
+            if (Collectable* c = self.Get()) c->DeactivateVisual();
+        },
+        this);
 }
 
 void Collectable::DeactivateVisual() {

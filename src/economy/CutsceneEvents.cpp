@@ -14,7 +14,8 @@ void CutsceneEvents::OnFishermanCutsceneEnd() {
 }
 
 void CutsceneEvents::Register(Platform::TypeRegistry& r) {
-    r.AddComponent<CutsceneEvents>("CutsceneEvents").Operation("OnFishermanCutsceneEnd", &CutsceneEvents::OnFishermanCutsceneEnd);
+    r.AddComponent<CutsceneEvents>("CutsceneEvents")
+        .Operation("OnFishermanCutsceneEnd", &CutsceneEvents::OnFishermanCutsceneEnd);
 }
 
 }  // namespace Corvale::Brinholt

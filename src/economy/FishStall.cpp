@@ -4,13 +4,13 @@
 #include "economy/CurrencyManager.h"
 #include "fishing/Fish.h"
 #include "fishing/FishData.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/TriggerEventSender.h"
 #include "utils/GenericCoroutines.h"
@@ -22,7 +22,9 @@ using Platform::Ref;
 using Platform::Transform;
 
 namespace {
-bool IsPlayer(Platform::Collider* other) { return other && other->GetSceneObject()->CompareTag("Player"); }
+bool IsPlayer(Platform::Collider* other) {
+    return other && other->GetSceneObject()->CompareTag("Player");
+}
 }  // namespace
 
 void FishStall::OnCreate() {
@@ -78,9 +80,12 @@ Platform::Routine FishStall::FishTrade(std::vector<Ref<Transform>> fishList) {
         fish->SetParent(GetTransform(), true);
         Ref<FishStall> self = this;
         Ref<Transform> flying = fish;
-        GenericCoroutines::MoveTo(fish, shipFlyingDuration, fishEndPoint.Get(), [self, flying] {
-            if (FishStall* s = self.Get()) s->FishCallback(flying);
-        }, this);
+        GenericCoroutines::MoveTo(
+            fish, shipFlyingDuration, fishEndPoint.Get(),
+            [self, flying] {
+                if (FishStall* s = self.Get()) s->FishCallback(flying);
+            },
+            this);
         co_await GenericCoroutines::WaitForSeconds(timeBetweenFish);
     }
 }
@@ -90,7 +95,8 @@ void FishStall::FishCallback(Ref<Transform> fish) {
     if (!t) return;
     const Fish* f = t->GetSceneObject()->GetComponent<Fish>();
     if (f && f->FishData())
-        CurrencyManager::SetCurrency(Platform::MathUtil::SaturatingAdd(CurrencyManager::Currency(), f->FishData()->SellValue));
+        CurrencyManager::SetCurrency(
+            Platform::MathUtil::SaturatingAdd(CurrencyManager::Currency(), f->FishData()->SellValue));
     Platform::Engine::Get().Destroy(t->GetSceneObject());
     if (Platform::Animator* a = animator.Get()) a->SetTrigger("Interaction");
 }

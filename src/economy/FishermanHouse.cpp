@@ -1,8 +1,8 @@
 #include "economy/FishermanHouse.h"
 
 #include "boat/PlayerBoatController.h"
-#include "platform/core/Transform.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
 #include "platform/core/TypeRegistry.h"
 #include "utils/GenericCoroutines.h"
 
@@ -11,11 +11,14 @@ namespace Corvale::Brinholt {
 void FishermanHouse::OnEnable() {
     if (wasDisabled) {
         Platform::Ref<Platform::Transform> seat = vacantSeatSpline;
-        CorvaleResources::CorvaleUtils::GenericCoroutines::DoAfterTime(delayToSetPos, [seat] {
-            Platform::Transform* end = seat.Get();
-            Platform::Transform* slot = PlayerBoatController::NextVacantFishermenSlot();
-            if (end && slot) end->SetPosition(slot->Position());
-        }, this);
+        CorvaleResources::CorvaleUtils::GenericCoroutines::DoAfterTime(
+            delayToSetPos,
+            [seat] {
+                Platform::Transform* end = seat.Get();
+                Platform::Transform* slot = PlayerBoatController::NextVacantFishermenSlot();
+                if (end && slot) end->SetPosition(slot->Position());
+            },
+            this);
     }
     Building::OnEnable();
 }

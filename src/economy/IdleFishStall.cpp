@@ -2,12 +2,12 @@
 
 #include "boat/PlayerBoatController.h"
 #include "flow/LevelManager.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/TriggerEventSender.h"
 #include "utils/GenericCoroutines.h"
@@ -18,7 +18,9 @@ using CorvaleResources::CorvaleUtils::GenericCoroutines;
 using Platform::SceneObject;
 
 namespace {
-bool IsPlayer(Platform::Collider* other) { return other && other->GetSceneObject()->CompareTag("Player"); }
+bool IsPlayer(Platform::Collider* other) {
+    return other && other->GetSceneObject()->CompareTag("Player");
+}
 }  // namespace
 
 void IdleFishStall::OnCreate() {
@@ -51,7 +53,8 @@ void IdleFishStall::OnUpdate() {
 void IdleFishStall::ProduceFish() {
     std::erase_if(fishList, [](const Platform::Ref<SceneObject>& f) { return !f; });
     if (static_cast<int>(fishList.size()) >= maxFishCount || !collectableFishTemplate) return;
-    SceneObject* fish = Platform::Engine::Get().Instantiate(collectableFishTemplate.tmpl, fishSpawnPoint.Get());
+    SceneObject* fish =
+        Platform::Engine::Get().Instantiate(collectableFishTemplate.tmpl, fishSpawnPoint.Get());
     if (!fish) return;
     fish->GetTransform()->SetLocalPosition(Platform::Vector3::Zero());
     fishList.emplace_back(fish);
@@ -73,7 +76,8 @@ Platform::Routine IdleFishStall::SendFish() {
         std::erase_if(fishList, [](const Platform::Ref<SceneObject>& f) { return !f; });
         if (fishList.empty() || !PlayerBoatController::HasCargoSpace()) co_return;
         SceneObject* fish = fishList.back().Get();
-        if (auto* anim = fish->GetComponentInChildren<Platform::Animator>(true)) anim->SetBool("IsCatched", true);
+        if (auto* anim = fish->GetComponentInChildren<Platform::Animator>(true))
+            anim->SetBool("IsCatched", true);
         fishList.pop_back();
         if (OnMustCollectFish.HasSubscribers()) OnMustCollectFish.Raise(fish);
         co_await GenericCoroutines::WaitForSeconds(intervalFishCollect);

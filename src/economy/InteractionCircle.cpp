@@ -4,6 +4,8 @@
 
 namespace Corvale::Brinholt {
 
-void InteractionCircle::Register(Platform::TypeRegistry& r) { r.AddComponent<InteractionCircle>("InteractionCircle"); }
+void InteractionCircle::Register(Platform::TypeRegistry& r) {
+    r.AddComponent<InteractionCircle>("InteractionCircle");
+}
 
 }  // namespace Corvale::Brinholt

@@ -6,7 +6,8 @@ namespace Corvale::Brinholt {
 
 UpgradeLevelData UpgradeData::GetUpgrade(int level) const {
     if (level < 0) level = 0;
-    if (static_cast<size_t>(level) < SpecifiedUpgrades.size()) return SpecifiedUpgrades[static_cast<size_t>(level)];
+    if (static_cast<size_t>(level) < SpecifiedUpgrades.size())
+        return SpecifiedUpgrades[static_cast<size_t>(level)];
     UpgradeLevelData extra;
     extra.Attribute = UnspecifiedAttributeMultiplier * static_cast<double>(level);
     extra.Cost = UnspecifiedCostMultiplier * static_cast<double>(level);

@@ -33,7 +33,8 @@ struct FieldCodec<Corvale::Brinholt::UpgradeScreen::UpgradeUI> {
                     if ((table = level->OwnUpgradeTable())) break;
             if (!table || table->GetUpgradeData(out.UpgradeName)) return;
             c.field += ".UpgradeName";
-            c.Fail("upgrade \"" + out.UpgradeName + "\" is not in the level's upgrade table '" + table->Name() + "'");
+            c.Fail("upgrade \"" + out.UpgradeName + "\" is not in the level's upgrade table '" +
+                   table->Name() + "'");
         });
     }
 };
@@ -45,7 +46,8 @@ namespace Corvale::Brinholt {
 namespace {
 
 void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
-    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
 }
 
 std::string Replaced(std::string s, const std::string& from, const std::string& to) {
@@ -87,7 +89,9 @@ void UpgradeScreen::OnDestroy() {
     joined_ = false;
 }
 
-void UpgradeScreen::OnStart() { TakeOriginalTexts(); }
+void UpgradeScreen::OnStart() {
+    TakeOriginalTexts();
+}
 
 // Once: every refresh starts from these copies, so the placeholders survive any number of them.
 void UpgradeScreen::TakeOriginalTexts() {
@@ -115,7 +119,8 @@ void UpgradeScreen::UpdateScreen() {
         const UpgradeLevelData next = data->GetUpgrade(level + 1);
         SetText(row.TitleText, Replaced(row.OriginalTitleText, "#", std::to_string(level)));
         // "#1" first, so that a "#1" never takes part in the "#2" replacement.
-        std::string description = Replaced(row.OriginalDescriptionText, "#1", FormatNumber(data->GetUpgrade(level).Attribute));
+        std::string description =
+            Replaced(row.OriginalDescriptionText, "#1", FormatNumber(data->GetUpgrade(level).Attribute));
         SetText(row.DescriptionText, Replaced(description, "#2", FormatNumber(next.Attribute)));
         Platform::SceneObject* buy = row.BuyButton ? row.BuyButton->GetSceneObject() : nullptr;
         if (level < static_cast<int>(data->SpecifiedUpgrades.size())) {
@@ -139,8 +144,9 @@ void UpgradeScreen::BuyButtonClick(std::string upgradeName) {
     const UpgradeTable* table = LevelManager::UpgradeTable();
     const UpgradeData* data = table ? table->GetUpgradeData(upgradeName) : nullptr;
     if (!data) return;
-    const double cost =
-        data->GetUpgrade(Platform::MathUtil::SaturatingAdd(PlayerBoatController::GetUpgradeLevel(upgradeName), 1)).Cost;
+    const double cost = data->GetUpgrade(Platform::MathUtil::SaturatingAdd(
+                                             PlayerBoatController::GetUpgradeLevel(upgradeName), 1))
+                            .Cost;
     if (cost > static_cast<double>(CurrencyManager::Currency())) return;
     {
         // The price and the level reach the store together: a kill between them must not leave

@@ -5,11 +5,11 @@
 #include "fishing/Fishermen.h"
 #include "fishing/SplineControllerRB.h"
 #include "flow/SceneObjectExtensions.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/anim/Animator.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
@@ -22,7 +22,9 @@ namespace Corvale::Brinholt {
 using Platform::Engine;
 using Platform::SceneObject;
 
-int Fish::CargoSpace() const { return fishData ? fishData->CargoSpace : 1; }
+int Fish::CargoSpace() const {
+    return fishData ? fishData->CargoSpace : 1;
+}
 
 void Fish::OnCreate() {
     if (isCollectable) {
@@ -108,13 +110,15 @@ void Fish::Die() {
     if (wasCaught) wasCaught->SetValue(true);
     if (damageVFX) damageVFX->SetActive(false);
     Engine& engine = Engine::Get();
-    if (Platform::TriggerEventSender* detector = playerDetector.Get()) engine.Destroy(detector->GetSceneObject());
+    if (Platform::TriggerEventSender* detector = playerDetector.Get())
+        engine.Destroy(detector->GetSceneObject());
     if (Platform::RigidBody* body = rb.Get()) engine.Destroy(body);
     if (FishEscape* escape = fishEscape.Get()) engine.Destroy(escape);
     if (SplineControllerRB* spline = splineController.Get()) engine.Destroy(spline);
     if (auto* first = GetComponent<Platform::Collider>()) first->SetTrigger(true);
     // The slider's canvas is hidden by now, and an inactive child is still among the children.
-    if (auto* canvas = GetComponentInChildren<Platform::Canvas>(true)) engine.Destroy(canvas->GetSceneObject());
+    if (auto* canvas = GetComponentInChildren<Platform::Canvas>(true))
+        engine.Destroy(canvas->GetSceneObject());
     if (auto* capsule = GetComponent<Platform::CapsuleCollider>()) engine.Destroy(capsule);
     if (Platform::Animator* a = animator.Get()) a->SetTrigger("IsCatched");
 }

@@ -11,10 +11,10 @@
 #include "platform/core/AuthoringError.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/Time.h"
-#include "platform/core/Transform.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/FixedJoint.h"
@@ -25,13 +25,13 @@ namespace Corvale::Brinholt {
 
 using Platform::Engine;
 using Platform::Log;
+using Platform::MathUtil;
 using Platform::Quaternion;
 using Platform::Ref;
 using Platform::Routine;
 using Platform::SceneObject;
 using Platform::Time;
 using Platform::Transform;
-using Platform::MathUtil;
 using Platform::Vector2Int;
 using Platform::Vector3;
 using Platform::Vector3Int;
@@ -56,8 +56,8 @@ void FishContainer::SetUpLayout(StackType type, Vector2Int base, Vector3 cellSiz
     dimensions = {base.x, autoPiramidHeight, base.y};
     autoPiramidStackLimit = PiramidCapacity(dimensions.x, dimensions.z, autoPiramidHeight);
     stackLocalBoundsMin = localBoundsMin;
-    stackLimit = stackType == StackType::Piramid ? autoPiramidStackLimit
-                                                 : dimensions.x * dimensions.y * dimensions.z;
+    stackLimit =
+        stackType == StackType::Piramid ? autoPiramidStackLimit : dimensions.x * dimensions.y * dimensions.z;
 }
 
 Vector3 FishContainer::GetFishPosition(int index) {
@@ -135,12 +135,14 @@ void FishContainer::OnCreate() {
     Platform::BoxCollider* hold = cargoVolume.Get();
     Platform::BoxCollider* reference = fishSizeReference.Get();
     Vector3 cell = Vector3::One();
-    if (hold && reference) cell = InverseTransformVector(*hold->GetTransform(), reference->WorldBounds().Size());
+    if (hold && reference)
+        cell = InverseTransformVector(*hold->GetTransform(), reference->WorldBounds().Size());
     Log::Info("Fish size: " + cell.ToString());
     const int height = PiramidHeight(piramidBase);
     if (hold && reference) {
         const Vector3 s = reference->GetTransform()->LocalScale();
-        hold->GetTransform()->SetLocalScale({s.x * static_cast<float>(piramidBase.x), s.y * static_cast<float>(height),
+        hold->GetTransform()->SetLocalScale({s.x * static_cast<float>(piramidBase.x),
+                                             s.y * static_cast<float>(height),
                                              s.z * static_cast<float>(piramidBase.y)});
     }
     Vector3 boundsMin;
@@ -263,16 +265,20 @@ void FishContainer::SetCargoKey(const std::string& key) {
             continue;
         }
         if (!data->CargoTemplate) {
-            Log::Warning("Container " + key + ": fish kind \"" + kind + "\" has no CargoTemplate; a stored fish is left out");
+            Log::Warning("Container " + key + ": fish kind \"" + kind +
+                         "\" has no CargoTemplate; a stored fish is left out");
             continue;
         }
         // The rule of a live catch (a hold takes fish until its used slots equal its capacity, so a
         // large fish may carry it past), bounded so that a damaged entry cannot heap up fish.
-        if (fishSlotCount == autoPiramidStackLimit || fishSlotCount + data->CargoSpace > 2 * autoPiramidStackLimit) {
-            Log::Warning("Container " + key + ": the stored catch is more than the hold takes; the rest is left out");
+        if (fishSlotCount == autoPiramidStackLimit ||
+            fishSlotCount + data->CargoSpace > 2 * autoPiramidStackLimit) {
+            Log::Warning("Container " + key +
+                         ": the stored catch is more than the hold takes; the rest is left out");
             break;
         }
-        SceneObject* fish = Engine::Get().Instantiate(data->CargoTemplate.tmpl, cargoVolume ? cargoVolume->GetTransform() : nullptr);
+        SceneObject* fish = Engine::Get().Instantiate(data->CargoTemplate.tmpl,
+                                                      cargoVolume ? cargoVolume->GetTransform() : nullptr);
         if (!fish) continue;
         PlaceInCell(fish->GetTransform(), fishCount, data->CargoSpace);
         fishSlotCount += data->CargoSpace;
@@ -296,7 +302,8 @@ Routine FishContainer::MoveFish(Ref<Transform> fish, int count, int cargoSpace) 
     while (timer < fishFlightDuration) {
         const float u = timer / fishFlightDuration;
         const float t = MathUtil::Clamp01(u);
-        fish->SetLocalPosition(S + (T - S) * t + Vector3::Up() * (fishFlightPattern.Evaluate(u) * fishFlightHeight));
+        fish->SetLocalPosition(S + (T - S) * t +
+                               Vector3::Up() * (fishFlightPattern.Evaluate(u) * fishFlightHeight));
         fish->SetLocalRotation(Quaternion::Lerp(Q0, Q1, u));
         co_await Routine::NextFrame();
         if (!fish || !cargoVolume) co_return;  // the fish or the hold went away mid-flight
@@ -314,7 +321,8 @@ Routine FishContainer::MoveFish(Ref<Transform> fish, int count, int cargoSpace) 
 
 void FishContainer::Register(Platform::TypeRegistry& r) {
     r.AddComponent<FishContainer>("FishContainer")
-        .EnumField("stackType", &FishContainer::stackType, {{"Box", StackType::Box}, {"Piramid", StackType::Piramid}})
+        .EnumField("stackType", &FishContainer::stackType,
+                   {{"Box", StackType::Box}, {"Piramid", StackType::Piramid}})
         .Field("connectedBody", &FishContainer::connectedBody)
         .Field("cargoVolume", &FishContainer::cargoVolume)
         .Field("fishSizeReference", &FishContainer::fishSizeReference)

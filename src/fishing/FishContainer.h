@@ -6,6 +6,7 @@
 
 #include "fishing/StackType.h"
 #include "flow/PersistentString.h"
+#include "platform/anim/AnimationCurve.h"
 #include "platform/core/Component.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/Ref.h"
@@ -14,7 +15,6 @@
 #include "platform/core/Vector2Int.h"
 #include "platform/core/Vector3.h"
 #include "platform/core/Vector3Int.h"
-#include "platform/anim/AnimationCurve.h"
 
 namespace Platform {
 class BoxCollider;
@@ -45,7 +45,8 @@ public:
     // Lays out the hold for a base: layers, dimensions and capacity, the cell size and the hold's
     // minimum corner (both in the cargo volume's local space). Creation does this from the
     // authored colliders.
-    void SetUpLayout(StackType type, Platform::Vector2Int base, Platform::Vector3 cellSize, Platform::Vector3 localBoundsMin);
+    void SetUpLayout(StackType type, Platform::Vector2Int base, Platform::Vector3 cellSize,
+                     Platform::Vector3 localBoundsMin);
 
     // The centre of cell `index` in the cargo volume's local space. For the pyramid layout this
     // applies (once per layer, cumulatively, for the container's whole life) the half-cell shifts

@@ -22,7 +22,9 @@ using Platform::Vector3;
 
 namespace {
 constexpr float kFleeSeconds = 3.0f;  // flight goes on this long after the boat left
-Vector3 Horizontal(Vector3 v) { return {v.x, 0.0f, v.z}; }
+Vector3 Horizontal(Vector3 v) {
+    return {v.x, 0.0f, v.z};
+}
 }  // namespace
 
 void FishEscape::OnEnable() {
@@ -34,8 +36,10 @@ void FishEscape::OnEnable() {
 
 void FishEscape::OnUpdate() {
     const Fish* f = fish.Get();
-    if (f && f->PlayerInsideRadius()) escapeTimer = kFleeSeconds;
-    else escapeTimer = std::max(escapeTimer - Time::DeltaTime(), 0.0f);
+    if (f && f->PlayerInsideRadius())
+        escapeTimer = kFleeSeconds;
+    else
+        escapeTimer = std::max(escapeTimer - Time::DeltaTime(), 0.0f);
 }
 
 void FishEscape::OnPhysicsStep() {
@@ -46,8 +50,10 @@ void FishEscape::OnPhysicsStep() {
     Platform::Transform* self = GetTransform();
     const Vector3 position = self->Position();
     if (mustSetSplinePos) {
-        if (const SplineControllerRB* spline = splineController.Get()) splinePos = spline->PointAt(spline->Distance);
-        else splinePos = position;
+        if (const SplineControllerRB* spline = splineController.Get())
+            splinePos = spline->PointAt(spline->Distance);
+        else
+            splinePos = position;
         mustSetSplinePos = false;
     }
     Vector3 d;
@@ -66,11 +72,15 @@ void FishEscape::OnPhysicsStep() {
         }
     }
     const Vector3 target = position + d * speed * dt;
-    if (Platform::RigidBody* body = rb.Get()) body->MovePosition(target);
-    else self->SetPosition(target);
+    if (Platform::RigidBody* body = rb.Get())
+        body->MovePosition(target);
+    else
+        self->SetPosition(target);
     if (d != Vector3::Zero()) self->SetForward(d);
 }
 
-void FishEscape::Register(Platform::TypeRegistry& r) { r.AddComponent<FishEscape>("FishEscape"); }
+void FishEscape::Register(Platform::TypeRegistry& r) {
+    r.AddComponent<FishEscape>("FishEscape");
+}
 
 }  // namespace Corvale::Brinholt

@@ -1,9 +1,9 @@
 #include "fishing/FishLine.h"
 
-#include "platform/core/Transform.h"
-#include "platform/render/LineRenderer.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/render/LineRenderer.h"
 
 namespace Corvale::Brinholt {
 

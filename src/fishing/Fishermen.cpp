@@ -10,13 +10,13 @@
 #include "fishing/FishData.h"
 #include "fishing/FishLine.h"
 #include "flow/SceneObjectExtensions.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/MathUtil.h"
-#include "platform/core/Time.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/TriggerEventSender.h"
 
@@ -28,7 +28,9 @@ using Platform::SceneObject;
 using Platform::Transform;
 using Platform::Vector3;
 
-int Fishermen::CrewSize() const { return currentFishermen ? currentFishermen->Value() : 0; }
+int Fishermen::CrewSize() const {
+    return currentFishermen ? currentFishermen->Value() : 0;
+}
 
 Transform* Fishermen::NextVacantSlot() const {
     Transform* slots = startingPositions.Get();
@@ -99,7 +101,8 @@ void Fishermen::OnUpdate() {
 }
 
 bool Fishermen::InRange(const SceneObject* fish) const {
-    return std::any_of(fishInRange.begin(), fishInRange.end(), [fish](const Ref<SceneObject>& f) { return f.Get() == fish; });
+    return std::any_of(fishInRange.begin(), fishInRange.end(),
+                       [fish](const Ref<SceneObject>& f) { return f.Get() == fish; });
 }
 
 void Fishermen::HandleTriggerEnter(Platform::Collider* collider) {
@@ -124,7 +127,9 @@ void Fishermen::HandleFishCaught(SceneObject* fish, std::string) {
     if (OnFishCaught.HasSubscribers()) OnFishCaught.Raise(this, fish);
 }
 
-void Fishermen::HandleFishReachContainer(Transform* fish) { ReleaseLinesOn(fish); }
+void Fishermen::HandleFishReachContainer(Transform* fish) {
+    ReleaseLinesOn(fish);
+}
 
 void Fishermen::ReleaseLinesOn(const Transform* fish) {
     if (!fish) return;
@@ -153,11 +158,13 @@ void Fishermen::UpdateFisherman() {
     if (!slots) return;
     for (int k = 0; k < slots->ChildCount() && k < CrewSize(); ++k) {
         Transform* slot = slots->GetChild(k);
-        if (slot->ChildCount() == 0 && fishermanTemplate) Engine::Get().Instantiate(fishermanTemplate.tmpl, slot);
+        if (slot->ChildCount() == 0 && fishermanTemplate)
+            Engine::Get().Instantiate(fishermanTemplate.tmpl, slot);
         // One entry per placed fisherman, in slot order, even when its template lacks a line.
         if (static_cast<size_t>(k) >= fishLines.size()) {
             fishLines.emplace_back(slot->GetSceneObject()->GetComponentInChildren<FishLine>(true));
-            fishermenModelsAnimators.emplace_back(slot->GetSceneObject()->GetComponentInChildren<Platform::Animator>(true));
+            fishermenModelsAnimators.emplace_back(
+                slot->GetSceneObject()->GetComponentInChildren<Platform::Animator>(true));
         }
     }
 }

@@ -3,8 +3,8 @@
 #include <cstddef>
 
 #include "platform/core/SceneObject.h"
-#include "platform/core/Transform.h"
 #include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/spline/SplinePath.h"
@@ -23,7 +23,9 @@ float RelativePositionOn(const Platform::SplinePath* path, float distance) {
 }
 }  // namespace
 
-float SplineControllerRB::RelativePosition(float distance) const { return RelativePositionOn(Path.Get(), distance); }
+float SplineControllerRB::RelativePosition(float distance) const {
+    return RelativePositionOn(Path.Get(), distance);
+}
 
 Vector3 SplineControllerRB::PointAt(float distance) const {
     const Platform::SplinePath* path = Path.Get();
@@ -33,7 +35,8 @@ Vector3 SplineControllerRB::PointAt(float distance) const {
 void SplineControllerRB::OnStart() {
     rb = GetComponent<Platform::RigidBody>();
     self_ = GetTransform();
-    if (const Platform::SplinePath* path = Path.Get()) Offset = self_->Position() - path->PositionAtDistance(Distance);
+    if (const Platform::SplinePath* path = Path.Get())
+        Offset = self_->Position() - path->PositionAtDistance(Distance);
 }
 
 void SplineControllerRB::OnPhysicsStep() {

@@ -149,7 +149,8 @@ void GameManager::RecoverFromFailedLoad(const std::string& levelName, LoadFault 
     const std::string shown = Platform::PreferencesStore::QuoteKey(levelName);
     if (fault == LoadFault::ShippedData) {
         // The player's progress is not at fault: erasing it would repair nothing.
-        Log::Error("Level " + shown + " failed to load; the fault is in the game's data, so the saved progress is kept");
+        Log::Error("Level " + shown +
+                   " failed to load; the fault is in the game's data, so the saved progress is kept");
         LoadFirstLevelInstead(levelName);
         return;
     }
@@ -166,8 +167,8 @@ void GameManager::RecoverFromFailedLoad(const std::string& levelName, LoadFault 
     if (store && !store->IsInMemory()) {
         copy = store->Backup(error);
         if (copy.empty()) {
-            Log::Error("Level " + shown + " can't be loaded, and no copy of the store could be made (" + error +
-                       "); the saved progress is kept");
+            Log::Error("Level " + shown + " can't be loaded, and no copy of the store could be made (" +
+                       error + "); the saved progress is kept");
             LoadFirstLevelInstead(levelName);
             return;
         }

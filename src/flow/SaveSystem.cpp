@@ -13,19 +13,29 @@ std::string SaveSystem::ScopedKey(const std::string& key) {
     return (scene ? scene->Name() : std::string()) + key;
 }
 
-int SaveSystem::GetInt(const std::string& key, int defaultValue) { return Preferences::GetInt(ScopedKey(key), defaultValue); }
+int SaveSystem::GetInt(const std::string& key, int defaultValue) {
+    return Preferences::GetInt(ScopedKey(key), defaultValue);
+}
 float SaveSystem::GetFloat(const std::string& key, float defaultValue) {
     return Preferences::GetFloat(ScopedKey(key), defaultValue);
 }
 std::string SaveSystem::GetString(const std::string& key, const std::string& defaultValue) {
     return Preferences::GetString(ScopedKey(key), defaultValue);
 }
-void SaveSystem::SetInt(const std::string& key, int value) { Preferences::SetInt(ScopedKey(key), value); }
-void SaveSystem::SetFloat(const std::string& key, float value) { Preferences::SetFloat(ScopedKey(key), value); }
+void SaveSystem::SetInt(const std::string& key, int value) {
+    Preferences::SetInt(ScopedKey(key), value);
+}
+void SaveSystem::SetFloat(const std::string& key, float value) {
+    Preferences::SetFloat(ScopedKey(key), value);
+}
 void SaveSystem::SetString(const std::string& key, const std::string& value) {
     Preferences::SetString(ScopedKey(key), value);
 }
-bool SaveSystem::HasKey(const std::string& key) { return Preferences::HasKey(ScopedKey(key)); }
-void SaveSystem::DeleteKey(const std::string& key) { Preferences::DeleteKey(ScopedKey(key)); }
+bool SaveSystem::HasKey(const std::string& key) {
+    return Preferences::HasKey(ScopedKey(key));
+}
+void SaveSystem::DeleteKey(const std::string& key) {
+    Preferences::DeleteKey(ScopedKey(key));
+}
 
 }  // namespace Corvale::Brinholt

@@ -1,8 +1,8 @@
 #include "ui/BuildingTutorial.h"
 
 #include "economy/Building.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace Corvale::Brinholt {
@@ -32,7 +32,8 @@ void BuildingTutorial::HandleBuildingConstructed(Building* building) {
 }
 
 void BuildingTutorial::Register(Platform::TypeRegistry& r) {
-    r.AddComponent<BuildingTutorial>("BuildingTutorial").Field("buildingRequired", &BuildingTutorial::buildingRequired);
+    r.AddComponent<BuildingTutorial>("BuildingTutorial")
+        .Field("buildingRequired", &BuildingTutorial::buildingRequired);
 }
 
 }  // namespace Corvale::Brinholt

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "economy/Collectable.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/anim/Animator.h"
 #include "platform/ui/TextLabel.h"
 
 namespace Corvale::Brinholt::CoinUI {

@@ -18,7 +18,9 @@ void CrewNameTags::OnLateUpdate() {
 }
 
 void CrewNameTags::Register(Platform::TypeRegistry& r) {
-    r.AddComponent<CrewNameTags>("CrewNameTags").Field("slots", &CrewNameTags::slots).Field("tags", &CrewNameTags::tags);
+    r.AddComponent<CrewNameTags>("CrewNameTags")
+        .Field("slots", &CrewNameTags::slots)
+        .Field("tags", &CrewNameTags::tags);
 }
 
 }  // namespace Corvale::Brinholt

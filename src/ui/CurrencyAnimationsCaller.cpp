@@ -3,9 +3,9 @@
 #include "economy/BuildingBuyer.h"
 #include "economy/FishStall.h"
 #include "economy/UpgradeScreen.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/anim/Animator.h"
 
 namespace Corvale::Brinholt {
 

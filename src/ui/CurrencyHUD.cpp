@@ -5,10 +5,10 @@
 #include <string>
 
 #include "economy/CurrencyManager.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/anim/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/RectTransform.h"
@@ -71,7 +71,8 @@ Platform::Routine CurrencyHUD::CountRoutine(int from, int to, float time) {
             co_return;
         }
         elapsed = Platform::Time::GameTime() - start;
-        const float value = static_cast<float>(from) + static_cast<float>(to - from) * std::min(1.0f, elapsed / time);
+        const float value =
+            static_cast<float>(from) + static_cast<float>(to - from) * std::min(1.0f, elapsed / time);
         Show(static_cast<int>(value));
         co_await Platform::Routine::NextFrame();
     }
@@ -86,12 +87,14 @@ void CurrencyHUD::CurrencyFlying(int value, Platform::Vector3 worldPosition) {
         const Platform::Vector3 screen = main->WorldToScreenPoint(worldPosition);
         Platform::Vector2 local;
         if (const Platform::RectTransform* parent = emitter->ParentRectTransform();
-            parent && Platform::UiProjection::ScreenPointToLocalPointInRectangle(parent, {screen.x, screen.y}, cam.Get(), local))
+            parent && Platform::UiProjection::ScreenPointToLocalPointInRectangle(parent, {screen.x, screen.y},
+                                                                                 cam.Get(), local))
             emitter->GetTransform()->SetLocalPosition({local.x, local.y, 0.0f});
     }
     const Platform::Vector3 d = GetTransform()->Position() - emitter->GetTransform()->Position();
     if (d.SqrMagnitude() > 1e-8f)
-        emitter->GetTransform()->SetRotation(Platform::Quaternion::FromToRotation(Platform::Vector3::Up(), d));
+        emitter->GetTransform()->SetRotation(
+            Platform::Quaternion::FromToRotation(Platform::Vector3::Up(), d));
     // On a screen canvas world units are pixels; the curve is read in the canvas's own units, so
     // one curve fits every screen size.
     const float scale = std::fabs(GetTransform()->LossyScale().x);
@@ -104,7 +107,9 @@ Platform::Routine CurrencyHUD::PlayFlyingCoins(int value) {
     Platform::Ref<Platform::ParticleSystem> vfx = coinVFX;
     if (Platform::ParticleSystem* p = vfx.Get()) p->Play();
     const float rate = vfx.Get() ? vfx.Get()->EmissionRate() : 0.0f;
-    if (rate > 0.0f) co_await CorvaleResources::CorvaleUtils::GenericCoroutines::WaitForSeconds(static_cast<float>(value) / rate);
+    if (rate > 0.0f)
+        co_await CorvaleResources::CorvaleUtils::GenericCoroutines::WaitForSeconds(static_cast<float>(value) /
+                                                                                   rate);
     if (Platform::ParticleSystem* p = vfx.Get()) p->Stop();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
+#include "platform/anim/AnimationCurve.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Vector3.h"
-#include "platform/anim/AnimationCurve.h"
 
 namespace Platform {
 class Animator;

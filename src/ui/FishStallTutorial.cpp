@@ -2,8 +2,8 @@
 
 #include "economy/FishStall.h"
 #include "flow/SceneObjectExtensions.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace Corvale::Brinholt {
@@ -30,7 +30,8 @@ void FishStallTutorial::HandleSell(Platform::Transform*) {
 }
 
 void FishStallTutorial::Register(Platform::TypeRegistry& r) {
-    r.AddComponent<FishStallTutorial>("FishStallTutorial").Field("OnComplete", &FishStallTutorial::OnComplete);
+    r.AddComponent<FishStallTutorial>("FishStallTutorial")
+        .Field("OnComplete", &FishStallTutorial::OnComplete);
 }
 
 }  // namespace Corvale::Brinholt

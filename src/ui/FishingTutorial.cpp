@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "fishing/Fish.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace Corvale::Brinholt {
@@ -21,8 +21,9 @@ void FishingTutorial::OnDestroy() {
 }
 
 void FishingTutorial::HandleFishCaught(Platform::SceneObject* fish, std::string) {
-    auto it = std::find_if(fishRequired.begin(), fishRequired.end(),
-                           [fish](const Platform::Ref<Platform::SceneObject>& r) { return fish && r.Get() == fish; });
+    auto it = std::find_if(
+        fishRequired.begin(), fishRequired.end(),
+        [fish](const Platform::Ref<Platform::SceneObject>& r) { return fish && r.Get() == fish; });
     if (it == fishRequired.end()) return;
     fishRequired.erase(it);
     if (fishRequired.empty()) Platform::Engine::Get().Destroy(GetSceneObject());

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/core/SceneObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/TextLabel.h"
 
@@ -35,8 +35,10 @@ void PlayerNominator::OnStart() {
         do {
             group = &definitions[static_cast<size_t>(Platform::Random::Range(0, groups))];
             if (group->names.empty()) continue;
-            name = group->names[static_cast<size_t>(Platform::Random::Range(0, static_cast<int>(group->names.size())))];
-        } while (group->names.empty() || std::find(usedNames.begin(), usedNames.end(), name) != usedNames.end());
+            name = group->names[static_cast<size_t>(
+                Platform::Random::Range(0, static_cast<int>(group->names.size())))];
+        } while (group->names.empty() ||
+                 std::find(usedNames.begin(), usedNames.end(), name) != usedNames.end());
         usedNames.push_back(name);
         if (Platform::TextLabel* label = ref.Get()) label->SetText(NameTag(group->country, name));
     }

@@ -21,7 +21,8 @@ bool ProgressBarCaller::CurrentProgress(int& levels, int& current) {
     const int c = GameManager::CurrentChapter();
     const int count = static_cast<int>(db->Chapters.size());
     const MultisceneLevelManagement::Chapter& chapter =
-        GameManager::Randomizing() || c >= count ? db->FinalLoopingChapter : db->Chapters[static_cast<size_t>(std::max(c, 0))];
+        GameManager::Randomizing() || c >= count ? db->FinalLoopingChapter
+                                                 : db->Chapters[static_cast<size_t>(std::max(c, 0))];
     levels = static_cast<int>(chapter.ChapterSlots.size());
     current = std::clamp(GameManager::CurrentChapterLevel(), 0, std::max(levels - 1, 0));
     return true;
@@ -40,7 +41,8 @@ void ProgressBarCaller::OnStart() {
 }
 
 Platform::Routine ProgressBarCaller::ShowWhenKnown() {
-    for (int frame = 0; frame < 10 && !GameManager::IsInstanced(); ++frame) co_await Platform::Routine::NextFrame();
+    for (int frame = 0; frame < 10 && !GameManager::IsInstanced(); ++frame)
+        co_await Platform::Routine::NextFrame();
     int levels = 0, current = 0;
     ShowCurrent(levels, current);
 }

@@ -39,7 +39,8 @@ void ProgressBarController::Setup(int amount) {
     Platform::RectTransform* rect = image ? image->GetComponent<Platform::RectTransform>() : nullptr;
     if (Platform::HorizontalLayoutGroup* layout = horizontalLayout.Get(); layout && rect) {
         const float w = rect->Rect().width;
-        layout->SetSpacing((w - IconWidth * static_cast<float>(levelAmount - 1)) / static_cast<float>(levelAmount - 1));
+        layout->SetSpacing((w - IconWidth * static_cast<float>(levelAmount - 1)) /
+                           static_cast<float>(levelAmount - 1));
     }
     SetFill(0.0f);
 }

@@ -47,7 +47,9 @@ public:
 private:
     Platform::Routine NextLevelRoutine(int current, int next);
     Platform::Routine FillRoutine(float from, float to);
-    float Fraction(int stage) const { return (1.0f / static_cast<float>(levelAmount - 1)) * static_cast<float>(stage); }
+    float Fraction(int stage) const {
+        return (1.0f / static_cast<float>(levelAmount - 1)) * static_cast<float>(stage);
+    }
     void SetFill(float amount);
 
     std::string defaultIcon;  // sprite name given to every icon on setup; "" keeps each icon's own

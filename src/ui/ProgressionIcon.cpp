@@ -23,17 +23,25 @@ void ProgressionIcon::Setup(const std::string& sprite) {
 void ProgressionIcon::SetAsCompleted(bool isCompleted) {
     if (isCompleted) status = IconStatus::Completed;
     if (Platform::SceneObject* o = completedIcon.Get()) o->SetActive(isCompleted);
-    if (status == IconStatus::Completed) Tint(completedColor);
-    else if (status == IconStatus::Normal) Tint(normalIconColor);
+    if (status == IconStatus::Completed)
+        Tint(completedColor);
+    else if (status == IconStatus::Normal)
+        Tint(normalIconColor);
 }
 
 void ProgressionIcon::SetAsCurrent(bool isCurrent) {
     if (isCurrent) status = IconStatus::Current;
     if (Platform::SceneObject* o = currentIcon.Get()) o->SetActive(isCurrent);
     switch (status) {
-        case IconStatus::Normal: Tint(normalIconColor); break;
-        case IconStatus::Current: Tint(currentIconColor); break;
-        case IconStatus::Completed: Tint(completedColor); break;
+        case IconStatus::Normal:
+            Tint(normalIconColor);
+            break;
+        case IconStatus::Current:
+            Tint(currentIconColor);
+            break;
+        case IconStatus::Completed:
+            Tint(completedColor);
+            break;
     }
 }
 

@@ -11,7 +11,9 @@ namespace Corvale::Brinholt {
 
 using Platform::PlayerSettings;
 
-void SettingsScreen::OnCreate() { Refresh(); }
+void SettingsScreen::OnCreate() {
+    Refresh();
+}
 
 void SettingsScreen::Open() {
     if (!open_) {
@@ -28,7 +30,8 @@ void SettingsScreen::Close() {
     open_ = false;
     Hide();
     // The level may have been won, lost or reloaded meanwhile: unpause only what Open paused.
-    if (pausedByOpen_ && LevelManager::GameIsPaused() && !LevelManager::GameIsWon() && !LevelManager::GameIsLost())
+    if (pausedByOpen_ && LevelManager::GameIsPaused() && !LevelManager::GameIsWon() &&
+        !LevelManager::GameIsLost())
         LevelManager::PauseGame(false);
     pausedByOpen_ = false;
 }
@@ -54,14 +57,16 @@ void SettingsScreen::ToggleFrameRateCap() {
 }
 
 void SettingsScreen::Refresh() {
-    auto show = [this](Platform::Image* image, Platform::TextLabel* label, bool on, const char* onText, const char* offText) {
+    auto show = [this](Platform::Image* image, Platform::TextLabel* label, bool on, const char* onText,
+                       const char* offText) {
         if (image) image->SetColor(on ? onColor : offColor);
         if (label) label->SetText(on ? onText : offText);
     };
     show(soundEffectsSwitch.Get(), soundEffectsLabel.Get(), PlayerSettings::SoundEffects(), "ON", "OFF");
     show(musicSwitch.Get(), musicLabel.Get(), PlayerSettings::Music(), "ON", "OFF");
     show(vibrationSwitch.Get(), vibrationLabel.Get(), PlayerSettings::Vibration(), "ON", "OFF");
-    show(frameRateSwitch.Get(), frameRateLabel.Get(), true, PlayerSettings::FrameRateCap() == 30 ? "30 FPS" : "60 FPS", "");
+    show(frameRateSwitch.Get(), frameRateLabel.Get(), true,
+         PlayerSettings::FrameRateCap() == 30 ? "30 FPS" : "60 FPS", "");
 }
 
 void SettingsScreen::Register(Platform::TypeRegistry& r) {

@@ -1,8 +1,8 @@
 #include "ui/TutorialPanel.h"
 
+#include "platform/anim/Animator.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/anim/Animator.h"
 
 namespace Corvale::Brinholt {
 

@@ -31,7 +31,8 @@ void ColliderExtensions::AutosizeCollider(Collider* col) {
     if (!col) return;
     std::vector<Bounds> bounds;
     GatherMeshes(col, bounds);
-    for (const Collider* c : col->GetSceneObject()->GetComponentsInChildren<Collider>()) bounds.push_back(c->WorldBounds());
+    for (const Collider* c : col->GetSceneObject()->GetComponentsInChildren<Collider>())
+        bounds.push_back(c->WorldBounds());
     AutosizeColliderInternal(col, bounds);
 }
 

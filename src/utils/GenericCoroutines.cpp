@@ -17,7 +17,8 @@ void GenericCoroutines::StartOn(Component* owner, Routine routine) {
 
 Platform::Routine GenericCoroutines::Wait(float seconds, bool realTime) {
     const float startTime = realTime ? Time::RealTime() : Time::GameTime();
-    while ((realTime ? Time::RealTime() : Time::GameTime()) < startTime + seconds) co_await Routine::NextFrame();
+    while ((realTime ? Time::RealTime() : Time::GameTime()) < startTime + seconds)
+        co_await Routine::NextFrame();
 }
 
 Platform::Routine GenericCoroutines::After(float time, Callback effect, bool realTime) {
@@ -25,9 +26,15 @@ Platform::Routine GenericCoroutines::After(float time, Callback effect, bool rea
     if (effect) effect();
 }
 
-Platform::Routine GenericCoroutines::WaitForSeconds(float seconds) { return Wait(seconds, false); }
-Platform::Routine GenericCoroutines::WaitForSecondsRealtime(float seconds) { return Wait(seconds, true); }
-Platform::Routine GenericCoroutines::DoAfterTime(float time, Callback effect) { return After(time, std::move(effect), false); }
+Platform::Routine GenericCoroutines::WaitForSeconds(float seconds) {
+    return Wait(seconds, false);
+}
+Platform::Routine GenericCoroutines::WaitForSecondsRealtime(float seconds) {
+    return Wait(seconds, true);
+}
+Platform::Routine GenericCoroutines::DoAfterTime(float time, Callback effect) {
+    return After(time, std::move(effect), false);
+}
 Platform::Routine GenericCoroutines::DoAfterRealTime(float time, Callback effect) {
     return After(time, std::move(effect), true);
 }
@@ -35,8 +42,8 @@ void GenericCoroutines::DoAfterTime(float time, Callback effect, Component* owne
     StartOn(owner, After(time, std::move(effect), false));
 }
 
-Platform::Routine GenericCoroutines::Move(Ref<Transform> obj, float time, Ref<Transform> target, Vector3 offset,
-                                          Callback callback, bool rotate) {
+Platform::Routine GenericCoroutines::Move(Ref<Transform> obj, float time, Ref<Transform> target,
+                                          Vector3 offset, Callback callback, bool rotate) {
     if (!obj || !target) co_return;
     const float startTime = Time::GameTime();
     float elapsedTime = 0.0f;
@@ -64,15 +71,16 @@ Platform::Routine GenericCoroutines::MoveTo(Transform* obj, float time, Transfor
                                             Callback callback) {
     return Move(obj, time, target, offset, std::move(callback), false);
 }
-Platform::Routine GenericCoroutines::MoveAndRotateTo(Transform* obj, float time, Transform* target, Vector3 offset,
-                                                     Callback callback) {
+Platform::Routine GenericCoroutines::MoveAndRotateTo(Transform* obj, float time, Transform* target,
+                                                     Vector3 offset, Callback callback) {
     return Move(obj, time, target, offset, std::move(callback), true);
 }
-void GenericCoroutines::MoveTo(Transform* obj, float time, Transform* target, Vector3 offset, Callback callback,
-                               Component* owner) {
+void GenericCoroutines::MoveTo(Transform* obj, float time, Transform* target, Vector3 offset,
+                               Callback callback, Component* owner) {
     StartOn(owner, Move(obj, time, target, offset, std::move(callback), false));
 }
-void GenericCoroutines::MoveTo(Transform* obj, float time, Transform* target, Callback callback, Component* owner) {
+void GenericCoroutines::MoveTo(Transform* obj, float time, Transform* target, Callback callback,
+                               Component* owner) {
     StartOn(owner, Move(obj, time, target, Vector3::Zero(), std::move(callback), false));
 }
 void GenericCoroutines::MoveAndRotateTo(Transform* obj, float time, Transform* target, Callback callback,
@@ -80,7 +88,8 @@ void GenericCoroutines::MoveAndRotateTo(Transform* obj, float time, Transform* t
     StartOn(owner, Move(obj, time, target, Vector3::Zero(), std::move(callback), true));
 }
 
-Platform::Routine GenericCoroutines::Curve(Ref<Transform> obj, float time, Callback callback, std::vector<Vector3> points) {
+Platform::Routine GenericCoroutines::Curve(Ref<Transform> obj, float time, Callback callback,
+                                           std::vector<Vector3> points) {
     if (points.empty() || time <= 0.0f || !obj) co_return;
     const size_t n = points.size();
     // De Casteljau over C0 (the start) .. Cn; the arrays are reused in every step.
@@ -113,7 +122,8 @@ Platform::Routine GenericCoroutines::Curve(Ref<Transform> obj, float time, Callb
     }
 }
 
-Platform::Routine GenericCoroutines::Interpolate(Transform* obj, float time, Callback callback, std::vector<Vector3> points) {
+Platform::Routine GenericCoroutines::Interpolate(Transform* obj, float time, Callback callback,
+                                                 std::vector<Vector3> points) {
     return Curve(obj, time, std::move(callback), std::move(points));
 }
 void GenericCoroutines::Interpolate(Transform* obj, float time, Callback callback, Component* owner,

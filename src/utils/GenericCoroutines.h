@@ -30,21 +30,26 @@ public:
 
     // Bezier curve from obj's position through the control points; the last point is the end.
     static Routine Interpolate(Transform* obj, float time, Callback callback, std::vector<Vector3> points);
-    static void Interpolate(Transform* obj, float time, Callback callback, Component* owner, std::vector<Vector3> points);
+    static void Interpolate(Transform* obj, float time, Callback callback, Component* owner,
+                            std::vector<Vector3> points);
     // The transforms' positions are read once, at the call.
     static void Interpolate(Transform* obj, float time, Callback callback, Component* owner,
                             const std::vector<Transform*>& points);
 
     static Routine MoveTo(Transform* obj, float time, Transform* target, Vector3 offset, Callback callback);
-    static Routine MoveAndRotateTo(Transform* obj, float time, Transform* target, Vector3 offset, Callback callback);
-    static void MoveTo(Transform* obj, float time, Transform* target, Vector3 offset, Callback callback, Component* owner);
+    static Routine MoveAndRotateTo(Transform* obj, float time, Transform* target, Vector3 offset,
+                                   Callback callback);
+    static void MoveTo(Transform* obj, float time, Transform* target, Vector3 offset, Callback callback,
+                       Component* owner);
     static void MoveTo(Transform* obj, float time, Transform* target, Callback callback, Component* owner);
-    static void MoveAndRotateTo(Transform* obj, float time, Transform* target, Callback callback, Component* owner);
+    static void MoveAndRotateTo(Transform* obj, float time, Transform* target, Callback callback,
+                                Component* owner);
 
 private:
-    static Routine Move(Platform::Ref<Transform> obj, float time, Platform::Ref<Transform> target, Vector3 offset,
-                        Callback callback, bool rotate);
-    static Routine Curve(Platform::Ref<Transform> obj, float time, Callback callback, std::vector<Vector3> points);
+    static Routine Move(Platform::Ref<Transform> obj, float time, Platform::Ref<Transform> target,
+                        Vector3 offset, Callback callback, bool rotate);
+    static Routine Curve(Platform::Ref<Transform> obj, float time, Callback callback,
+                         std::vector<Vector3> points);
     static Routine Wait(float seconds, bool realTime);
     static Routine After(float time, Callback effect, bool realTime);
     static void StartOn(Component* owner, Routine routine);

@@ -21,7 +21,8 @@ public:
     // One process-wide generator, seeded from the clock on first use (apart from the platform's
     // seeded generator: shuffles do not replay with --seed).
     static std::mt19937& Rng() {
-        static std::mt19937 rng(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+        static std::mt19937 rng(
+            static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
         return rng;
     }
 };

@@ -10,7 +10,9 @@ namespace CorvaleResources::CorvaleUtils {
 using Platform::Color;
 using Platform::SelectionState;
 
-void MultiImageButton::Register(Platform::TypeRegistry& r) { r.AddComponent<MultiImageButton>("MultiImageButton").Inherits("Button"); }
+void MultiImageButton::Register(Platform::TypeRegistry& r) {
+    r.AddComponent<MultiImageButton>("MultiImageButton").Inherits("Button");
+}
 
 const std::vector<Platform::Ref<Platform::Graphic>>& MultiImageButton::Graphics() {
     if (collected_) return m_graphics;
@@ -19,18 +21,29 @@ const std::vector<Platform::Ref<Platform::Graphic>>& MultiImageButton::Graphics(
     if (!target) return m_graphics;
     Platform::Transform* parent = target->GetTransform()->Parent();
     Platform::SceneObject* root = parent ? parent->GetSceneObject() : target->GetSceneObject();
-    for (Platform::Graphic* g : root->GetComponentsInChildren<Platform::Graphic>()) m_graphics.emplace_back(g);
+    for (Platform::Graphic* g : root->GetComponentsInChildren<Platform::Graphic>())
+        m_graphics.emplace_back(g);
     return m_graphics;
 }
 
 void MultiImageButton::DoStateTransition(SelectionState state, bool instant) {
     Color color = Color::Black();
     switch (state) {
-        case SelectionState::Normal: color = normalColor; break;
-        case SelectionState::Highlighted: color = highlightedColor; break;
-        case SelectionState::Pressed: color = pressedColor; break;
-        case SelectionState::Disabled: color = disabledColor; break;
-        case SelectionState::Selected: color = selectedColor; break;
+        case SelectionState::Normal:
+            color = normalColor;
+            break;
+        case SelectionState::Highlighted:
+            color = highlightedColor;
+            break;
+        case SelectionState::Pressed:
+            color = pressedColor;
+            break;
+        case SelectionState::Disabled:
+            color = disabledColor;
+            break;
+        case SelectionState::Selected:
+            color = selectedColor;
+            break;
     }
     if (!GetSceneObject()->ActiveInHierarchy()) return;
     if (transition != Platform::SelectableTransition::ColorTint) {
@@ -45,7 +58,8 @@ void MultiImageButton::DoStateTransition(SelectionState state, bool instant) {
 void MultiImageButton::StartColorTween(Color targetColor, bool instant) {
     if (!Target()) return;
     for (auto& ref : Graphics())
-        if (Platform::Graphic* g = ref.Get()) g->CrossFadeColor(targetColor, instant ? 0.0f : fadeDuration, true, true);
+        if (Platform::Graphic* g = ref.Get())
+            g->CrossFadeColor(targetColor, instant ? 0.0f : fadeDuration, true, true);
 }
 
 }  // namespace CorvaleResources::CorvaleUtils

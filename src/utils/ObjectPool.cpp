@@ -36,7 +36,8 @@ void ObjectPool::OnCreate() {
     for (size_t i = 0; i < objects.size(); ++i) {
         ObjectDefinition& def = objects[i];
         if (definitionsById.count(def.id)) {
-            Log::Error("[ObjectPool] The id " + def.id + " is defined twice; it and the definitions after it are left out.");
+            Log::Error("[ObjectPool] The id " + def.id +
+                       " is defined twice; it and the definitions after it are left out.");
             return;
         }
         auto& list = pool[def.id];
@@ -44,10 +45,12 @@ void ObjectPool::OnCreate() {
         definitionOrder.push_back(def.id);
         if (!def.go) continue;
         for (int n = 0; n < def.qty; ++n) {
-            SceneObject* o = Engine::Get().Instantiate(def.go.tmpl, own->Position(), Platform::Quaternion::Identity(), own);
+            SceneObject* o = Engine::Get().Instantiate(def.go.tmpl, own->Position(),
+                                                       Platform::Quaternion::Identity(), own);
             if (!o) break;  // the template's error is logged
             o->SetName(def.id);
-            if (!o->GetComponent<PoolObjectDeactivationCaller>()) o->AddComponent<PoolObjectDeactivationCaller>();
+            if (!o->GetComponent<PoolObjectDeactivationCaller>())
+                o->AddComponent<PoolObjectDeactivationCaller>();
             o->SetActive(false);
             list.emplace_back(o);
         }
@@ -68,7 +71,8 @@ void ObjectPool::OnDestroy() {
 int ObjectPool::WaitingCount(const std::string& name) const {
     auto it = pool.find(name);
     if (it == pool.end()) return 0;
-    return static_cast<int>(std::count_if(it->second.begin(), it->second.end(), [](const Ref<SceneObject>& r) { return r.Get(); }));
+    return static_cast<int>(std::count_if(it->second.begin(), it->second.end(),
+                                          [](const Ref<SceneObject>& r) { return r.Get(); }));
 }
 
 const ObjectPool::ObjectDefinition* ObjectPool::Definition(const std::string& id) const {
@@ -85,12 +89,13 @@ SceneObject* ObjectPool::TakeFirst(std::deque<Ref<SceneObject>>& list) {
     return nullptr;
 }
 
-SceneObject* ObjectPool::GetObject(const std::string& name, Platform::Vector3 position, Platform::Quaternion rotation) {
+SceneObject* ObjectPool::GetObject(const std::string& name, Platform::Vector3 position,
+                                   Platform::Quaternion rotation) {
     return GetObject(name, position, rotation, true);
 }
 
-SceneObject* ObjectPool::GetObject(const std::string& name, Platform::Vector3 position, Platform::Quaternion rotation,
-                                   bool activate) {
+SceneObject* ObjectPool::GetObject(const std::string& name, Platform::Vector3 position,
+                                   Platform::Quaternion rotation, bool activate) {
     const std::string shown = name.empty() ? "<empty>" : name;
     ObjectPool* p = instance.Get();
     auto missing = [&] {
@@ -129,7 +134,8 @@ void ObjectPool::PoolObject(SceneObject* go) {
     ObjectPool* p = instance.Get();
     if (!p || !p->GetSceneObject()->ActiveInHierarchy()) return;
     auto& list = p->pool[go->Name()];
-    if (std::any_of(list.begin(), list.end(), [go](const Ref<SceneObject>& r) { return r.Get() == go; })) return;
+    if (std::any_of(list.begin(), list.end(), [go](const Ref<SceneObject>& r) { return r.Get() == go; }))
+        return;
     p->StartRoutine(ReparentLater(Ref<SceneObject>(go), Ref<ObjectPool>(p)));
     list.emplace_back(go);
 }

@@ -68,7 +68,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    static Platform::Routine ReparentLater(Platform::Ref<Platform::SceneObject> go, Platform::Ref<ObjectPool> pool);
+    static Platform::Routine ReparentLater(Platform::Ref<Platform::SceneObject> go,
+                                           Platform::Ref<ObjectPool> pool);
     // Takes the oldest live object of a list; nothing when none is left.
     static Platform::SceneObject* TakeFirst(std::deque<Platform::Ref<Platform::SceneObject>>& list);
 

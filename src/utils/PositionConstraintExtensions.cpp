@@ -4,7 +4,8 @@
 #include "platform/core/Transform.h"
 
 void PositionConstraintExtensions::SetConstraint(Platform::PositionConstraint* posConstraint,
-                                                 Platform::Transform* newTransform, Platform::Vector3 offset) {
+                                                 Platform::Transform* newTransform,
+                                                 Platform::Vector3 offset) {
     if (!posConstraint) return;
     if (posConstraint->SourceCount() == 0) posConstraint->AddSource(Platform::ConstraintSource{});
     Platform::ConstraintSource source = posConstraint->GetSource(0);

@@ -6,6 +6,10 @@ bool StringExtensions::ContainsExt(std::string_view stringA, std::string_view st
     return true;
 }
 
-bool StringExtensions::HasCharacter(const std::string* text) { return text && HasCharacter(std::string_view(*text)); }
+bool StringExtensions::HasCharacter(const std::string* text) {
+    return text && HasCharacter(std::string_view(*text));
+}
 
-bool StringExtensions::HasCharacter(std::string_view text) { return text.find_first_not_of(' ') != std::string_view::npos; }
+bool StringExtensions::HasCharacter(std::string_view text) {
+    return text.find_first_not_of(' ') != std::string_view::npos;
+}

@@ -8,6 +8,7 @@
 namespace CorvaleResources::CorvaleUtils {
 
 // Scene objects by name; values are authored as object paths.
-class StringSceneObjectDictionary : public SerializableDictionary<std::string, Platform::Ref<Platform::SceneObject>> {};
+class StringSceneObjectDictionary
+    : public SerializableDictionary<std::string, Platform::Ref<Platform::SceneObject>> {};
 
 }  // namespace CorvaleResources::CorvaleUtils

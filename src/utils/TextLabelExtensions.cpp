@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/core/SceneObject.h"
 #include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/ui/TextLabel.h"
 
@@ -29,6 +29,7 @@ Platform::Routine Count(Platform::Ref<Platform::TextLabel> text, int oldValue, i
 
 }  // namespace
 
-Platform::Routine TextLabelExtensions::AnimateValueChange(Platform::TextLabel* text, int oldValue, int newValue, float duration) {
+Platform::Routine TextLabelExtensions::AnimateValueChange(Platform::TextLabel* text, int oldValue,
+                                                          int newValue, float duration) {
     return Count(Platform::Ref<Platform::TextLabel>(text), oldValue, newValue, duration);
 }

@@ -12,5 +12,6 @@ public:
     // over `duration` seconds of game time: each frame the value at the elapsed fraction, rounded
     // to the nearest integer (halves to the even neighbour); `newValue` once the time is past.
     // Stops when the label is destroyed.
-    static Platform::Routine AnimateValueChange(Platform::TextLabel* text, int oldValue, int newValue, float duration);
+    static Platform::Routine AnimateValueChange(Platform::TextLabel* text, int oldValue, int newValue,
+                                                float duration);
 };

@@ -46,9 +46,13 @@ void TouchInput2D::OnUpdate() {
         MouseUpdate();
 }
 
-void TouchInput2D::TouchUpdate() { DispatchTouch(inputStarted); }
+void TouchInput2D::TouchUpdate() {
+    DispatchTouch(inputStarted);
+}
 
-void TouchInput2D::MouseUpdate() { DispatchMouse(inputStarted); }
+void TouchInput2D::MouseUpdate() {
+    DispatchMouse(inputStarted);
+}
 
 void TouchInput2D::InputStarted(Vector2 inputPos) {
     inputStarted = true;

@@ -1,12 +1,11 @@
 #include "utils/TouchInput3D.h"
 
-#include "platform/physics/Physics.h"
-#include "platform/render/Camera.h"
-
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 
 namespace CorvaleResources::CorvaleUtils {
 
@@ -76,14 +75,19 @@ Vector3 TouchInput3D::Project(Vector2 p) const {
     if (!ray) return Vector3::Zero();
     if (rayCast) return rayCast(*ray, kRayLength, layerMask3D).value_or(Vector3::Zero());
     Platform::RaycastHit hit;
-    if (!Platform::Physics::Raycast(ray->origin, ray->direction, kRayLength, Platform::LayerMask(static_cast<uint32_t>(layerMask3D)), hit))
+    if (!Platform::Physics::Raycast(ray->origin, ray->direction, kRayLength,
+                                    Platform::LayerMask(static_cast<uint32_t>(layerMask3D)), hit))
         return Vector3::Zero();
     return hit.point;
 }
 
-void TouchInput3D::TouchUpdate() { DispatchTouch(inputStarted); }
+void TouchInput3D::TouchUpdate() {
+    DispatchTouch(inputStarted);
+}
 
-void TouchInput3D::MouseUpdate() { DispatchMouse(inputStarted); }
+void TouchInput3D::MouseUpdate() {
+    DispatchMouse(inputStarted);
+}
 
 void TouchInput3D::InputStarted(Vector2 inputPos) {
     inputStarted = true;

@@ -16,7 +16,8 @@ namespace {
 enum Parts { kPosition = 1, kRotation = 2, kScale = 4 };
 
 // One routine for the four forms; `parts` says which values it changes.
-Routine Smooth(Ref<Transform> target, int parts, Vector3 position, Quaternion rotation, Vector3 scale, float duration) {
+Routine Smooth(Ref<Transform> target, int parts, Vector3 position, Quaternion rotation, Vector3 scale,
+               float duration) {
     Transform* t = target.Get();
     if (!t) co_return;
     const float initialTime = Time::GameTime();
@@ -53,8 +54,8 @@ Routine TransformExtensions::SmoothMovement(Transform* transform, Vector3 positi
     return Smooth(transform, kPosition, position, Quaternion::Identity(), {}, duration);
 }
 
-Routine TransformExtensions::SmoothMovementAndRotation(Transform* transform, Vector3 position, Quaternion rotation,
-                                                       float duration) {
+Routine TransformExtensions::SmoothMovementAndRotation(Transform* transform, Vector3 position,
+                                                       Quaternion rotation, float duration) {
     return Smooth(transform, kPosition | kRotation, position, rotation, {}, duration);
 }
 

@@ -15,11 +15,15 @@ class Transform;
 // in the first step. A transform destroyed meanwhile ends the routine.
 class TransformExtensions {
 public:
-    static Platform::Routine SmoothRotation(Platform::Transform* transform, Platform::Quaternion rotation, float duration);
-    static Platform::Routine SmoothMovement(Platform::Transform* transform, Platform::Vector3 position, float duration);
-    static Platform::Routine SmoothMovementAndRotation(Platform::Transform* transform, Platform::Vector3 position,
+    static Platform::Routine SmoothRotation(Platform::Transform* transform, Platform::Quaternion rotation,
+                                            float duration);
+    static Platform::Routine SmoothMovement(Platform::Transform* transform, Platform::Vector3 position,
+                                            float duration);
+    static Platform::Routine SmoothMovementAndRotation(Platform::Transform* transform,
+                                                       Platform::Vector3 position,
                                                        Platform::Quaternion rotation, float duration);
-    static Platform::Routine SmoothLocalScale(Platform::Transform* transform, Platform::Vector3 localScale, float duration);
+    static Platform::Routine SmoothLocalScale(Platform::Transform* transform, Platform::Vector3 localScale,
+                                              float duration);
 
     // The eased fraction of the way at `elapsed` seconds of `duration`: smoothstep of the clamped ratio.
     static float Ease(float elapsed, float duration);

@@ -7,7 +7,8 @@ using Platform::MathUtil;
 using Platform::Vector3;
 
 Vector3 Vector3Extensions::Clamp(Vector3 v, Vector3 min, Vector3 max) {
-    return {MathUtil::Clamp(v.x, min.x, max.x), MathUtil::Clamp(v.y, min.y, max.y), MathUtil::Clamp(v.z, min.z, max.z)};
+    return {MathUtil::Clamp(v.x, min.x, max.x), MathUtil::Clamp(v.y, min.y, max.y),
+            MathUtil::Clamp(v.z, min.z, max.z)};
 }
 
 Vector3 Vector3Extensions::RandomVector3(Vector3 min, Vector3 max) {
@@ -18,4 +19,6 @@ Vector3 Vector3Extensions::RandomVector3(Vector3 min, Vector3 max) {
     return {x, y, z};
 }
 
-Platform::Vector2 Vector3Extensions::ToVector2XZ(Vector3 v) { return {v.x, v.z}; }
+Platform::Vector2 Vector3Extensions::ToVector2XZ(Vector3 v) {
+    return {v.x, v.z};
+}

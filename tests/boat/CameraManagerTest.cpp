@@ -3,8 +3,8 @@
 #include "economy/BuildingBuyer.h"
 #include "economy/CutsceneEvents.h"
 #include "fishing/FishDetector.h"
-#include "platform/core/SceneObject.h"
 #include "platform/camera/CameraRig.h"
+#include "platform/core/SceneObject.h"
 #include "support/EngineFixture.h"
 
 using namespace Platform;

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/Assets.h"
-#include "platform/anim/Animator.h"
-#include "platform/anim/AnimatorController.h"
-
 #include <map>
 #include <string>
 
 #include "boat/PlayerCharacterController.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/core/Assets.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/RigidBody.h"

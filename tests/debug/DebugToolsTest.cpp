@@ -53,7 +53,8 @@ protected:
     static Vector2 Centre(Transform* t) {
         Vector2 mn, mx;
         t->GetSceneObject()->GetComponent<RectTransform>()->PixelBounds(mn, mx);
-        return {(mn.x + mx.x) * 0.5f / static_cast<float>(Screen::Width()), (mn.y + mx.y) * 0.5f / static_cast<float>(Screen::Height())};
+        return {(mn.x + mx.x) * 0.5f / static_cast<float>(Screen::Width()),
+                (mn.y + mx.y) * 0.5f / static_cast<float>(Screen::Height())};
     }
     // Clicks the panel button of that name, through the interface.
     void Click(const std::string& name) {
@@ -113,14 +114,17 @@ TEST_F(DebugTools, SeeThroughAndBackRestoresEveryColouredLine) {
     console->ChangeAlpha();
     const std::string see = LogText();
     EXPECT_EQ(see.find(DebugConsole::HexRGB(console->opaqueErrorColor)), std::string::npos) << see;
-    EXPECT_NE(see.find("<color=#" + DebugConsole::HexRGB(console->transparentWarningColor) + ">W:w1"), std::string::npos);
+    EXPECT_NE(see.find("<color=#" + DebugConsole::HexRGB(console->transparentWarningColor) + ">W:w1"),
+              std::string::npos);
     EXPECT_EQ(console->logText->color, console->logTextTransparentColor);
     EXPECT_FALSE(console->textCanvasGroup->interactable);
     EXPECT_FALSE(console->textCanvasGroup->blocksRaycasts);
     EXPECT_FLOAT_EQ(console->sliderHandle->color.a, console->handleAlpha);
     EXPECT_FLOAT_EQ(console->textBackground->color.a, console->backgroundsAlpha);
     Log::Warning("w2");  // written in the see-through colour
-    EXPECT_EQ(LogText().rfind("<b><color=#" + DebugConsole::HexRGB(console->transparentWarningColor) + ">W:w2", 0), 0u);
+    EXPECT_EQ(
+        LogText().rfind("<b><color=#" + DebugConsole::HexRGB(console->transparentWarningColor) + ">W:w2", 0),
+        0u);
 
     console->ChangeAlpha();
     EXPECT_EQ(LogText().substr(LogText().find("\r\n\n") + 3), opaque);
@@ -167,7 +171,8 @@ TEST_F(DebugTools, KeyAndCornerHoldOpenThePanelAndItsButtonsWork) {
     EXPECT_TRUE(window->ActiveInHierarchy());
     auto* labels = panel->GetTransform()->Find("Version")->GetSceneObject()->GetComponent<TextLabel>();
     EXPECT_EQ(labels->Text(), std::string("v") + BRINHOLT_VERSION);
-    EXPECT_FALSE(panel->GetTransform()->Find("Platform")->GetSceneObject()->GetComponent<TextLabel>()->Text().empty());
+    EXPECT_FALSE(
+        panel->GetTransform()->Find("Platform")->GetSceneObject()->GetComponent<TextLabel>()->Text().empty());
 
     SceneObject* fps = tools->GetTransform()->Find("FPS/Panel")->GetSceneObject();
     EXPECT_FALSE(fps->ActiveSelf());
@@ -198,7 +203,8 @@ TEST_F(DebugTools, KeyAndCornerHoldOpenThePanelAndItsButtonsWork) {
 // The erase button while another connection holds the store's write lock: nothing is lost and the
 // failure is said; once the store is free, the press erases every key and only the keys.
 TEST_F(DebugTools, ErasingABusyStoreLosesNothing) {
-    const auto dir = std::filesystem::temp_directory_path() / ("brinholt-erase-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("brinholt-erase-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "prefs.sqlite3").string();

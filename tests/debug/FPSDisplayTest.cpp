@@ -18,7 +18,8 @@ protected:
         EngineFixture::SetUp();
         SceneObject* o = Create("Panel");
         display = o->AddComponent<FPSDisplay>();
-        for (auto* ref : {&display->fpsValue, &display->averageValue, &display->tenPercentValue, &display->onePercentValue}) {
+        for (auto* ref : {&display->fpsValue, &display->averageValue, &display->tenPercentValue,
+                          &display->onePercentValue}) {
             SceneObject* l = Create("Label");
             auto* label = l->AddComponent<TextLabel>();
             label->SetText("--");
@@ -37,7 +38,8 @@ TEST(FPSArithmetic, MeansLowCountsAndTheFormat) {
     struct Case {
         size_t n, ten, one;
     };
-    for (const Case& c : {Case{4, 1, 1}, Case{250, 25, 3}, Case{30, 3, 1}, Case{100, 10, 1}, Case{101, 11, 2}}) {
+    for (const Case& c :
+         {Case{4, 1, 1}, Case{250, 25, 3}, Case{30, 3, 1}, Case{100, 10, 1}, Case{101, 11, 2}}) {
         EXPECT_EQ(FPSDisplay::LowCount(c.n, 10), c.ten) << c.n;
         EXPECT_EQ(FPSDisplay::LowCount(c.n, 100), c.one) << c.n;
     }
@@ -64,7 +66,8 @@ TEST_F(FPSDisplayTest, RecordsAfterTheIgnoreTimeAndShowsTheLows) {
     EXPECT_EQ(Text(display->averageValue), "40.0");
     EXPECT_EQ(Text(display->tenPercentValue), "25.0");
     EXPECT_EQ(Text(display->onePercentValue), "25.0");
-    EXPECT_EQ(display->AllFrameTimes(), (std::vector<float>{0.04f, 0.03f, 0.02f, 0.01f})) << "kept sorted, slowest first";
+    EXPECT_EQ(display->AllFrameTimes(), (std::vector<float>{0.04f, 0.03f, 0.02f, 0.01f}))
+        << "kept sorted, slowest first";
 }
 
 TEST_F(FPSDisplayTest, ALongRecordAveragesTheSlowestEntries) {

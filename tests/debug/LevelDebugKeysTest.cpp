@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "debug/LevelDebugKeys.h"
 #include "GameTypes.h"
+#include "debug/LevelDebugKeys.h"
 #include "platform/core/TypeRegistry.h"
 
 using namespace Platform;

@@ -55,7 +55,8 @@ protected:
         for (SceneObject* root : engine->ActiveScene()->GetRootObjects()) {
             if (root->Name() != path.substr(0, slash)) continue;
             if (slash == std::string::npos) return root;
-            if (Platform::Transform* t = root->GetTransform()->Find(path.substr(slash + 1))) return t->GetSceneObject();
+            if (Platform::Transform* t = root->GetTransform()->Find(path.substr(slash + 1)))
+                return t->GetSceneObject();
         }
         return nullptr;
     }
@@ -63,7 +64,9 @@ protected:
         SceneObject* o = Obj(path);
         return o && o->ActiveInHierarchy();
     }
-    std::string Label(const std::string& path) const { return Obj(path)->GetComponent<Platform::TextLabel>()->text; }
+    std::string Label(const std::string& path) const {
+        return Obj(path)->GetComponent<Platform::TextLabel>()->text;
+    }
     BuildingBuyer* Site(const std::string& path) const { return Obj(path)->GetComponent<BuildingBuyer>(); }
     Fishermen* Crew() const { return engine->FindFirstObjectOfType<Fishermen>(); }
     void MoveBoatTo(Vector3 p) { Obj("Boat")->GetTransform()->SetPosition(p); }
@@ -111,7 +114,8 @@ TEST_F(BuildingSites, ThePurchaseSequenceRunsFromTheFirstUnitToTheNewFisherman) 
     ASSERT_EQ(tickTimes.size(), 3u);
     for (size_t i = 1; i < tickTimes.size(); ++i) {
         EXPECT_GE(tickTimes[i] - tickTimes[i - 1], 0.25f - 1e-4f);
-        EXPECT_LE(tickTimes[i] - tickTimes[i - 1], 0.25f + 1.0f / 60.0f + 0.02f + 1e-4f);  // a frame and a step late at most
+        EXPECT_LE(tickTimes[i] - tickTimes[i - 1],
+                  0.25f + 1.0f / 60.0f + 0.02f + 1e-4f);  // a frame and a step late at most
     }
     EXPECT_EQ(labels, (std::vector<std::string>{"2", "1", "0"}));
     EXPECT_EQ(CurrencyManager::Currency(), 7);
@@ -136,11 +140,14 @@ TEST_F(BuildingSites, ThePurchaseSequenceRunsFromTheFirstUnitToTheNewFisherman) 
 
     ASSERT_TRUE(RunUntil([&] { return hasMoved.count == 1; }, 1.0f));
     EXPECT_TRUE(Active("SiteA/Buyer/Circle"));
-    EXPECT_LT((Obj("Boat")->GetTransform()->Position() - Obj("SiteA/View")->GetTransform()->Position()).Magnitude(), 1e-3f);
+    EXPECT_LT(
+        (Obj("Boat")->GetTransform()->Position() - Obj("SiteA/View")->GetTransform()->Position()).Magnitude(),
+        1e-3f);
     // 0.6 s after the house was shown (the boat has arrived by then) it moved its new fisherman's
     // path end onto the next vacant crew slot.
     Frames(9);
-    EXPECT_LT((Obj("SiteA/Cutscene/Seat")->GetTransform()->Position() - Obj("Boat/Crew/Slots/Slot 1")->GetTransform()->Position())
+    EXPECT_LT((Obj("SiteA/Cutscene/Seat")->GetTransform()->Position() -
+               Obj("Boat/Crew/Slots/Slot 1")->GetTransform()->Position())
                   .Magnitude(),
               1e-3f);
 
@@ -255,10 +262,33 @@ TEST_F(BuildingSites, DamagedStoredValuesReadAsSoundOnesAndAreNotWrittenBack) {
         std::string label;
     };
     const std::vector<Case> cases = {
-        {"negative", [](const std::string& c, const std::string& s) { Preferences::SetInt("Currency", -5); Preferences::SetInt(c, -3); Preferences::SetInt(s, -1); }, 0, "3"},
-        {"huge", [](const std::string& c, const std::string& s) { Preferences::SetInt("Currency", 2'000'000'000); Preferences::SetInt(c, 999); Preferences::SetInt(s, 7); }, CurrencyManager::kMaxCurrency, "3"},
-        {"text", [](const std::string& c, const std::string& s) { Preferences::SetString("Currency", "lots"); Preferences::SetString(c, "x"); Preferences::SetString(s, "Built"); }, 10, "3"},
-        {"float", [](const std::string& c, const std::string&) { Preferences::SetFloat("Currency", 3.5f); Preferences::SetFloat(c, 1.0f); }, 10, "3"},
+        {"negative",
+         [](const std::string& c, const std::string& s) {
+             Preferences::SetInt("Currency", -5);
+             Preferences::SetInt(c, -3);
+             Preferences::SetInt(s, -1);
+         },
+         0, "3"},
+        {"huge",
+         [](const std::string& c, const std::string& s) {
+             Preferences::SetInt("Currency", 2'000'000'000);
+             Preferences::SetInt(c, 999);
+             Preferences::SetInt(s, 7);
+         },
+         CurrencyManager::kMaxCurrency, "3"},
+        {"text",
+         [](const std::string& c, const std::string& s) {
+             Preferences::SetString("Currency", "lots");
+             Preferences::SetString(c, "x");
+             Preferences::SetString(s, "Built");
+         },
+         10, "3"},
+        {"float",
+         [](const std::string& c, const std::string&) {
+             Preferences::SetFloat("Currency", 3.5f);
+             Preferences::SetFloat(c, 1.0f);
+         },
+         10, "3"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -276,7 +306,8 @@ TEST_F(BuildingSites, DamagedStoredValuesReadAsSoundOnesAndAreNotWrittenBack) {
         int currencyWarnings = 0, priceWarnings = 0;
         for (auto& [level, line] : log.lines) {
             if (level != Platform::LogLevel::Warning) continue;
-            currencyWarnings += line.find("\"Currency\"") != std::string::npos || line.find("'Currency'") != std::string::npos;
+            currencyWarnings += line.find("\"Currency\"") != std::string::npos ||
+                                line.find("'Currency'") != std::string::npos;
             priceWarnings += line.find("_currentCost") != std::string::npos;
         }
         EXPECT_EQ(currencyWarnings, 1) << log.All();

@@ -38,7 +38,8 @@ protected:
         const Vector3 delta = Vector3(at.x, 0, at.z) - boat->GetTransform()->Position();
         boat->GetComponent<Platform::RigidBody>()->SetVelocity(Vector3::Zero());
         boat->GetTransform()->SetPosition(boat->GetTransform()->Position() + delta);
-        for (auto& c : boat->FishContainers()) c->GetTransform()->SetPosition(c->GetTransform()->Position() + delta);
+        for (auto& c : boat->FishContainers())
+            c->GetTransform()->SetPosition(c->GetTransform()->Position() + delta);
         Frames(3);
     }
     Vector3 CircleOf(const std::string& path) {
@@ -63,7 +64,8 @@ TEST_F(Level1Economy, EveryUpgradeOnSaleRaisesItsAttribute) {
         // boat reads each attribute truncated.
         const int n = static_cast<int>(kind->SpecifiedUpgrades.size());
         for (int level = 1; level <= n; ++level) {
-            EXPECT_GT(std::trunc(kind->GetUpgrade(level).Attribute), std::trunc(kind->GetUpgrade(level - 1).Attribute))
+            EXPECT_GT(std::trunc(kind->GetUpgrade(level).Attribute),
+                      std::trunc(kind->GetUpgrade(level - 1).Attribute))
                 << kind->Name() << " level " << level;
             EXPECT_GT(kind->GetUpgrade(level).Cost, 0.0) << kind->Name() << " level " << level;
         }
@@ -87,7 +89,8 @@ TEST_F(Level1Economy, TheShoreSellsTheWorkshopShowsFourRowsAndAnIdleStallFeedsTh
     EXPECT_EQ(UsedSlots(), 3);
     Place(CircleOf("Fish Stall"));
     Frames(90);
-    EXPECT_EQ(CurrencyManager::Currency(), start + 3 * Platform::Assets::Load<FishData>("Sardine")->SellValue);
+    EXPECT_EQ(CurrencyManager::Currency(),
+              start + 3 * Platform::Assets::Load<FishData>("Sardine")->SellValue);
     EXPECT_EQ(UsedSlots(), 0);
     EXPECT_FALSE(PlayerBoatController::IsSellingFish());
 

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <string>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "boat/Boat.h"
@@ -17,6 +17,7 @@
 #include "economy/BoatWorkshop.h"
 #include "economy/BuildingBuyer.h"
 #include "economy/Collectable.h"
+#include "economy/CurrencyManager.h"
 #include "economy/FishStall.h"
 #include "economy/IdleFishStall.h"
 #include "economy/UpgradeScreen.h"
@@ -24,23 +25,22 @@
 #include "fishing/Fish.h"
 #include "fishing/FishContainer.h"
 #include "fishing/FishData.h"
-#include "economy/CurrencyManager.h"
 #include "fishing/Fishermen.h"
 #include "flow/LevelManager.h"
 #include "flow/SceneObjectExtensions.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/PreferencesStore.h"
-#include "platform/anim/Animator.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/input/InputEvent.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/TriggerEventSender.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiSystem.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/Time.h"
-#include "platform/core/Transform.h"
-#include "platform/input/InputEvent.h"
 #include "support/GameStartFixture.h"
 #include "ui/TapToPlay.h"
 #include "ui/WinScreen.h"
@@ -60,11 +60,14 @@ protected:
         for (SceneObject* root : engine->ActiveScene()->GetRootObjects()) {
             if (root->Name() != path.substr(0, slash)) continue;
             if (slash == std::string::npos) return root;
-            if (Platform::Transform* t = root->GetTransform()->Find(path.substr(slash + 1))) return t->GetSceneObject();
+            if (Platform::Transform* t = root->GetTransform()->Find(path.substr(slash + 1)))
+                return t->GetSceneObject();
         }
         return nullptr;
     }
-    BuildingBuyer* Site(const std::string& name) const { return Obj("Sites/" + name)->GetComponent<BuildingBuyer>(); }
+    BuildingBuyer* Site(const std::string& name) const {
+        return Obj("Sites/" + name)->GetComponent<BuildingBuyer>();
+    }
     Vector3 BoatPosition() const { return PlayerBoatController::Transform()->Position(); }
     static float Flat(Vector3 d) { return std::sqrt(d.x * d.x + d.z * d.z); }
 
@@ -101,7 +104,8 @@ protected:
         for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
             if (site->State() == BuildingState::Built && !LevelManager::GameIsPaused()) return true;
             if (site->State() == BuildingState::Built && LevelManager::GameIsWon()) return true;
-            if (PlayerBoatController::Instance()->InsideCutscene() || LevelManager::GameIsPaused() || site->CurrentCost() == 0)
+            if (PlayerBoatController::Instance()->InsideCutscene() || LevelManager::GameIsPaused() ||
+                site->CurrentCost() == 0)
                 Frame({InputEvent::Joystick(0, 0)});
             else
                 SteerToward(zone, 1.0f);
@@ -110,7 +114,8 @@ protected:
     }
     bool WinScreenShows() const {
         SceneObject* w = engine->FindFirstObjectOfType<WinScreen>()->GetSceneObject();
-        return w->GetTransform()->ChildCount() > 0 && w->GetTransform()->GetChild(0)->GetSceneObject()->ActiveInHierarchy();
+        return w->GetTransform()->ChildCount() > 0 &&
+               w->GetTransform()->GetChild(0)->GetSceneObject()->ActiveInHierarchy();
     }
 };
 
@@ -125,7 +130,8 @@ TEST_F(Level1Play, TheChainOfSitesEndsAtTheWinScreenWhichAReloadShowsAgainBefore
     for (const char* later : {"IdleStallSite", "WorkshopSite", "LighthouseSite"})
         EXPECT_FALSE(Obj(std::string("Sites/") + later + "/BuyZone")->ActiveInHierarchy()) << later;
     int total = 0;
-    for (const char* name : {"HouseSite", "IdleStallSite", "WorkshopSite", "LighthouseSite"}) total += Site(name)->BuildingCost();
+    for (const char* name : {"HouseSite", "IdleStallSite", "WorkshopSite", "LighthouseSite"})
+        total += Site(name)->BuildingCost();
     while (CurrencyManager::Currency() < total) Press("M");
     const int start = CurrencyManager::Currency();
 
@@ -206,13 +212,26 @@ protected:
             char line[160];
             const char* type = nullptr;
             switch (e.type) {
-                case Platform::InputEventType::Joystick: type = "joystick"; break;
-                case Platform::InputEventType::TouchDown: type = "touch_down"; break;
-                case Platform::InputEventType::TouchMove: type = "touch_move"; break;
-                case Platform::InputEventType::TouchUp: type = "touch_up"; break;
-                case Platform::InputEventType::MouseDown: type = "mouse_down"; break;
-                case Platform::InputEventType::MouseUp: type = "mouse_up"; break;
-                default: break;
+                case Platform::InputEventType::Joystick:
+                    type = "joystick";
+                    break;
+                case Platform::InputEventType::TouchDown:
+                    type = "touch_down";
+                    break;
+                case Platform::InputEventType::TouchMove:
+                    type = "touch_move";
+                    break;
+                case Platform::InputEventType::TouchUp:
+                    type = "touch_up";
+                    break;
+                case Platform::InputEventType::MouseDown:
+                    type = "mouse_down";
+                    break;
+                case Platform::InputEventType::MouseUp:
+                    type = "mouse_up";
+                    break;
+                default:
+                    break;
             }
             if (!type) continue;
             std::snprintf(line, sizeof line, "{\"t\": %.9g, \"type\": \"%s\", \"x\": %.9g, \"y\": %.9g}\n",
@@ -224,9 +243,11 @@ protected:
     // "IsFishing" reach their animators).
     void WatchAnimators() {
         if (Boat* boat = engine->FindFirstObjectOfType<Boat>())
-            if (auto* hull = boat->GetComponent<Platform::Animator>()) sawSailing |= hull->IsInState("Sailing");
+            if (auto* hull = boat->GetComponent<Platform::Animator>())
+                sawSailing |= hull->IsInState("Sailing");
         if (Fishermen* crew = engine->FindFirstObjectOfType<Fishermen>())
-            for (auto* a : crew->GetSceneObject()->GetComponentsInChildren<Platform::Animator>()) sawFishing |= a->IsInState("Fishing");
+            for (auto* a : crew->GetSceneObject()->GetComponentsInChildren<Platform::Animator>())
+                sawFishing |= a->IsInState("Fishing");
     }
     void Stick(float x, float y) {
         if (x == stickX && y == stickY) return Step();
@@ -242,10 +263,13 @@ protected:
     void FindObstacles() {
         obstacles.clear();
         for (Platform::Transform* island : Obj("Islands")->GetTransform()->Children())
-            if (auto* sc = island->GetSceneObject()->GetComponent<Platform::SphereCollider>()) obstacles.push_back({island->Position(), sc->Radius()});
+            if (auto* sc = island->GetSceneObject()->GetComponent<Platform::SphereCollider>())
+                obstacles.push_back({island->Position(), sc->Radius()});
         for (Platform::Transform* site : Obj("Sites")->GetTransform()->Children())
             if (Platform::Transform* islet = site->Find("Islet"))
-                obstacles.push_back({islet->Position(), islet->GetSceneObject()->GetComponent<Platform::SphereCollider>()->Radius()});
+                obstacles.push_back(
+                    {islet->Position(),
+                     islet->GetSceneObject()->GetComponent<Platform::SphereCollider>()->Radius()});
     }
     // Where to head for `target`: straight, or past the side of the first island in the way.
     Vector3 Waypoint(Vector3 target) const {
@@ -285,11 +309,13 @@ protected:
             lastProgressTime = Platform::Time::GameTime();
             return false;
         }
-        if (Flat(p - lastProgressPosition) > 2.0f) lastProgressPosition = p, lastProgressTime = Platform::Time::GameTime();
+        if (Flat(p - lastProgressPosition) > 2.0f)
+            lastProgressPosition = p, lastProgressTime = Platform::Time::GameTime();
         const Vector3 w = Waypoint(target);
         const Vector3 d = w - p;
         const float L = std::max(Flat(d), 1e-3f);
-        if (Flat(w - target) < 1e-3f && distance < engine->FindFirstObjectOfType<Boat>()->CurrentBoatSpeed() * 0.5f) {
+        if (Flat(w - target) < 1e-3f &&
+            distance < engine->FindFirstObjectOfType<Boat>()->CurrentBoatSpeed() * 0.5f) {
             Stick(0, 0);  // coast the rest of the way
             return false;
         }
@@ -361,9 +387,11 @@ protected:
     void Sample() {
         if (std::getenv("BRINHOLT_PLAY_TRACE") && Elapsed() >= static_cast<float>(samples.size()) * 30.0f) {
             Fish* f = NearestCatchable();
-            std::printf("t=%5.0f pos=(%6.1f %6.1f) currency=%d cargo=%d/%d fish=%s at %.1f\n", Elapsed(), BoatPosition().x,
-                        BoatPosition().z, CurrencyManager::Currency(), CargoSlots(), CargoSlots() + TheBoat()->SpaceInCargo(),
-                        f ? f->GetSceneObject()->Name().c_str() : "-", f ? Flat(f->GetTransform()->Position() - BoatPosition()) : 0.0f);
+            std::printf("t=%5.0f pos=(%6.1f %6.1f) currency=%d cargo=%d/%d fish=%s at %.1f\n", Elapsed(),
+                        BoatPosition().x, BoatPosition().z, CurrencyManager::Currency(), CargoSlots(),
+                        CargoSlots() + TheBoat()->SpaceInCargo(),
+                        f ? f->GetSceneObject()->Name().c_str() : "-",
+                        f ? Flat(f->GetTransform()->Position() - BoatPosition()) : 0.0f);
         }
         while (Elapsed() >= static_cast<float>(samples.size()) * 30.0f)
             samples.push_back(CurrencyManager::Currency());
@@ -385,7 +413,9 @@ protected:
             Sample();
             if (TheBoat()->SpaceInCargo() <= 0) return;
             if (CargoSlots() > 0 && CurrencyManager::Currency() + CargoValue() >= goalCost) return;
-            if (IdleStall() && IdleStall()->FishList().size() >= 8 && CurrencyManager::Currency() + CargoValue() < goalCost) return;
+            if (IdleStall() && IdleStall()->FishList().size() >= 8 &&
+                CurrencyManager::Currency() + CargoValue() < goalCost)
+                return;
             Fish* fish = NearestCatchable();
             if (!fish) return;
             const float fishDistance = Flat(fish->GetTransform()->Position() - BoatPosition());
@@ -429,8 +459,10 @@ protected:
         Boat::OnMustMoveToContainer.LeaveFunction(this);
         if (!firstSaleChecked && soldSlots > 0) {
             firstSaleChecked = true;
-            EXPECT_EQ(CurrencyManager::Currency(), before + soldValue) << "a sale pays exactly the sell values";
-            EXPECT_EQ(CargoSlots(), slotsBefore - soldSlots + caughtSlots) << "the containers' counts fall by what was sold";
+            EXPECT_EQ(CurrencyManager::Currency(), before + soldValue)
+                << "a sale pays exactly the sell values";
+            EXPECT_EQ(CargoSlots(), slotsBefore - soldSlots + caughtSlots)
+                << "the containers' counts fall by what was sold";
             CheckStore("after the first sale");
         }
         ++sales;
@@ -439,7 +471,8 @@ protected:
         IdleFishStall* stall = IdleStall();
         const Vector3 circle = stall->InteractionCircle()->GetTransform()->Position();
         while (!OutOfTime() && !SteerTo(circle, 2.0f)) Sample();
-        for (int i = 0; i < 60 * 8 && !stall->FishList().empty() && TheBoat()->SpaceInCargo() > 0; ++i) Stick(0, 0);
+        for (int i = 0; i < 60 * 8 && !stall->FishList().empty() && TheBoat()->SpaceInCargo() > 0; ++i)
+            Stick(0, 0);
         Wait(0.6f);
         // Leave the circle again, or the stall hands nothing more over on the next visit.
         const Vector3 out = circle + (BoatPosition() - stall->GetTransform()->Position()).Normalized() * 9.0f;
@@ -449,7 +482,8 @@ protected:
     bool PaySite(const std::string& name) {
         BuildingBuyer* site = Site(name);
         const Vector3 zone = Obj("Sites/" + name + "/BuyZone")->GetTransform()->Position();
-        Platform::TextLabel* label = Obj("Sites/" + name + "/BuyZone/Price")->GetComponent<Platform::TextLabel>();
+        Platform::TextLabel* label =
+            Obj("Sites/" + name + "/BuyZone/Price")->GetComponent<Platform::TextLabel>();
         std::vector<std::string> seen;
         int cutsceneFrames = 0, paidFrames = 0;
         BuildingBuyer::OnLoseCurrency.JoinFunction(this, [&] { seen.push_back(label->Text()); });
@@ -466,15 +500,18 @@ protected:
                 !PlayerBoatController::Instance()->InsideCutscene())
                 break;
             // The new fisherman half-way across the water.
-            if (Obj("Sites/" + name + "/Cutscene") && Obj("Sites/" + name + "/Cutscene")->ActiveInHierarchy() && ++cutsceneFrames == 90)
+            if (Obj("Sites/" + name + "/Cutscene") &&
+                Obj("Sites/" + name + "/Cutscene")->ActiveInHierarchy() && ++cutsceneFrames == 90)
                 Shot("cutscene");
             if (seen.size() == 5) Shot("site");
             if (site->CurrentCost() == 0 && ++paidFrames == 45) Shot("close");  // the close rig, blended in
-            if (site->CurrentCost() == 0 || PlayerBoatController::Instance()->InsideCutscene() || LevelManager::GameIsPaused()) {
+            if (site->CurrentCost() == 0 || PlayerBoatController::Instance()->InsideCutscene() ||
+                LevelManager::GameIsPaused()) {
                 Step();
                 continue;
             }
-            if (CurrencyManager::Currency() == 0 && Flat(zone - BoatPosition()) < 3.0f) break;  // broke: come back later
+            if (CurrencyManager::Currency() == 0 && Flat(zone - BoatPosition()) < 3.0f)
+                break;  // broke: come back later
             SteerTo(zone, 1.0f);
         }
         BuildingBuyer::OnLoseCurrency.LeaveFunction(this);
@@ -482,7 +519,8 @@ protected:
         if (site->State() != BuildingState::Built) return false;
         // Unit by unit: the label counted down from the price to 0.
         EXPECT_EQ(static_cast<int>(seen.size()), costBefore) << name;
-        for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], std::to_string(costBefore - 1 - static_cast<int>(i))) << name;
+        for (size_t i = 0; i < seen.size(); ++i)
+            EXPECT_EQ(seen[i], std::to_string(costBefore - 1 - static_cast<int>(i))) << name;
         EXPECT_EQ(moved, 1) << name << ": the boat was moved to the site's view";
         if (name == "HouseSite") {
             EXPECT_EQ(engine->FindFirstObjectOfType<Fishermen>()->CrewSize(), crewBefore + 1);
@@ -502,28 +540,34 @@ protected:
         for (const auto& r : screen->Rows())
             if (r.UpgradeName == kind) row = &r;
         ASSERT_NE(row, nullptr);
-        ASSERT_TRUE(row->BuyButton->GetSceneObject()->ActiveInHierarchy()) << "the screen shows the row buyable";
+        ASSERT_TRUE(row->BuyButton->GetSceneObject()->ActiveInHierarchy())
+            << "the screen shows the row buyable";
         Shot("upgrade");
         const int level = PlayerBoatController::GetUpgradeLevel(kind);
-        const int cost = static_cast<int>(LevelManager::UpgradeTable()->GetUpgradeData(kind)->GetUpgrade(level + 1).Cost);
+        const int cost =
+            static_cast<int>(LevelManager::UpgradeTable()->GetUpgradeData(kind)->GetUpgrade(level + 1).Cost);
         const int before = CurrencyManager::Currency();
         Platform::Vector2 lo, hi;
         row->BuyButton->GetSceneObject()->GetComponent<Platform::RectTransform>()->PixelBounds(lo, hi);
-        const double x = (lo.x + hi.x) * 0.5 / Platform::Screen::Width(), y = (lo.y + hi.y) * 0.5 / Platform::Screen::Height();
+        const double x = (lo.x + hi.x) * 0.5 / Platform::Screen::Width(),
+                     y = (lo.y + hi.y) * 0.5 / Platform::Screen::Height();
         Step({InputEvent::MouseDown(x, y)});
         Step({InputEvent::MouseUp(x, y)});
         Step();
         EXPECT_EQ(PlayerBoatController::GetUpgradeLevel(kind), level + 1);
         EXPECT_EQ(CurrencyManager::Currency(), before - cost);
-        EXPECT_NE(row->TitleText->Text().find(std::to_string(level + 1)), std::string::npos) << row->TitleText->Text();
+        EXPECT_NE(row->TitleText->Text().find(std::to_string(level + 1)), std::string::npos)
+            << row->TitleText->Text();
         bought.push_back({kind, Elapsed()});
         CheckStore(("after buying " + kind).c_str());
     }
 
     // ---- the store as a restart finds it
     void RememberKeys() {
-        crewKey = "Level1" + SceneObjectExtensions::GetUniqueID(engine->FindFirstObjectOfType<Fishermen>()->GetSceneObject()) +
-                  "_CurrentFishermen";
+        crewKey =
+            "Level1" +
+            SceneObjectExtensions::GetUniqueID(engine->FindFirstObjectOfType<Fishermen>()->GetSceneObject()) +
+            "_CurrentFishermen";
     }
     struct Saved {
         int currency = 0, crew = 0;
@@ -537,7 +581,8 @@ protected:
         s.crew = engine->FindFirstObjectOfType<Fishermen>()->CrewSize();
         for (const char* name : kSites)
             s.sites[name] = {static_cast<int>(Site(name)->State()), Site(name)->CurrentCost()};
-        for (const char* kind : PlayerBoatController::kUpgradeNames) s.upgrades[kind] = PlayerBoatController::GetUpgradeLevel(kind);
+        for (const char* kind : PlayerBoatController::kUpgradeNames)
+            s.upgrades[kind] = PlayerBoatController::GetUpgradeLevel(kind);
         return s;
     }
     // Opens the store file a second time, as a restarted game would, and reads what it holds.
@@ -547,12 +592,17 @@ protected:
         s.currency = reopened->GetInt("Currency", -1);
         s.crew = reopened->GetInt(crewKey, -1);
         for (const char* name : kSites) {
-            const std::string id = "Level1" + SceneObjectExtensions::GetUniqueID(Obj(std::string("Sites/") + name));
+            const std::string id =
+                "Level1" + SceneObjectExtensions::GetUniqueID(Obj(std::string("Sites/") + name));
             const int state = reopened->GetInt(id, 0);
-            s.sites[name] = {state == 0 ? static_cast<int>(Site(name)->State() == BuildingState::Built ? -1 : static_cast<int>(Site(name)->State())) : state,
+            s.sites[name] = {state == 0 ? static_cast<int>(Site(name)->State() == BuildingState::Built
+                                                               ? -1
+                                                               : static_cast<int>(Site(name)->State()))
+                                        : state,
                              reopened->GetInt(id + BuildingBuyer::kCostSuffix, -1)};
         }
-        for (const char* kind : PlayerBoatController::kUpgradeNames) s.upgrades[kind] = reopened->GetInt(std::string("Level1") + kind, 0);
+        for (const char* kind : PlayerBoatController::kUpgradeNames)
+            s.upgrades[kind] = reopened->GetInt(std::string("Level1") + kind, 0);
         return s;
     }
     void CheckStore(const char* when) {
@@ -601,15 +651,22 @@ TEST_F(Level1FullPlay, ACasualPlayerFinishesTheLevelAndTheNextOneLoads) {
         std::string site;     // a site to pay down, or
         std::string upgrade;  // an upgrade to buy at the workshop
     };
-    const std::vector<Goal> plan = {{"HouseSite", ""}, {"IdleStallSite", ""}, {"WorkshopSite", ""}, {"", "FishingPower"}, {"LighthouseSite", ""}};
+    const std::vector<Goal> plan = {{"HouseSite", ""},
+                                    {"IdleStallSite", ""},
+                                    {"WorkshopSite", ""},
+                                    {"", "FishingPower"},
+                                    {"LighthouseSite", ""}};
     size_t next = 0;
     while (next < plan.size() && !OutOfTime() && !HasFatalFailure()) {
         Sample();
         const Goal& goal = plan[next];
-        const int cost = !goal.site.empty()
-                             ? Site(goal.site)->CurrentCost()
-                             : static_cast<int>(LevelManager::UpgradeTable()->GetUpgradeData(goal.upgrade)->GetUpgrade(
-                                   PlayerBoatController::GetUpgradeLevel(goal.upgrade) + 1).Cost);
+        const int cost =
+            !goal.site.empty()
+                ? Site(goal.site)->CurrentCost()
+                : static_cast<int>(LevelManager::UpgradeTable()
+                                       ->GetUpgradeData(goal.upgrade)
+                                       ->GetUpgrade(PlayerBoatController::GetUpgradeLevel(goal.upgrade) + 1)
+                                       .Cost);
         if (CurrencyManager::Currency() >= cost) {
             if (!goal.site.empty()) {
                 if (PaySite(goal.site)) ++next;
@@ -620,7 +677,8 @@ TEST_F(Level1FullPlay, ACasualPlayerFinishesTheLevelAndTheNextOneLoads) {
             continue;
         }
         const bool full = TheBoat()->SpaceInCargo() <= 0;
-        if (CargoSlots() > 0 && (full || CurrencyManager::Currency() + CargoValue() >= cost || !NearestCatchable())) {
+        if (CargoSlots() > 0 &&
+            (full || CurrencyManager::Currency() + CargoValue() >= cost || !NearestCatchable())) {
             Sell();
             continue;
         }
@@ -635,7 +693,8 @@ TEST_F(Level1FullPlay, ACasualPlayerFinishesTheLevelAndTheNextOneLoads) {
         }
         GoFishing(cost);
     }
-    ASSERT_EQ(next, plan.size()) << "the play did not finish in 20 minutes; currency " << CurrencyManager::Currency();
+    ASSERT_EQ(next, plan.size()) << "the play did not finish in 20 minutes; currency "
+                                 << CurrencyManager::Currency();
     const float length = Elapsed();
     ASSERT_TRUE(LevelManager::GameIsWon());
     for (int i = 0; i < 60; ++i) Step();
@@ -648,8 +707,10 @@ TEST_F(Level1FullPlay, ACasualPlayerFinishesTheLevelAndTheNextOneLoads) {
     EXPECT_TRUE(sawFishing) << "the fishermen's animators follow IsFishing";
     EXPECT_EQ(log.Count(Platform::LogLevel::Error), 0) << log.All().substr(0, 3000);
 
-    std::printf("Level 1 played through in %.2f game minutes (%d sales, %d idle-stall visits, %d coins, %d store checks)\n",
-                length / 60.0f, sales, idleVisits, coins, storeChecks);
+    std::printf(
+        "Level 1 played through in %.2f game minutes (%d sales, %d idle-stall visits, %d coins, %d store "
+        "checks)\n",
+        length / 60.0f, sales, idleVisits, coins, storeChecks);
     for (auto& [name, t] : built) std::printf("  built %-15s at %5.1f s\n", name.c_str(), t);
     for (auto& [name, t] : bought) std::printf("  bought %-14s at %5.1f s\n", name.c_str(), t);
     std::printf("  currency every 30 s:");

@@ -13,11 +13,11 @@
 #include "economy/UpgradeScreen.h"
 #include "fishing/FishContainer.h"
 #include "flow/LevelManager.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "platform/anim/Animator.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextLabel.h"
@@ -45,11 +45,13 @@ protected:
             departures.push_back({Time::GameTime(), fish->GetSceneObject()->Name()});
         });
         FishStall::OnTransactionEnd.JoinFunction(this, [this] { ends.push_back(Time::GameTime()); });
-        PlayerBoatController::OnConfirmFishStall.JoinFunction(this, [this](FishStall* s, std::vector<Transform*> list) {
-            confirmations.push_back({s->Name(), list.size()});
-            confirmedAt = Time::GameTime();
-        });
-        IdleFishStall::OnMustCollectFish.JoinFunction(this, [this](SceneObject* f) { collected.push_back(f); });
+        PlayerBoatController::OnConfirmFishStall.JoinFunction(
+            this, [this](FishStall* s, std::vector<Transform*> list) {
+                confirmations.push_back({s->Name(), list.size()});
+                confirmedAt = Time::GameTime();
+            });
+        IdleFishStall::OnMustCollectFish.JoinFunction(this,
+                                                      [this](SceneObject* f) { collected.push_back(f); });
         CoinUI::Collectable::OnCollectableCollected.JoinFunction(this, [this](int value, Vector3 at) {
             coins.push_back({value, at});
         });
@@ -87,7 +89,8 @@ protected:
     // The three waiting fish worth 2, 3 and 5 go into the cargo, as an idle stall hands fish over.
     void LoadCargo() {
         for (const char* name : {"Two", "Three", "Five"})
-            boat->HandleFishCollect(engine->FindObject("Catch")->GetTransform()->Find(name)->GetSceneObject());
+            boat->HandleFishCollect(
+                engine->FindObject("Catch")->GetTransform()->Find(name)->GetSceneObject());
         Frames(40);  // the flights into the holds are over
         ASSERT_EQ(boat->GetFishList().size(), 3u);
     }
@@ -96,7 +99,9 @@ protected:
         for (auto& c : boat->FishContainers()) n += c->FishSlotCount();
         return n;
     }
-    FishStall* StallNamed(const std::string& name) { return engine->FindObject(name)->GetComponent<FishStall>(); }
+    FishStall* StallNamed(const std::string& name) {
+        return engine->FindObject(name)->GetComponent<FishStall>();
+    }
 
     Boat* boat = nullptr;
     std::vector<std::pair<float, int>> payments;  // (game time, change)
@@ -217,7 +222,8 @@ TEST_F(Shore, AnIdleStallProducesUpToItsCapOnlyWhileUnpausedAndHandsOverNewestFi
     Place(-60, 0);
     Frames(60);
     ASSERT_EQ(collected, (std::vector<SceneObject*>{waiting[2], waiting[1], waiting[0]}));
-    for (SceneObject* f : waiting) EXPECT_TRUE(f->GetComponentInChildren<Platform::Animator>(true)->GetBool("IsCatched"));
+    for (SceneObject* f : waiting)
+        EXPECT_TRUE(f->GetComponentInChildren<Platform::Animator>(true)->GetBool("IsCatched"));
     EXPECT_TRUE(stall->FishList().empty());
     EXPECT_EQ(UsedSlots(), 3);
 
@@ -268,8 +274,12 @@ void PrintTo(const RowTexts& r, std::ostream* os) {
 }
 
 RowTexts Read(const UpgradeScreen::UpgradeUI& row) {
-    return {row.TitleText->Text(), row.DescriptionText->Text(), row.ButtonText->Text(), row.ButtonTextInactive->Text(),
-            row.BuyButton->GetSceneObject()->ActiveSelf(), row.BuyButtonInactive->ActiveSelf()};
+    return {row.TitleText->Text(),
+            row.DescriptionText->Text(),
+            row.ButtonText->Text(),
+            row.ButtonTextInactive->Text(),
+            row.BuyButton->GetSceneObject()->ActiveSelf(),
+            row.BuyButtonInactive->ActiveSelf()};
 }
 
 }  // namespace
@@ -287,10 +297,18 @@ TEST_F(Shore, UpgradeRowsShowLevelsAttributesPricesAndMaxAndBuyThroughTheirButto
     };
     // Level 0 of both: three levels 0/50/120 for the hull; 1.5 -> 10 at 12.9 for the fraction.
     const Case cases[] = {
-        {49, {"Level 0", "from 1 to 2", "BUY 50", "BUY 50", false, true}, {"Level 0", "from 1.5 to 10", "BUY 12.9", "BUY 12.9", true, false}},
-        {50, {"Level 0", "from 1 to 2", "BUY 50", "BUY 50", true, false}, {"Level 0", "from 1.5 to 10", "BUY 12.9", "BUY 12.9", true, false}},
-        {12, {"Level 0", "from 1 to 2", "BUY 50", "BUY 50", false, true}, {"Level 0", "from 1.5 to 10", "BUY 12.9", "BUY 12.9", false, true}},
-        {13, {"Level 0", "from 1 to 2", "BUY 50", "BUY 50", false, true}, {"Level 0", "from 1.5 to 10", "BUY 12.9", "BUY 12.9", true, false}},
+        {49,
+         {"Level 0", "from 1 to 2", "BUY 50", "BUY 50", false, true},
+         {"Level 0", "from 1.5 to 10", "BUY 12.9", "BUY 12.9", true, false}},
+        {50,
+         {"Level 0", "from 1 to 2", "BUY 50", "BUY 50", true, false},
+         {"Level 0", "from 1.5 to 10", "BUY 12.9", "BUY 12.9", true, false}},
+        {12,
+         {"Level 0", "from 1 to 2", "BUY 50", "BUY 50", false, true},
+         {"Level 0", "from 1.5 to 10", "BUY 12.9", "BUY 12.9", false, true}},
+        {13,
+         {"Level 0", "from 1 to 2", "BUY 50", "BUY 50", false, true},
+         {"Level 0", "from 1.5 to 10", "BUY 12.9", "BUY 12.9", true, false}},
     };
     for (const Case& c : cases) {
         CurrencyManager::SetCurrency(c.currency);
@@ -335,7 +353,11 @@ TEST_F(Shore, UpgradeRowsShowLevelsAttributesPricesAndMaxAndBuyThroughTheirButto
 
     // Leaving the circle hides the rows; the placeholders survive every refresh.
     Place(0, 0);
-    EXPECT_FALSE(engine->FindObject("Shop")->GetTransform()->Find("Screen/EconomyHull")->GetSceneObject()->ActiveSelf());
+    EXPECT_FALSE(engine->FindObject("Shop")
+                     ->GetTransform()
+                     ->Find("Screen/EconomyHull")
+                     ->GetSceneObject()
+                     ->ActiveSelf());
     EXPECT_EQ(hull.OriginalButtonText, "BUY #");
 }
 
@@ -346,7 +368,8 @@ TEST_F(Shore, AnUpgradeRowNamingAKindTheTableLacksRefusesTheScene) {
     for (auto& [level, line] : log.lines)
         if (level == Platform::LogLevel::Error) errors.push_back(line);
     ASSERT_EQ(errors.size(), 1u) << log.All();
-    for (const char* part : {"EconomyBadRow.json", "Shop/Screen", "upgradeUIs[1].UpgradeName", "\"Hull\"", "EconomyUpgrades"})
+    for (const char* part :
+         {"EconomyBadRow.json", "Shop/Screen", "upgradeUIs[1].UpgradeName", "\"Hull\"", "EconomyUpgrades"})
         EXPECT_NE(errors[0].find(part), std::string::npos) << part << " in " << errors[0];
     EXPECT_EQ(engine->ActiveScene()->Name(), "EconomyShore");  // the running shore is left alone
 }

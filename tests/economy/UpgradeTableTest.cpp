@@ -16,9 +16,9 @@ TEST_F(UpgradeTables, LevelsWithinAndBeyondTheAuthoredArray) {
         int level;
         double attribute, cost;
     } cases[] = {
-        {0, 1, 0}, {1, 2, 10}, {2, 3.7, 25},  // authored records
-        {3, 6, 150}, {7, 14, 350},            // multiplier x level
-        {-1, 1, 0},                           // a corrupted stored level reads as level 0
+        {0, 1, 0},   {1, 2, 10},   {2, 3.7, 25},  // authored records
+        {3, 6, 150}, {7, 14, 350},                // multiplier x level
+        {-1, 1, 0},                               // a corrupted stored level reads as level 0
     };
     for (const Case& c : cases) {
         UpgradeLevelData l = cargo->GetUpgrade(c.level);

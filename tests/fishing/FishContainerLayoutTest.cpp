@@ -59,12 +59,26 @@ TEST_F(ContainerLayout, PyramidCellsFillRowsAlongZAndCentreUpperLayers) {
     } cases[] = {
         // Default base: a 3 x 3 floor and the apex in the middle; no shift ever applies.
         {{3, 3},
-         {{0, {0, 0, 0}}, {1, {0, 0, 1}}, {2, {0, 0, 2}}, {3, {1, 0, 0}}, {4, {1, 0, 1}}, {5, {1, 0, 2}},
-          {6, {2, 0, 0}}, {7, {2, 0, 1}}, {8, {2, 0, 2}}, {9, {1, 1, 1}}, {0, {0, 0, 0}}}},
+         {{0, {0, 0, 0}},
+          {1, {0, 0, 1}},
+          {2, {0, 0, 2}},
+          {3, {1, 0, 0}},
+          {4, {1, 0, 1}},
+          {5, {1, 0, 2}},
+          {6, {2, 0, 0}},
+          {7, {2, 0, 1}},
+          {8, {2, 0, 2}},
+          {9, {1, 1, 1}},
+          {0, {0, 0, 0}}}},
         // The second layer of a 4 x 2 base is shifted half a cell in z, once and for good: a
         // refilled floor keeps the shift.
         {{4, 2},
-         {{0, {0, 0, 0}}, {1, {0, 0, 1}}, {7, {3, 0, 1}}, {8, {1, 1, 0.5f}}, {9, {2, 1, 0.5f}}, {0, {0, 0, -0.5f}}}},
+         {{0, {0, 0, 0}},
+          {1, {0, 0, 1}},
+          {7, {3, 0, 1}},
+          {8, {1, 1, 0.5f}},
+          {9, {2, 1, 0.5f}},
+          {0, {0, 0, -0.5f}}}},
         {{2, 3}, {{6, {0.5f, 1, 1}}}},
         // Past the capacity the pyramid goes on in one-cell layers, centred on an even base.
         {{4, 4}, {{16, {1, 1, 1}}, {17, {1, 1, 2}}, {18, {2, 1, 1}}, {19, {2, 1, 2}}, {20, {1.5f, 2, 1.5f}}}},
@@ -72,15 +86,17 @@ TEST_F(ContainerLayout, PyramidCellsFillRowsAlongZAndCentreUpperLayers) {
     for (const Case& c : cases) {
         FishContainer* pyramid = Make(StackType::Piramid, c.base);
         for (auto& [index, cell] : c.cells)
-            ExpectNear(Cell(pyramid->GetFishPosition(index)), cell, c.base.ToString() + " #" + std::to_string(index));
+            ExpectNear(Cell(pyramid->GetFishPosition(index)), cell,
+                       c.base.ToString() + " #" + std::to_string(index));
     }
 }
 
 TEST_F(ContainerLayout, BoxCellsFillRowsAlongXThenZThenUp) {
     FishContainer* box = Make(StackType::Box, {3, 3});
-    const std::pair<int, Vector3> cells[] = {
-        {0, {0, 0, 0}}, {1, {1, 0, 0}}, {2, {2, 0, 0}}, {3, {0, 0, 1}}, {9, {0, 1, 0}}, {18, {0, 2, 0}}};
-    for (auto& [index, cell] : cells) ExpectNear(Cell(box->GetFishPosition(index)), cell, "#" + std::to_string(index));
+    const std::pair<int, Vector3> cells[] = {{0, {0, 0, 0}}, {1, {1, 0, 0}}, {2, {2, 0, 0}},
+                                             {3, {0, 0, 1}}, {9, {0, 1, 0}}, {18, {0, 2, 0}}};
+    for (auto& [index, cell] : cells)
+        ExpectNear(Cell(box->GetFishPosition(index)), cell, "#" + std::to_string(index));
 }
 
 TEST_F(ContainerLayout, CellCentresCountFromTheHoldsMinimumCorner) {

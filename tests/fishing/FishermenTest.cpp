@@ -31,12 +31,12 @@ protected:
         ASSERT_TRUE(crew && boat && container);
     }
     // The crew's key: the unique id of "Sea/Boat/Crew" at its authored place, the origin.
-    static std::string CrewKey() {
-        return "FishingCrew" + std::string("1166Sw") + "_CurrentFishermen";
-    }
+    static std::string CrewKey() { return "FishingCrew" + std::string("1166Sw") + "_CurrentFishermen"; }
     static void SetStoredCrew(int n) {
-        if (n < 0) Platform::Preferences::DeleteKey(CrewKey());
-        else Platform::Preferences::SetInt(CrewKey(), n);
+        if (n < 0)
+            Platform::Preferences::DeleteKey(CrewKey());
+        else
+            Platform::Preferences::SetInt(CrewKey(), n);
     }
     SceneObject* Wake(const std::string& name) {
         SceneObject* fish = engine->FindObject("School")->GetTransform()->Find(name)->GetSceneObject();
@@ -114,7 +114,7 @@ TEST_F(Crew, OneFishermanCatchesAFishOfResistanceThreeAfterThreeSeconds) {
 
 TEST_F(Crew, FishermanIWorksOnFishIAndTheQueueMovesUpWithoutADoubleHit) {
     Load(2);
-    Fish* minnow = Enter("Minnow");     // resistance 1: caught first
+    Fish* minnow = Enter("Minnow");  // resistance 1: caught first
     Fish* second = Enter("Sardine 1");
     Fish* third = Enter("Sardine 2");
     Frames(30);
@@ -250,8 +250,10 @@ TEST_F(Crew, ACrewSizeChangedInTheStoreBetweenFramesCountsFromTheNextFrame) {
         for (int i = 0; i < 3; ++i) before[i] = fish[i]->CurrentResistance();
         Frames(1);
         for (int i = 0; i < 3; ++i) {
-            if (i < c.worked) EXPECT_LT(fish[i]->CurrentResistance(), before[i]) << "crew " << c.stored << ", " << names[i];
-            else EXPECT_EQ(fish[i]->CurrentResistance(), before[i]) << "crew " << c.stored << ", " << names[i];
+            if (i < c.worked)
+                EXPECT_LT(fish[i]->CurrentResistance(), before[i]) << "crew " << c.stored << ", " << names[i];
+            else
+                EXPECT_EQ(fish[i]->CurrentResistance(), before[i]) << "crew " << c.stored << ", " << names[i];
         }
     }
 }

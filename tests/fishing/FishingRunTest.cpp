@@ -30,7 +30,8 @@ protected:
             caught.push_back(f->Name());
             kinds[kind]++;
         });
-        Fish::OnLoadDestroy.JoinFunction(this, [this](SceneObject* f, std::string) { loadDestroyed.push_back(f->Name()); });
+        Fish::OnLoadDestroy.JoinFunction(
+            this, [this](SceneObject* f, std::string) { loadDestroyed.push_back(f->Name()); });
     }
     void TearDown() override {
         Fish::OnCaught.LeaveFunction(this);
@@ -60,9 +61,10 @@ TEST_F(FishingRun, SteeringThroughASchoolFillsTheChainThenTheCatchStaysCaughtAcr
     Fishermen* crew = engine->FindFirstObjectOfType<Fishermen>();
     ASSERT_TRUE(boat && crew);
     crew->HandleNewFishermanHouse();  // two fishermen, stored for the level
-    Steer("{\"t\": 0, \"type\": \"joystick\", \"x\": 0, \"y\": 1}\n"
-          "{\"t\": 3, \"type\": \"joystick\", \"x\": 0.3, \"y\": 1}\n"
-          "{\"t\": 6, \"type\": \"joystick\", \"x\": 0, \"y\": 0}\n");
+    Steer(
+        "{\"t\": 0, \"type\": \"joystick\", \"x\": 0, \"y\": 1}\n"
+        "{\"t\": 3, \"type\": \"joystick\", \"x\": 0.3, \"y\": 1}\n"
+        "{\"t\": 6, \"type\": \"joystick\", \"x\": 0, \"y\": 0}\n");
     Frames(1);
     // The chain grew to the data's two containers before the first frame.
     ASSERT_EQ(boat->FishContainers().size(), 2u);

@@ -57,7 +57,8 @@ protected:
 // screenshots use, a line is on a fish, a bar is up and fish lie in the first container.
 TEST_F(FishingVisuals, TheScriptedTourShowsBarsAtTheResistanceLeftAndTheCatchRemovesThem) {
     std::string error;
-    ASSERT_TRUE(input->LoadScript(std::string(BRINHOLT_ASSET_DIR) + "/input/FishingTour.jsonl", error)) << error;
+    ASSERT_TRUE(input->LoadScript(std::string(BRINHOLT_ASSET_DIR) + "/input/FishingTour.jsonl", error))
+        << error;
     Start();
     for (Fish* f : engine->FindObjectsOfType<Fish>()) {
         ASSERT_NE(f->ResistanceSlider(), nullptr) << f->GetSceneObject()->Name();
@@ -76,7 +77,8 @@ TEST_F(FishingVisuals, TheScriptedTourShowsBarsAtTheResistanceLeftAndTheCatchRem
             if (f->WasCaught()) {
                 caughtSeen.insert(name);
                 EXPECT_EQ(f->ResistanceSlider(), nullptr) << name;
-                EXPECT_EQ(f->GetSceneObject()->GetComponentInChildren<Platform::Canvas>(true), nullptr) << name;
+                EXPECT_EQ(f->GetSceneObject()->GetComponentInChildren<Platform::Canvas>(true), nullptr)
+                    << name;
                 EXPECT_FALSE(f->DamageVFX()->ActiveSelf()) << name;
             } else if (f->CurrentResistance() < f->FishData()->Resistance) {
                 hitSeen.insert(name);

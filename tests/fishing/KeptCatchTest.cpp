@@ -9,8 +9,8 @@
 #include "fishing/FishContainer.h"
 #include "flow/SceneObjectExtensions.h"
 #include "platform/core/Assets.h"
-#include "platform/core/Preferences.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Preferences.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -43,7 +43,8 @@ protected:
     }
     // A fish handed to the boat as an idle stall hands one over; lands after its flight.
     void Hand(Boat* boat, const char* cargoTemplate) {
-        Platform::SceneObject* fish = engine->Instantiate(Platform::Assets::LoadTemplate(cargoTemplate), {0, 3, 5}, {});
+        Platform::SceneObject* fish =
+            engine->Instantiate(Platform::Assets::LoadTemplate(cargoTemplate), {0, 3, 5}, {});
         boat->HandleFishCollect(fish);
     }
     struct Hold {
@@ -56,8 +57,8 @@ protected:
         std::vector<Hold> out;
         for (auto& ref : boat->FishContainers()) {
             FishContainer* c = ref.Get();
-            out.push_back({c->CargoKinds(), c->FishSlotCount(), c->FishCount(), static_cast<int>(c->GetFishList().size()),
-                           c->LabelText()});
+            out.push_back({c->CargoKinds(), c->FishSlotCount(), c->FishCount(),
+                           static_cast<int>(c->GetFishList().size()), c->LabelText()});
         }
         return out;
     }
@@ -88,15 +89,17 @@ TEST_F(KeptCatch, TheCatchInTheContainersComesBackAfterARestartAndASaleIsRemembe
     Frames(1);
 
     boat = Load();
-    EXPECT_EQ(Holds(boat), (std::vector<Hold>{{{"EconomyKeptSmall"}, 1, 1, 1, "1/2"}, {{"EconomyKeptBig"}, 2, 1, 1, "2/2"}}));
+    EXPECT_EQ(Holds(boat), (std::vector<Hold>{{{"EconomyKeptSmall"}, 1, 1, 1, "1/2"},
+                                              {{"EconomyKeptBig"}, 2, 1, 1, "2/2"}}));
 }
 
 TEST_F(KeptCatch, ADamagedStoredCatchKeepsWhatItCanAndNeverOverfillsAHold) {
     Boat* boat = Load();
     // The first container's entry: an unknown kind, then more fish than its two slots take (a hold
     // takes fish until its used slots equal its capacity, as in a live catch).
-    Platform::Preferences::SetString("EconomyCargo" + SceneObjectExtensions::GetUniqueID(boat->GetSceneObject()) + "_Cargo0",
-                                     "Nonsense,EconomyKeptSmall,EconomyKeptSmall,EconomyKeptSmall,EconomyKeptBig");
+    Platform::Preferences::SetString(
+        "EconomyCargo" + SceneObjectExtensions::GetUniqueID(boat->GetSceneObject()) + "_Cargo0",
+        "Nonsense,EconomyKeptSmall,EconomyKeptSmall,EconomyKeptSmall,EconomyKeptBig");
     Testing::LogCapture log;
     boat = Load();
     EXPECT_EQ(Holds(boat)[0], (Hold{{"EconomyKeptSmall", "EconomyKeptSmall"}, 2, 2, 2, "2/2"})) << log.All();

@@ -33,7 +33,8 @@ class Level1 : public Testing::GameStartFixture {
 protected:
     void SetUp() override {
         GameStartFixture::SetUp();
-        Fish::OnCaught.JoinFunction(this, [this](Platform::SceneObject*, std::string kind) { caught.insert(kind); });
+        Fish::OnCaught.JoinFunction(
+            this, [this](Platform::SceneObject*, std::string kind) { caught.insert(kind); });
     }
     void TearDown() override {
         Fish::OnCaught.LeaveFunction(this);
@@ -139,5 +140,6 @@ TEST_F(Level1, AHugeStoredCargoUpgradeTowsNoMoreThanTheChainHolds) {
     Boat* boat = engine->FindFirstObjectOfType<Boat>();
     ASSERT_NE(boat, nullptr);
     EXPECT_EQ(boat->FishContainers().size(), static_cast<size_t>(BoatData::kMaxCargoCapacity));
-    EXPECT_TRUE(log.Contains("cargo capacity 2147483647 is above the most a chain holds, 100")) << log.All().substr(0, 2000);
+    EXPECT_TRUE(log.Contains("cargo capacity 2147483647 is above the most a chain holds, 100"))
+        << log.All().substr(0, 2000);
 }

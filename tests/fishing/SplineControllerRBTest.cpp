@@ -75,9 +75,11 @@ TEST_F(PathFollowing, EveryStepPlacesAndTurnsTheFishOnItsPathAndPassingTheEndRes
         int restarts = 0;
         // 10 s at 7.3 units/s: once round the ring and on.
         for (int frame = 0; frame < 600; ++frame) {
-            const long before = static_cast<long>(std::lround(engine->GetClock().fixedTime / Platform::Time::FixedDeltaTime()));
+            const long before = static_cast<long>(
+                std::lround(engine->GetClock().fixedTime / Platform::Time::FixedDeltaTime()));
             Frames(1);
-            const long steps = std::lround(engine->GetClock().fixedTime / Platform::Time::FixedDeltaTime()) - before;
+            const long steps =
+                std::lround(engine->GetClock().fixedTime / Platform::Time::FixedDeltaTime()) - before;
             for (long s = 0; s < steps; ++s) {
                 expected += step;
                 if (expected >= length) {
@@ -90,7 +92,9 @@ TEST_F(PathFollowing, EveryStepPlacesAndTurnsTheFishOnItsPathAndPassingTheEndRes
                 EXPECT_EQ(follower->Distance, 0.0f);
             }
             const Platform::Transform* t = follower->GetTransform();
-            EXPECT_LT(Vector3::Distance(t->Position(), path->PositionAtDistance(follower->Distance) + Vector3(0, 1, 0)), 1e-4f)
+            EXPECT_LT(Vector3::Distance(t->Position(),
+                                        path->PositionAtDistance(follower->Distance) + Vector3(0, 1, 0)),
+                      1e-4f)
                 << "frame " << frame;
             const Quaternion want = path->RotationAtPercent(follower->RelativePosition(follower->Distance));
             EXPECT_LT(Quaternion::Angle(t->Rotation(), want), 0.01f) << "frame " << frame;

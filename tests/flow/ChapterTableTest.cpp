@@ -156,9 +156,9 @@ TEST_F(StartupCheck, TheGameRefusesToStartOnABrokenTable) {
     Write("data/Chapters.json", R"({"type": "ChapterDB", "fields": {"Chapters": [],
         "FinalLoopingChapter": {"ChapterSlots": [{"LevelScene": "A"}]}}})");
     const std::string out = (dir / "out.txt").string();
-    const std::string command = std::string(BRINHOLT_EXECUTABLE) + " --headless --frames 5 --log-file none --assets " +
-                                dir.string() + " --analytics " + (dir / "a.jsonl").string() + " > " + out +
-                                " 2>&1";
+    const std::string command = std::string(BRINHOLT_EXECUTABLE) +
+                                " --headless --frames 5 --log-file none --assets " + dir.string() +
+                                " --analytics " + (dir / "a.jsonl").string() + " > " + out + " 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);

@@ -338,20 +338,42 @@ TEST_F(Progression, DamagedProgressReadsAsAbsentAndNoStepWraps) {
         const char* warning;  // "" for none
     };
     const std::vector<Case> cases = {
-        {"slot at the top of the int range", [] { Store({0, INT_MAX, 3, "FlowLevelB"}); },
-         {0, INT_MAX, 3, "FlowLevelB"}, {1, 0, 4, "FlowLevelC"}, ""},
-        {"fake level at the top of the int range", [] { Store({0, 0, INT_MAX, "FlowLevelA"}); },
-         {0, 0, INT_MAX, "FlowLevelA"}, {0, 1, INT_MAX, "FlowLevelB"}, ""},
-        {"negative slot", [] { Store({0, -7, 3, "FlowLevelB"}); }, {0, 0, 3, "FlowLevelB"}, {0, 1, 4, "FlowLevelB"},
+        {"slot at the top of the int range",
+         [] {
+             Store({0, INT_MAX, 3, "FlowLevelB"});
+         },
+         {0, INT_MAX, 3, "FlowLevelB"},
+         {1, 0, 4, "FlowLevelC"},
+         ""},
+        {"fake level at the top of the int range",
+         [] {
+             Store({0, 0, INT_MAX, "FlowLevelA"});
+         },
+         {0, 0, INT_MAX, "FlowLevelA"},
+         {0, 1, INT_MAX, "FlowLevelB"},
+         ""},
+        {"negative slot",
+         [] {
+             Store({0, -7, 3, "FlowLevelB"});
+         },
+         {0, 0, 3, "FlowLevelB"},
+         {0, 1, 4, "FlowLevelB"},
          "'CurrentChapterLevel' holds -7"},
         {"chapter stored as a string",
          [] {
              Store({GameManager::NotFound, 1, 3, "FlowLevelB"});
              Preferences::SetString("CurrentChapter", "1");
          },
-         {0, 0, 3, "FlowLevelB"}, {0, 1, 4, "FlowLevelB"}, "'CurrentChapter' holds a string"},
-        {"negative fake level", [] { Store({0, 1, -40, "FlowLevelB"}); }, {0, 1, 1, "FlowLevelB"},
-         {1, 0, 2, "FlowLevelC"}, "'FakeLevel' holds -40"},
+         {0, 0, 3, "FlowLevelB"},
+         {0, 1, 4, "FlowLevelB"},
+         "'CurrentChapter' holds a string"},
+        {"negative fake level",
+         [] {
+             Store({0, 1, -40, "FlowLevelB"});
+         },
+         {0, 1, 1, "FlowLevelB"},
+         {1, 0, 2, "FlowLevelC"},
+         "'FakeLevel' holds -40"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -393,7 +415,8 @@ TEST_F(Progression, TheWipeKeepsACopyOfTheStoreAndSaysWhere) {
     EXPECT_FALSE(Preferences::HasKey("Currency"));
     std::string copy;
     for (auto& entry : fs::directory_iterator(dir))
-        if (entry.path().filename().string().rfind("prefs.sqlite3.backup-", 0) == 0) copy = entry.path().string();
+        if (entry.path().filename().string().rfind("prefs.sqlite3.backup-", 0) == 0)
+            copy = entry.path().string();
     ASSERT_FALSE(copy.empty());
     EXPECT_TRUE(log.Contains("the store as it was is kept in '" + copy + "'")) << log.All();
     {

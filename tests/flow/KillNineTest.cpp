@@ -20,8 +20,8 @@
 #include <random>
 #include <thread>
 
-#include "flow/ChapterDB.h"
 #include "GameTypes.h"
+#include "flow/ChapterDB.h"
 #include "platform/core/Assets.h"
 #include "platform/core/PreferencesStore.h"
 #include "support/EngineFixture.h"
@@ -42,8 +42,8 @@ struct Progress {
 
 Progress Read(PreferencesStore& store) {
     Progress p;
-    p.any = store.HasKey("FakeLevel") || store.HasKey("CurrentChapter") || store.HasKey("CurrentChapterLevel") ||
-            store.HasKey("LastLevel");
+    p.any = store.HasKey("FakeLevel") || store.HasKey("CurrentChapter") ||
+            store.HasKey("CurrentChapterLevel") || store.HasKey("LastLevel");
     p.chapter = store.GetInt("CurrentChapter", -1);
     p.slot = store.GetInt("CurrentChapterLevel", -1);
     p.fake = store.GetInt("FakeLevel", -1);
@@ -62,12 +62,15 @@ std::string WhyNotWritable(const Progress& p, const ChapterDB& table) {
     for (int step = 1; step < p.fake; ++step) place = table.Next(place);
     const std::string at = " after " + std::to_string(p.fake - 1) + " steps";
     if (p.chapter != place.chapter || p.slot != place.slot)
-        return "chapter " + std::to_string(p.chapter) + " slot " + std::to_string(p.slot) + " where the table gives " +
-               std::to_string(place.chapter) + "/" + std::to_string(place.slot) + at;
+        return "chapter " + std::to_string(p.chapter) + " slot " + std::to_string(p.slot) +
+               " where the table gives " + std::to_string(place.chapter) + "/" + std::to_string(place.slot) +
+               at;
     if (p.fake == 1) return p.hasLast ? "LastLevel '" + p.last + "' before any step" : "";
-    const std::string& scene = table.ChapterAt(place).ChapterSlots[static_cast<size_t>(place.slot)].LevelScene;
+    const std::string& scene =
+        table.ChapterAt(place).ChapterSlots[static_cast<size_t>(place.slot)].LevelScene;
     const auto& pool = table.RandomLevelsPool;
-    const bool fits = scene.empty() ? std::find(pool.begin(), pool.end(), p.last) != pool.end() : p.last == scene;
+    const bool fits =
+        scene.empty() ? std::find(pool.begin(), pool.end(), p.last) != pool.end() : p.last == scene;
     return fits ? "" : "LastLevel '" + p.last + "' for the slot of '" + scene + "'" + at;
 }
 
@@ -96,9 +99,13 @@ void WriteAdvancingScript(const fs::path& path) {
             double dt;
             const char* type;
             const char* key;
-        } events[] = {{0, "key_down", "F5"}, {0.05, "key_up", "F5"}, {0.25, "key_down", "Return"}, {0.3, "key_up", "Return"}};
+        } events[] = {{0, "key_down", "F5"},
+                      {0.05, "key_up", "F5"},
+                      {0.25, "key_down", "Return"},
+                      {0.3, "key_up", "Return"}};
         for (auto& e : events) {
-            std::snprintf(line, sizeof line, "{\"t\": %.3f, \"type\": \"%s\", \"key\": \"%s\"}\n", t + e.dt, e.type, e.key);
+            std::snprintf(line, sizeof line, "{\"t\": %.3f, \"type\": \"%s\", \"key\": \"%s\"}\n", t + e.dt,
+                          e.type, e.key);
             out << line;
         }
     }
@@ -126,9 +133,10 @@ protected:
             freopen(out.c_str(), "a", stderr);
             freopen("/dev/null", "w", stdout);
             setenv("XDG_CACHE_HOME", dir.c_str(), 1);
-            execl(BRINHOLT_EXECUTABLE, BRINHOLT_EXECUTABLE, "--headless", "--debug-keys", "--log-file", "none", "--seed", "7", "--frames",
-                  frames, "--input", (dir / "advance.jsonl").c_str(), "--prefs", (dir / "prefs.sqlite3").c_str(),
-                  "--analytics", (dir / "analytics.jsonl").c_str(), static_cast<char*>(nullptr));
+            execl(BRINHOLT_EXECUTABLE, BRINHOLT_EXECUTABLE, "--headless", "--debug-keys", "--log-file",
+                  "none", "--seed", "7", "--frames", frames, "--input", (dir / "advance.jsonl").c_str(),
+                  "--prefs", (dir / "prefs.sqlite3").c_str(), "--analytics",
+                  (dir / "analytics.jsonl").c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         return pid;
@@ -171,7 +179,8 @@ TEST_F(KillNine, EveryKillLeavesAStoreTheGameCouldHaveWrittenWithEveryAcknowledg
         Testing::LogCapture log;
         auto store = PreferencesStore::Open((dir / "prefs.sqlite3").string());
         ASSERT_FALSE(store->IsInMemory());
-        EXPECT_EQ(log.Count(Platform::LogLevel::Error) + log.Count(Platform::LogLevel::Warning), 0) << log.All();
+        EXPECT_EQ(log.Count(Platform::LogLevel::Error) + log.Count(Platform::LogLevel::Warning), 0)
+            << log.All();
         const Progress p = Read(*store);
         const std::string why = WhyNotWritable(p, *table);
         ASSERT_EQ(why, "") << "torn or impossible progress";
@@ -183,5 +192,6 @@ TEST_F(KillNine, EveryKillLeavesAStoreTheGameCouldHaveWrittenWithEveryAcknowledg
     // The kills landed while the game ran, and the progress went on across restarts.
     EXPECT_GE(killedMidRun, trials * 3 / 4);
     EXPECT_GT(highest, 3);
-    std::printf("[ kill -9 ] %d kills (%d mid-run), progress reached fake level %d\n", trials, killedMidRun, highest);
+    std::printf("[ kill -9 ] %d kills (%d mid-run), progress reached fake level %d\n", trials, killedMidRun,
+                highest);
 }

@@ -62,8 +62,8 @@ TEST_F(PersistentValues, UniqueIdFollowsPathAndPosition) {
         const char* id;
     };
     const Case cases[] = {
-        {"Fish", {1, 0, 2}, "20494Fh"},          // 394 + (100 + 0) + 20000
-        {"Fish", {1.234f, 0, 0}, "517.4Fh"},     // 394 + 123.4
+        {"Fish", {1, 0, 2}, "20494Fh"},            // 394 + (100 + 0) + 20000
+        {"Fish", {1.234f, 0, 0}, "517.4Fh"},       // 394 + 123.4
         {"Fish", {0, 0, 1000}, "1.000039E+07Fh"},  // 394 + 10 000 000: exponent form
         {"Fish", {0, 0, 0}, "394Fh"},
         {"Fish", {0, -1, 0}, "-606Fh"},
@@ -104,7 +104,8 @@ TEST_F(PersistentValues, CollidingIdsOfALevelAreReported) {
     EXPECT_EQ(log.Count(Platform::LogLevel::Error), 0) << log.All();
     EXPECT_EQ(SceneObjectExtensions::GetUniqueID(b), id);
     ASSERT_EQ(log.Count(Platform::LogLevel::Error), 1) << log.All();
-    EXPECT_TRUE(log.Contains("Persistence id '" + id + "' of 'Fish' at (0.00, 0.00, 1000.00) in scene 'Harbour'"))
+    EXPECT_TRUE(
+        log.Contains("Persistence id '" + id + "' of 'Fish' at (0.00, 0.00, 1000.00) in scene 'Harbour'"))
         << log.All();
     EXPECT_TRUE(log.Contains("is also the id of 'Fish' at (0.00, 0.00, 1000.00)")) << log.All();
     // The same place in a level loaded again: the old objects are gone, so no collision.
@@ -122,8 +123,13 @@ TEST(SingleFormat, SevenSignificantDigits) {
         float v;
         const char* text;
     };
-    const Case cases[] = {{0.0f, "0"},          {1.5f, "1.5"},         {9999999.0f, "9999999"},
-                          {10000000.0f, "1E+07"}, {123456789.0f, "1.234568E+08"}, {0.0001f, "0.0001"},
-                          {0.00001f, "1E-05"},   {-2.25f, "-2.25"}};
+    const Case cases[] = {{0.0f, "0"},
+                          {1.5f, "1.5"},
+                          {9999999.0f, "9999999"},
+                          {10000000.0f, "1E+07"},
+                          {123456789.0f, "1.234568E+08"},
+                          {0.0001f, "0.0001"},
+                          {0.00001f, "1E-05"},
+                          {-2.25f, "-2.25"}};
     for (const Case& c : cases) EXPECT_EQ(SceneObjectExtensions::FormatSingle(c.v), c.text);
 }

@@ -8,8 +8,8 @@
 
 #include "flow/FlowTestSupport.h"
 #include "flow/ProgressionCheck.h"
-#include "platform/core/BuildList.h"
 #include "platform/analytics/JsonLinesAnalytics.h"
+#include "platform/core/BuildList.h"
 #include "platform/input/InputEvent.h"
 #include "support/InputFixture.h"
 
@@ -167,7 +167,8 @@ TEST(StartUpProcess, ScriptedDragStartsTheLevelAndTheStoreCarriesOver) {
 )";
     auto run = [&](const std::string& extra) {
         const std::string command =
-            std::string(BRINHOLT_EXECUTABLE) + " --headless --frames 420 --debug-keys --log-level info --log-file none --prefs " +
+            std::string(BRINHOLT_EXECUTABLE) +
+            " --headless --frames 420 --debug-keys --log-level info --log-file none --prefs " +
             (dir / "prefs.sqlite3").string() + " --analytics " + (dir / "a.jsonl").string() + " " + extra +
             " > " + (dir / "out.txt").string() + " 2>&1";
         return std::system(command.c_str());

@@ -44,7 +44,9 @@ TEST(AddressedEvent, ARaiseCallsItsAddresseesAndTheEveryAddressHandlersInJoinOrd
     Fish a{"a"}, b{"b"};
     int tools = 0;
     gHit.Join<&Fish::HandleHit>(&a, &a);
-    gHit.JoinFunction(&tools, [&tools](Fish* who, int v) { gLog.push_back("tool(" + who->name + ")" + std::to_string(v)); });
+    gHit.JoinFunction(&tools, [&tools](Fish* who, int v) {
+        gLog.push_back("tool(" + who->name + ")" + std::to_string(v));
+    });
     gHit.Join<&Fish::HandleHit>(&b, &b);
     gHit.Join<&Fish::HandleTwice>(&a, &a);
     gHit.Join<&Fish::HandleTwice>(&a, &a);  // twice: called twice

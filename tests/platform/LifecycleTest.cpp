@@ -106,7 +106,8 @@ TEST_F(Lifecycle, CreatedDuringUpdateStartsBeforeLateUpdateOfThatFrame) {
         }
     };
     Frames(1);
-    EXPECT_EQ(Take(), (Calls{"S.Physics", "S.Update", "N.Create", "N.Enable", "N.Start", "S.Late", "N.Late"}));
+    EXPECT_EQ(Take(),
+              (Calls{"S.Physics", "S.Update", "N.Create", "N.Enable", "N.Start", "S.Late", "N.Late"}));
 }
 
 TEST_F(Lifecycle, DestroyIsImmediateForReferencesAndRunsChildrenToo) {
@@ -276,15 +277,16 @@ TEST_F(Lifecycle, ComponentsEnabledAgainKeepTheirPlaceInEveryPhase) {
     };
     EXPECT_EQ(Take(), (Calls{"d.Enable", "b.Enable", "a.Disable"}));
     Frames(1);  // 5/60 s: a physics step (the fourth) is due
-    EXPECT_EQ(Take(), (Calls{"b.Physics", "c.Physics", "d.Physics", "b.Update", "c.Update", "e.Enable", "b.Disable",
-                             "d.Disable", "a.Enable", "e.Update", "a.Late", "c.Late", "e.Late"}));
+    EXPECT_EQ(Take(),
+              (Calls{"b.Physics", "c.Physics", "d.Physics", "b.Update", "c.Update", "e.Enable", "b.Disable",
+                     "d.Disable", "a.Enable", "e.Update", "a.Late", "c.Late", "e.Late"}));
     row[2]->onStep = nullptr;
     row[3]->SetEnabled(true);
     row[1]->SetEnabled(true);
     Frames(1);
-    EXPECT_EQ(Take(), (Calls{"d.Enable", "b.Enable", "a.Physics", "b.Physics", "c.Physics", "d.Physics", "e.Physics",
-                             "a.Update", "b.Update", "c.Update", "d.Update", "e.Update", "a.Late", "b.Late", "c.Late",
-                             "d.Late", "e.Late"}));
+    EXPECT_EQ(Take(), (Calls{"d.Enable", "b.Enable", "a.Physics", "b.Physics", "c.Physics", "d.Physics",
+                             "e.Physics", "a.Update", "b.Update", "c.Update", "d.Update", "e.Update",
+                             "a.Late", "b.Late", "c.Late", "d.Late", "e.Late"}));
 }
 
 TEST_F(Lifecycle, ComponentsWithoutPerFrameHooksCostNothingAfterTheFirstFrame) {
@@ -299,7 +301,8 @@ TEST_F(Lifecycle, ComponentsWithoutPerFrameHooksCostNothingAfterTheFirstFrame) {
 TEST_F(Lifecycle, TheLookAheadOfALongPhaseLeavesItsOrderAndSkipsComponentsThatDoNotRun) {
     // More components than the phase looks ahead.
     std::vector<Recorder*> row;
-    for (int i = 0; i < 12; ++i) row.push_back(Create(std::string(1, static_cast<char>('a' + i)))->AddComponent<Recorder>());
+    for (int i = 0; i < 12; ++i)
+        row.push_back(Create(std::string(1, static_cast<char>('a' + i)))->AddComponent<Recorder>());
     Frames(1);
     row[9]->SetEnabled(false);
     Take();
@@ -312,7 +315,8 @@ TEST_F(Lifecycle, TheLookAheadOfALongPhaseLeavesItsOrderAndSkipsComponentsThatDo
         for (int i = 0; i < 12; ++i) {
             if (i == 9 || (i == 10 && std::string(phase) != "Physics")) continue;
             expected.push_back(std::string(1, static_cast<char>('a' + i)) + "." + phase);
-            if (i == 1 && std::string(phase) == "Update") expected.insert(expected.end(), {"k.Disable", "k.Destroy"});
+            if (i == 1 && std::string(phase) == "Update")
+                expected.insert(expected.end(), {"k.Disable", "k.Destroy"});
         }
     }
     EXPECT_EQ(Take(), expected);

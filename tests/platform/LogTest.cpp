@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -15,7 +15,9 @@ std::string Read(const std::filesystem::path& p) {
     std::ifstream in(p);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
-int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+int Lines(const std::string& s) {
+    return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
+}
 }  // namespace
 
 // Every kind goes to the file; each run starts a new file and the old ones move down, the oldest
@@ -54,7 +56,8 @@ TEST(LogFile, KeepsEveryLineAndRotatesByRunAndBySize) {
 
 namespace {
 std::string RunGame(const std::string& args) {
-    const auto dir = std::filesystem::temp_directory_path() / ("brinholt-logrun-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("brinholt-logrun-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string command = std::string(BRINHOLT_EXECUTABLE) + " --headless --frames 400 --prefs " +
                                 (dir / "p.sqlite3").string() + " --analytics " + (dir / "a.jsonl").string() +
@@ -72,7 +75,8 @@ std::string RunGame(const std::string& args) {
 // The game writes information lines every frame: a default run shows none of them on the
 // terminal, --log-level info (or -v) shows them all, and the file has them either way.
 TEST(LogLevels, TheTerminalShowsInformationOnlyWhenAsked) {
-    const auto log = std::filesystem::temp_directory_path() / ("brinholt-logrun-" + std::to_string(::getpid())) / "full.log";
+    const auto log = std::filesystem::temp_directory_path() /
+                     ("brinholt-logrun-" + std::to_string(::getpid())) / "full.log";
     const std::string quiet = RunGame("");
     EXPECT_EQ(quiet.find("[info]"), std::string::npos) << quiet;
     const std::string file = Read(log);
@@ -82,6 +86,7 @@ TEST(LogLevels, TheTerminalShowsInformationOnlyWhenAsked) {
     const std::string verbose = RunGame("--log-level info");
     EXPECT_EQ(Lines(verbose), Lines(Read(log))) << "every line of the log, and nothing else";
     EXPECT_EQ(RunGame("-v"), verbose);
-    EXPECT_NE(RunGame("--log-level loud").find("--log-level needs error, warning or info"), std::string::npos);
+    EXPECT_NE(RunGame("--log-level loud").find("--log-level needs error, warning or info"),
+              std::string::npos);
     std::filesystem::remove_all(log.parent_path());
 }

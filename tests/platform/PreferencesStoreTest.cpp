@@ -678,14 +678,14 @@ TEST(PreferencesStore, UnusableStoredValuesReadAsDefaultsWarnOnceAndAreRepairedB
     };
     const std::vector<Case> cases = {
         {"a string where an int is read", "INSERT INTO prefs VALUES('k', '3')",
-         [](PreferencesStore& s) { return s.GetInt("k", -1) == -1; }, "holds a string, not an int as GetInt reads it",
-         intRepair},
+         [](PreferencesStore& s) { return s.GetInt("k", -1) == -1; },
+         "holds a string, not an int as GetInt reads it", intRepair},
         {"an int wider than an int", "INSERT INTO prefs VALUES('k', 1099511627776)",
-         [](PreferencesStore& s) { return s.GetInt("k", -1) == -1; }, "1099511627776, beyond the range of an int",
-         intRepair},
+         [](PreferencesStore& s) { return s.GetInt("k", -1) == -1; },
+         "1099511627776, beyond the range of an int", intRepair},
         {"an int outside the range asked for", "INSERT INTO prefs VALUES('k', -5)",
-         [](PreferencesStore& s) { return s.GetInt("k", -1, 0, INT_MAX) == -1; }, "holds -5, outside 0 to 2147483647",
-         intRepair},
+         [](PreferencesStore& s) { return s.GetInt("k", -1, 0, INT_MAX) == -1; },
+         "holds -5, outside 0 to 2147483647", intRepair},
         {"a double beyond the float range", "INSERT INTO prefs VALUES('k', 1e300)",
          [](PreferencesStore& s) { return s.GetFloat("k", 0.5f) == 0.5f; }, "beyond the range of a float",
          [](PreferencesStore& s) {

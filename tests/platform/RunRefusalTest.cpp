@@ -50,17 +50,19 @@ TEST(RunRefusal, EachBadRunStopsWithOneClearLine) {
     ASSERT_TRUE(lock) << lockError;
 
     const std::string game = std::string(BRINHOLT_EXECUTABLE) + " --log-file none";
-    const std::string common = " --prefs " + (dir / "prefs.sqlite3").string() + " --analytics " +
-                               (dir / "a.jsonl").string();
+    const std::string common =
+        " --prefs " + (dir / "prefs.sqlite3").string() + " --analytics " + (dir / "a.jsonl").string();
     struct Case {
         const char* what;
         std::string command;
         std::string says;
     };
     const std::vector<Case> cases = {
-        {"no display", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + game + " --frames 5" + common,
+        {"no display",
+         "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + game + " --frames 5" + common,
          "No display: neither DISPLAY nor WAYLAND_DISPLAY is set"},
-        {"recording over the script played", game + " --headless --frames 5 --input " + script + " --record " + script + common,
+        {"recording over the script played",
+         game + " --headless --frames 5 --input " + script + " --record " + script + common,
          "is the script --input plays"},
         {"a directory as the script", game + " --headless --frames 5 --input " + dir.string() + common,
          "is a directory, not a script file"},

@@ -55,7 +55,9 @@ public:
             .Field("onFire", &CoreProbe::onFire)
             .Field("power", &CoreProbe::power, FieldRange{0, 10})
             .Operation("Bump", &CoreProbe::Bump);
-        r.AddAsset<CoreNumbers>("CoreNumbers").Field("Value", &CoreNumbers::Value).Field("Ratio", &CoreNumbers::Ratio);
+        r.AddAsset<CoreNumbers>("CoreNumbers")
+            .Field("Value", &CoreNumbers::Value)
+            .Field("Ratio", &CoreNumbers::Ratio);
     }
 
 protected:
@@ -115,7 +117,8 @@ TEST_F(SceneLoading, LoadsFieldsReferencesTemplatesAndEvents) {
     ASSERT_NE(crateB, nullptr);
     EXPECT_EQ(crateB->Tag(), "Cargo");
     EXPECT_EQ(crateB->GetComponent<CoreProbe>()->count, 7);
-    EXPECT_EQ(crateB->GetComponent<CoreProbe>()->partner.Get(), crateB->GetTransform()->Find("Lid")->GetSceneObject());
+    EXPECT_EQ(crateB->GetComponent<CoreProbe>()->partner.Get(),
+              crateB->GetTransform()->Find("Lid")->GetSceneObject());
     EXPECT_EQ(engine->FindObject("Crate A")->GetComponent<CoreProbe>()->count, 1);
 
     // The authored event calls an operation with its argument and activates an object.
@@ -132,7 +135,8 @@ TEST_F(SceneLoading, InstantiatedTemplateRunsCreationAtItsPose) {
     SceneObject* a = engine->Instantiate(root->crate.tmpl, {5, 0, 5}, Quaternion::Identity());
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->GetComponent<CoreProbe>()->positionAtCreate, Vector3(5, 0, 5));
-    SceneObject* b = engine->Instantiate(root->crate.tmpl, {5, 0, 5}, Quaternion::Identity(), parent->GetTransform());
+    SceneObject* b =
+        engine->Instantiate(root->crate.tmpl, {5, 0, 5}, Quaternion::Identity(), parent->GetTransform());
     EXPECT_EQ(b->GetTransform()->Parent(), parent->GetTransform());
     EXPECT_NEAR(b->GetComponent<CoreProbe>()->positionAtCreate.z, 5.0f, 1e-4f);
     EXPECT_EQ(b->GetScene(), engine->ActiveScene());
@@ -176,7 +180,9 @@ struct BadCase {
     std::vector<const char*> mustMention;
 };
 
-void PrintTo(const BadCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class BadAuthoredData : public SceneLoading, public ::testing::WithParamInterface<BadCase> {
 public:
@@ -195,14 +201,20 @@ protected:
             std::filesystem::create_directories(d + "/scenes");
             std::filesystem::create_directories(d + "/templates");
             std::filesystem::create_directories(d + "/data");
-            std::ofstream(d + "/templates/Thing.json") << R"({"name": "Thing", "components": [{"type": "CoreProbe", "count": "many"}]})";
+            std::ofstream(d + "/templates/Thing.json")
+                << R"({"name": "Thing", "components": [{"type": "CoreProbe", "count": "many"}]})";
             std::ofstream(d + "/data/Odd.json") << R"({"type": "NoSuchAsset", "fields": {}})";
             std::ofstream(d + "/data/NumberType.json") << R"({"type": 5, "fields": {}})";
-            std::ofstream(d + "/data/BigBoat.json") << R"({"type": "BoatData", "fields": {"CargoCapacity": 20000}})";
-            std::ofstream(d + "/templates/LoopA.json") << R"({"name": "A", "children": [{"template": "LoopB"}]})";
-            std::ofstream(d + "/templates/LoopB.json") << R"({"name": "B", "children": [{"template": "LoopA"}]})";
-            std::ofstream(d + "/templates/Self.json") << R"({"name": "S", "children": [{"template": "Self"}]})";
-            std::ofstream(d + "/scenes/Good.json") << R"({"objects": [{"name": "G", "components": [{"type": "CoreProbe"}]}]})";
+            std::ofstream(d + "/data/BigBoat.json")
+                << R"({"type": "BoatData", "fields": {"CargoCapacity": 20000}})";
+            std::ofstream(d + "/templates/LoopA.json")
+                << R"({"name": "A", "children": [{"template": "LoopB"}]})";
+            std::ofstream(d + "/templates/LoopB.json")
+                << R"({"name": "B", "children": [{"template": "LoopA"}]})";
+            std::ofstream(d + "/templates/Self.json")
+                << R"({"name": "S", "children": [{"template": "Self"}]})";
+            std::ofstream(d + "/scenes/Good.json")
+                << R"({"objects": [{"name": "G", "components": [{"type": "CoreProbe"}]}]})";
             return d;
         }();
         return dir;
@@ -238,8 +250,8 @@ std::string DeepChildren(int depth) {
     return s + "]}";
 }
 std::string DeepArrays(int arrays) {
-    return R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "list": )" + std::string(arrays, '[') +
-           std::string(arrays, ']') + "}]}]}";
+    return R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "list": )" +
+           std::string(arrays, '[') + std::string(arrays, ']') + "}]}]}";
 }
 const std::string kDeepChildren = DeepChildren(70);
 const std::string kDeepArrays = DeepArrays(5000);
@@ -249,57 +261,97 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"malformed JSON", "{\"objects\": [\n{\"name\": \"A\",,}\n]}", {"Bad.json:2", "malformed"}},
         BadCase{"missing file", nullptr, {"Bad.json", "missing"}},
-        BadCase{"unknown component", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+        BadCase{"unknown component",
+                R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
                 {"Bad.json", "'A'", "'Nope'", "unknown component type"}},
-        BadCase{"unknown field", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "CoreProbe", "cuont": 1}]}]}]})",
-                {"'A/B'", "'CoreProbe'", "'cuont'"}},
-        BadCase{"wrong type", R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "count": 2.5}]}]})",
+        BadCase{
+            "unknown field",
+            R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "CoreProbe", "cuont": 1}]}]}]})",
+            {"'A/B'", "'CoreProbe'", "'cuont'"}},
+        BadCase{"wrong type",
+                R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "count": 2.5}]}]})",
                 {"'A'", "'count'", "whole number"}},
-        BadCase{"reference finds nothing", R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "partner": "A/Ghost"}]}]})",
-                {"'A'", "'partner'", "A/Ghost"}},
-        BadCase{"reference of the wrong kind", R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "CoreProbe", "partnerProbe": "A"}]}]})",
-                {"'B'", "'partnerProbe'"}},
-        BadCase{"missing data asset", R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "numbers": "Gone"}]}]})",
+        BadCase{
+            "reference finds nothing",
+            R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "partner": "A/Ghost"}]}]})",
+            {"'A'", "'partner'", "A/Ghost"}},
+        BadCase{
+            "reference of the wrong kind",
+            R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "CoreProbe", "partnerProbe": "A"}]}]})",
+            {"'B'", "'partnerProbe'"}},
+        BadCase{"missing data asset",
+                R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "numbers": "Gone"}]}]})",
                 {"'numbers'", "Gone"}},
-        BadCase{"data asset of an unknown type", R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "numbers": "Odd"}]}]})",
+        BadCase{"data asset of an unknown type",
+                R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "numbers": "Odd"}]}]})",
                 {"'numbers'", "NoSuchAsset"}},
         BadCase{"broken template", R"({"objects": [{"template": "Thing"}]})", {"Thing.json", "'count'"}},
-        BadCase{"event names an unknown operation", R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "onFire": [{"target": "A", "component": "CoreProbe", "operation": "Explode"}]}]}]})",
-                {"'onFire'", "Explode"}},
+        BadCase{
+            "event names an unknown operation",
+            R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "onFire": [{"target": "A", "component": "CoreProbe", "operation": "Explode"}]}]}]})",
+            {"'onFire'", "Explode"}},
         BadCase{"unknown object key", R"({"objects": [{"name": "A", "colour": "red"}]})", {"'A'", "colour"}},
         // Numbers are read as the type they go into, and within the field's range.
-        BadCase{"number beyond the double range", R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "speed": 1e400}]}]})",
+        BadCase{"number beyond the double range",
+                R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "speed": 1e400}]}]})",
                 {"Bad.json", "1e400"}},
-        BadCase{"int that would wrap", R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "count": 4294967299}]}]})",
+        BadCase{"int that would wrap",
+                R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "count": 4294967299}]}]})",
                 {"'A'", "'CoreProbe'", "'count'", "4294967299 is beyond the range of a whole number"}},
-        BadCase{"int from a float beyond the int range", R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "count": 1e20}]}]})",
+        BadCase{"int from a float beyond the int range",
+                R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "count": 1e20}]}]})",
                 {"'count'", "1e+20 is beyond the range of a whole number"}},
-        BadCase{"float beyond the float range", R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "offset": [0, 1e39, 0]}]}]})",
-                {"'offset'", "component 'y'", "beyond the range of a float"}},
-        BadCase{"float beyond the default range", R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "speed": 1e30}]}]})",
+        BadCase{
+            "float beyond the float range",
+            R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "offset": [0, 1e39, 0]}]}]})",
+            {"'offset'", "component 'y'", "beyond the range of a float"}},
+        BadCase{"float beyond the default range",
+                R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "speed": 1e30}]}]})",
                 {"'speed'", "1e+30 is outside the field's range, -1000000 to 1000000"}},
-        BadCase{"number outside its declared range", R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "power": 11}]}]})",
+        BadCase{"number outside its declared range",
+                R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "power": 11}]}]})",
                 {"'power'", "11 is outside the field's range, 0 to 10"}},
-        BadCase{"mass 0", R"({"objects": [{"name": "A", "components": [{"type": "RigidBody", "mass": 0}]}]})",
+        BadCase{"mass 0",
+                R"({"objects": [{"name": "A", "components": [{"type": "RigidBody", "mass": 0}]}]})",
                 {"'RigidBody'", "'mass'", "0.001 to 100000"}},
-        BadCase{"event argument that would wrap", R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "onFire": [{"target": "A", "component": "CoreProbe", "operation": "Bump", "int": 4294967299}]}]}]})",
-                {"'onFire'", "4294967299"}},
-        BadCase{"count beyond its bound", R"({"objects": [{"name": "A", "components": [{"type": "Boat", "data": "BigBoat"}]}]})",
+        BadCase{
+            "event argument that would wrap",
+            R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "onFire": [{"target": "A", "component": "CoreProbe", "operation": "Bump", "int": 4294967299}]}]}]})",
+            {"'onFire'", "4294967299"}},
+        BadCase{"count beyond its bound",
+                R"({"objects": [{"name": "A", "components": [{"type": "Boat", "data": "BigBoat"}]}]})",
                 {"BigBoat.json", "'CargoCapacity'", "20000 is outside the field's range, 0 to 100"}},
-        BadCase{"pyramid base beyond its bound", R"({"objects": [{"name": "A", "components": [{"type": "FishContainer", "piramidBase": [3, 100000]}]}]})",
-                {"'FishContainer'", "'piramidBase'", "y 100000 is outside the field's range, 1 to 32"}},
-        BadCase{"scale 0", R"({"objects": [{"name": "A", "scale": [1, 0, 1]}]})", {"'A'", "'scale'", "0.0001 to 10000"}},
-        BadCase{"position far off", R"({"objects": [{"name": "A", "position": [0, 0, 2e5]}]})", {"'A'", "'position'", "z 200000"}},
+        BadCase{
+            "pyramid base beyond its bound",
+            R"({"objects": [{"name": "A", "components": [{"type": "FishContainer", "piramidBase": [3, 100000]}]}]})",
+            {"'FishContainer'", "'piramidBase'", "y 100000 is outside the field's range, 1 to 32"}},
+        BadCase{"scale 0",
+                R"({"objects": [{"name": "A", "scale": [1, 0, 1]}]})",
+                {"'A'", "'scale'", "0.0001 to 10000"}},
+        BadCase{"position far off",
+                R"({"objects": [{"name": "A", "position": [0, 0, 2e5]}]})",
+                {"'A'", "'position'", "z 200000"}},
         // Wrong JSON types where a library call would throw.
-        BadCase{"name that is a number", R"({"objects": [{"name": 5}]})", {"Bad.json", "\"name\" must be a string"}},
-        BadCase{"event component that is a number", R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "onFire": [{"target": "A", "component": 5, "operation": "Bump"}]}]}]})",
-                {"'onFire'", "mistyped key 'component'"}},
-        BadCase{"data asset whose type is a number", R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "numbers": "NumberType"}]}]})",
-                {"NumberType.json", "needs a \"type\" string"}},
+        BadCase{"name that is a number",
+                R"({"objects": [{"name": 5}]})",
+                {"Bad.json", "\"name\" must be a string"}},
+        BadCase{
+            "event component that is a number",
+            R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "onFire": [{"target": "A", "component": 5, "operation": "Bump"}]}]}]})",
+            {"'onFire'", "mistyped key 'component'"}},
+        BadCase{
+            "data asset whose type is a number",
+            R"({"objects": [{"name": "A", "components": [{"type": "CoreProbe", "numbers": "NumberType"}]}]})",
+            {"NumberType.json", "needs a \"type\" string"}},
         // Structures that recursion would not survive.
-        BadCase{"template cycle", R"({"objects": [{"template": "LoopA"}]})", {"Bad.json", "template cycle: LoopA -> LoopB -> LoopA"}},
-        BadCase{"template that contains itself", R"({"objects": [{"template": "Self"}]})", {"template cycle: Self -> Self"}},
-        BadCase{"children nested too deep", kDeepChildren.c_str(), {"Bad.json", "nest deeper than 64 levels"}},
+        BadCase{"template cycle",
+                R"({"objects": [{"template": "LoopA"}]})",
+                {"Bad.json", "template cycle: LoopA -> LoopB -> LoopA"}},
+        BadCase{"template that contains itself",
+                R"({"objects": [{"template": "Self"}]})",
+                {"template cycle: Self -> Self"}},
+        BadCase{
+            "children nested too deep", kDeepChildren.c_str(), {"Bad.json", "nest deeper than 64 levels"}},
         BadCase{"JSON nested too deep", kDeepArrays.c_str(), {"Bad.json", "nested deeper than 200"}}),
     [](const ::testing::TestParamInfo<BadCase>& info) {
         std::string n = info.param.what;

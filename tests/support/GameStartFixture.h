@@ -1,9 +1,9 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/core/BuildList.h"
 #include "platform/core/Engine.h"
@@ -37,7 +37,8 @@ protected:
         for (int i = 0; i < 1200; ++i) {
             Frames(1);
             auto* prompt = engine->FindFirstObjectOfType<Corvale::Brinholt::TapToPlay>();
-            if (engine->ActiveScene() && engine->ActiveScene()->Name() == "Level1" && prompt && prompt->WaitingForTap()) {
+            if (engine->ActiveScene() && engine->ActiveScene()->Name() == "Level1" && prompt &&
+                prompt->WaitingForTap()) {
                 Frames(2);  // the level's objects are past their first frame
                 return;
             }

@@ -6,8 +6,8 @@
 #include "economy/Collectable.h"
 #include "economy/CurrencyManager.h"
 #include "economy/FishStall.h"
-#include "platform/core/SceneObject.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/SceneObject.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/TextLabel.h"
 #include "support/InputFixture.h"
@@ -24,7 +24,8 @@ SceneObject* Find(Engine& engine, const std::string& path) {
     SceneObject* o = engine.FindObject(path.substr(0, slash));
     while (o && slash != std::string::npos) {
         size_t next = path.find('/', slash + 1);
-        std::string name = path.substr(slash + 1, next == std::string::npos ? std::string::npos : next - slash - 1);
+        std::string name =
+            path.substr(slash + 1, next == std::string::npos ? std::string::npos : next - slash - 1);
         SceneObject* child = nullptr;
         for (Transform* t : o->GetTransform()->Children())
             if (t->GetSceneObject()->Name() == name) child = t->GetSceneObject();
@@ -78,7 +79,8 @@ TEST_F(CurrencyDisplay, CountsUpInTruncatedStepsAndShowsTheNewAmountAfterTheTime
     EXPECT_EQ(Label(), "0");  // the first step runs at once
     Run(70);
     // After frame k the elapsed time is k / 64 s.
-    for (auto [k, text] : std::vector<std::pair<int, const char*>>{{1, "0"}, {35, "5"}, {36, "5"}, {63, "9"}, {64, "10"}, {70, "10"}})
+    for (auto [k, text] : std::vector<std::pair<int, const char*>>{
+             {1, "0"}, {35, "5"}, {36, "5"}, {63, "9"}, {64, "10"}, {70, "10"}})
         EXPECT_EQ(shown[static_cast<size_t>(k - 1)], text) << "frame " << k;
     // "Increasing" in every step after the first, the last (frame 65, when the count ends) included.
     std::vector<bool> expected(70, false);

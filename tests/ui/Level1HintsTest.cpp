@@ -35,7 +35,8 @@ protected:
         const Vector3 delta = Vector3(at.x, 0, at.z) - boat->GetTransform()->Position();
         boat->GetComponent<Platform::RigidBody>()->SetVelocity(Vector3::Zero());
         boat->GetTransform()->SetPosition(boat->GetTransform()->Position() + delta);
-        for (auto& c : boat->FishContainers()) c->GetTransform()->SetPosition(c->GetTransform()->Position() + delta);
+        for (auto& c : boat->FishContainers())
+            c->GetTransform()->SetPosition(c->GetTransform()->Position() + delta);
         Frames(3);
     }
     Platform::Transform* Find(const std::string& root, const std::string& path) {

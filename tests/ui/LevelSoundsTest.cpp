@@ -110,21 +110,42 @@ TEST_F(LevelSounds, AScriptedRunFromStartToWinPlaysTheAuthoredSoundsInOrder) {
         {"the level loads", [&] { Start(); }, {}, [&] { EXPECT_EQ(Recorded().Music(), "SeaLoop"); }},
         {"Escape opens the settings", [&] { Press("Escape"); }, {"Click"}},
         {"Return presses the settings' Done", [&] { Press("Return"); }, {"Click"}},
-        {"the gamepad's South starts the level", [&] { PressPad("South"); }, {},
+        {"the gamepad's South starts the level",
+         [&] { PressPad("South"); },
+         {},
          [&] { EXPECT_FALSE(LevelManager::GameIsPaused()); }},
         {"the boat chases a fish until it lands",
-         [&] { ASSERT_TRUE(ChaseFishUntil([&] { return Recorded("FishLands"); })); Frames(2); },
+         [&] {
+             ASSERT_TRUE(ChaseFishUntil([&] { return Recorded("FishLands"); }));
+             Frames(2);
+         },
          // The line reels in from the caught fish and goes out to the next in range while the
          // catch flies into the container.
-         {"LineCast", "FishCaught", "LineReel", "LineCast", "FishLands"}, [] {}, true},
+         {"LineCast", "FishCaught", "LineReel", "LineCast", "FishLands"},
+         [] {},
+         true},
         // The economy's events, raised as its sales, coins, sites and workshop raise them.
         {"a fish is sold at a stall", [&] { FishStall::OnFishSold.Raise(nullptr); }, {"CoinSale"}},
-        {"a coin is picked up", [&] { CoinUI::Collectable::OnCollectableCollected.Raise(5, Vector3{}); }, {"CoinPickup"}},
+        {"a coin is picked up",
+         [&] { CoinUI::Collectable::OnCollectableCollected.Raise(5, Vector3{}); },
+         {"CoinPickup"}},
         {"two units are paid into a site",
-         [&] { BuildingBuyer::OnLoseCurrency.Raise(); BuildingBuyer::OnLoseCurrency.Raise(); }, {"CoinPay", "CoinPay"}},
-        {"the site's price reaches zero", [&] { BuildingBuyer::OnPlayerMustMove.Raise(nullptr); }, {"SiteComplete"}},
+         [&] {
+             BuildingBuyer::OnLoseCurrency.Raise();
+             BuildingBuyer::OnLoseCurrency.Raise();
+         },
+         {"CoinPay", "CoinPay"}},
+        {"the site's price reaches zero",
+         [&] { BuildingBuyer::OnPlayerMustMove.Raise(nullptr); },
+         {"SiteComplete"}},
         {"an upgrade is bought", [&] { UpgradeScreen::OnUpgradeBought.Raise(); }, {"UpgradeBought"}},
-        {"the level is won", [&] { LevelManager::WinGame(); won = LevelManager::GameIsWon(); Frames(2); }, {"Win"}},
+        {"the level is won",
+         [&] {
+             LevelManager::WinGame();
+             won = LevelManager::GameIsWon();
+             Frames(2);
+         },
+         {"Win"}},
         {"the gamepad's South presses Next", [&] { PressPad("South"); }, {"Click"}},
     };
     for (const Step& s : steps) {
@@ -137,7 +158,8 @@ TEST_F(LevelSounds, AScriptedRunFromStartToWinPlaysTheAuthoredSoundsInOrder) {
         s.check();
     }
     EXPECT_TRUE(won);
-    EXPECT_EQ(Recorded().MusicStarts(), std::vector<std::string>{"SeaLoop"}) << "one start, however often asked";
+    EXPECT_EQ(Recorded().MusicStarts(), std::vector<std::string>{"SeaLoop"})
+        << "one start, however often asked";
     // The catch, the completed site and the win vibrate.
     EXPECT_EQ(recording->haptics.pulses.size(), 3u);
     Frames(5);  // Next loads the level after this one

@@ -36,8 +36,12 @@ protected:
             ProgressionIcon* icon = bar->Icon(i);
             SceneObject* o = icon->GetSceneObject();
             Transform* t = o->GetTransform();
-            bool done = t->GetChild(0)->GetSceneObject()->ActiveSelf(), here = t->GetChild(1)->GetSceneObject()->ActiveSelf();
-            char c = !o->ActiveSelf() ? '-' : icon->Status() == Status::Completed ? 'd' : icon->Status() == Status::Current ? 'c' : 'n';
+            bool done = t->GetChild(0)->GetSceneObject()->ActiveSelf(),
+                 here = t->GetChild(1)->GetSceneObject()->ActiveSelf();
+            char c = !o->ActiveSelf()                      ? '-'
+                     : icon->Status() == Status::Completed ? 'd'
+                     : icon->Status() == Status::Current   ? 'c'
+                                                           : 'n';
             if ((c == 'd' && done) || (c == 'c' && here)) c = static_cast<char>(c - 32);
             s += c;
         }
@@ -59,7 +63,9 @@ TEST_F(ProgressBar, SetupShowsTheChapterWithIconCentresWhereTheFillEnds) {
     EXPECT_FLOAT_EQ(icons->GetComponent<HorizontalLayoutGroup>()->spacing, 100);  // 800 / 4 - 100
     Frames(1);
     for (int i = 1; i < 5; ++i)
-        EXPECT_NEAR(bar->Icon(i)->GetTransform()->LocalPosition().x - bar->Icon(i - 1)->GetTransform()->LocalPosition().x, 200, 0.01f);
+        EXPECT_NEAR(bar->Icon(i)->GetTransform()->LocalPosition().x -
+                        bar->Icon(i - 1)->GetTransform()->LocalPosition().x,
+                    200, 0.01f);
     // The fill (800 wide, centred) starts at the centre of the first icon and ends at the last's.
     EXPECT_NEAR(bar->Icon(0)->GetTransform()->LocalPosition().x, -400, 0.01f);
     EXPECT_NEAR(bar->Icon(4)->GetTransform()->LocalPosition().x, 400, 0.01f);
@@ -75,7 +81,8 @@ TEST_F(ProgressBar, TheCurrentLevelIsShownAtOnce) {
         std::string states;
         float fill;
     };
-    for (const Case& c : {Case{-3, "Cnnnn-", 0}, Case{0, "Cnnnn-", 0}, Case{2, "DDCnn-", 0.5f}, Case{4, "DDDDC-", 1}}) {
+    for (const Case& c :
+         {Case{-3, "Cnnnn-", 0}, Case{0, "Cnnnn-", 0}, Case{2, "DDCnn-", 0.5f}, Case{4, "DDDDC-", 1}}) {
         bar->Setup(5);
         bar->GetSceneObject()->SetActive(false);
         bar->SetCurrentLevel(c.level);

@@ -72,7 +72,9 @@ protected:
         Transform* t = Row(row + "/Switch/State");
         return t ? t->GetSceneObject()->GetComponent<TextLabel>()->Text() : "(no label)";
     }
-    void Click(const std::string& row) { Row(row + "/Switch")->GetSceneObject()->GetComponent<Button>()->Click(); }
+    void Click(const std::string& row) {
+        Row(row + "/Switch")->GetSceneObject()->GetComponent<Button>()->Click();
+    }
 
     fs::path dir;
     UiSystem ui;
@@ -110,7 +112,9 @@ TEST_F(SettingsStore, TheSwitchesSurviveALevelLoadAndARestart) {
     EXPECT_EQ(Audio::GroupVolume(SoundGroup::Effects), 0.0f);
     EXPECT_EQ(recording->audio.Music(), "SeaLoop");
     // The colours follow the states.
-    auto colour = [&](const char* row) { return Row(std::string(row) + "/Switch")->GetSceneObject()->GetComponent<Image>()->GetColor(); };
+    auto colour = [&](const char* row) {
+        return Row(std::string(row) + "/Switch")->GetSceneObject()->GetComponent<Image>()->GetColor();
+    };
     EXPECT_NE(colour("Sound"), colour("Music"));
 }
 
@@ -123,9 +127,11 @@ TEST(FrameRateCap, AStoredCapOf30HoldsAWindowAtOrBelow30FramesASecond) {
     fs::create_directories(dir);
     PreferencesStore::Open((dir / "prefs.sqlite3").string())->SetInt("FrameRateCap", 30);
     // The GL driver's own allocations outlive the process's end: not ours to report.
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen XDG_CACHE_HOME=" + dir.string() + " " +
-                                std::string(BRINHOLT_EXECUTABLE) + " --frames 130 --size 320x240 --fps-report --log-file none --prefs " +
-                                (dir / "prefs.sqlite3").string() + " --analytics " + (dir / "a.jsonl").string() + " 2>&1";
+    const std::string command =
+        "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen XDG_CACHE_HOME=" + dir.string() + " " +
+        std::string(BRINHOLT_EXECUTABLE) +
+        " --frames 130 --size 320x240 --fps-report --log-file none --prefs " +
+        (dir / "prefs.sqlite3").string() + " --analytics " + (dir / "a.jsonl").string() + " 2>&1";
     std::string out;
     if (FILE* p = popen(command.c_str(), "r")) {
         char buf[4096];
@@ -134,7 +140,9 @@ TEST(FrameRateCap, AStoredCapOf30HoldsAWindowAtOrBelow30FramesASecond) {
     }
     fs::remove_all(dir);
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(frame rate: ([0-9.]+) fps over 120 frames \(cap 30\))"))) << out;
+    ASSERT_TRUE(
+        std::regex_search(out, m, std::regex(R"(frame rate: ([0-9.]+) fps over 120 frames \(cap 30\))")))
+        << out;
     const double fps = std::stod(m[1].str());
     // Uncapped, an offscreen 320x240 window runs at hundreds of frames a second. Only the upper
     // bound is tested: a loaded machine (or a sanitizer build) may fall short of 30 by itself.
@@ -142,6 +150,8 @@ TEST(FrameRateCap, AStoredCapOf30HoldsAWindowAtOrBelow30FramesASecond) {
     EXPECT_GT(fps, 5.0) << out;
     EXPECT_EQ(out.find("ALSA lib"), std::string::npos) << out;
     size_t noDevice = 0;
-    for (size_t at = out.find("No audio device"); at != std::string::npos; at = out.find("No audio device", at + 1)) ++noDevice;
+    for (size_t at = out.find("No audio device"); at != std::string::npos;
+         at = out.find("No audio device", at + 1))
+        ++noDevice;
     EXPECT_LE(noDevice, 1u) << out;
 }

@@ -3,8 +3,8 @@
 #include "economy/Building.h"
 #include "economy/FishStall.h"
 #include "fishing/Fish.h"
-#include "platform/core/SceneObject.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/SceneObject.h"
 #include "support/EngineFixture.h"
 #include "ui/FishStallTutorial.h"
 #include "ui/FishingTutorial.h"
@@ -52,7 +52,8 @@ TEST_F(Tutorials, TheFishingHintGoesOnTheLastRequiredCatchAndCompletes) {
 TEST_F(Tutorials, FishCaughtOnAnEarlierVisitRemoveTheHintAsTheLevelLoads) {
     Load();
     // What the caught fish report from their first frame on a later load.
-    for (const char* f : {"Fish A", "Fish B", "Fish C"}) Fish::OnLoadDestroy.Raise(engine->FindObject(f), "Sardine");
+    for (const char* f : {"Fish A", "Fish B", "Fish C"})
+        Fish::OnLoadDestroy.Raise(engine->FindObject(f), "Sardine");
     EXPECT_FALSE(Present("Fishing Hint"));
     EXPECT_TRUE(Completed("punch"));
 }
@@ -75,8 +76,12 @@ TEST_F(Tutorials, TheStallHintGoesOnAnySaleAndStaysGoneOnEveryLaterLoad) {
 TEST_F(Tutorials, LeavingTheLevelCompletesTheHintsStillPresent) {
     Load();
     int fishing = 0, stall = 0;
-    engine->FindObject("Fishing Hint")->GetComponent<FishingTutorial>()->OnComplete.AddListener([&] { ++fishing; });
-    engine->FindObject("Stall Hint")->GetComponent<FishStallTutorial>()->OnComplete.AddListener([&] { ++stall; });
+    engine->FindObject("Fishing Hint")->GetComponent<FishingTutorial>()->OnComplete.AddListener([&] {
+        ++fishing;
+    });
+    engine->FindObject("Stall Hint")->GetComponent<FishStallTutorial>()->OnComplete.AddListener([&] {
+        ++stall;
+    });
     ASSERT_TRUE(engine->LoadSceneImmediately("EconomyEmpty"));
     EXPECT_EQ(fishing, 1);
     EXPECT_EQ(stall, 1);
@@ -92,7 +97,8 @@ TEST_F(Tutorials, ABuildingHintGoesWhenItsBuildingIsBuiltOrAFrameAfterTheStartIf
     Frames(1);
     EXPECT_FALSE(Present("Stall Built Hint"));  // its building stood already
     EXPECT_TRUE(Present("House Hint"));
-    Building::OnConstructed.Raise(engine->FindObject("Built Stall")->GetComponent<Building>());  // another one
+    Building::OnConstructed.Raise(
+        engine->FindObject("Built Stall")->GetComponent<Building>());  // another one
     Frames(1);
     EXPECT_TRUE(Present("House Hint"));
     house->SetActive(true);  // built

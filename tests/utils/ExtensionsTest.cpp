@@ -117,7 +117,8 @@ TEST_F(TransformExtensionsTest, SmoothMovementEasesAndLandsExactly) {
     host->StartRoutine(TransformExtensions::SmoothLocalScale(mover->GetTransform(), {2, 2, 2}, 0));
     EXPECT_EQ(mover->GetTransform()->LocalScale(), Vector3(2, 2, 2));
     Quaternion turn = Quaternion::Euler(0, 90, 0);
-    host->StartRoutine(TransformExtensions::SmoothMovementAndRotation(mover->GetTransform(), {0, 0, 0}, turn, 1));
+    host->StartRoutine(
+        TransformExtensions::SmoothMovementAndRotation(mover->GetTransform(), {0, 0, 0}, turn, 1));
     Frames(70);
     EXPECT_LT(Quaternion::Angle(mover->GetTransform()->Rotation(), turn), 1e-3f);
     EXPECT_EQ(mover->GetTransform()->Position(), Vector3(0, 0, 0));
@@ -137,7 +138,8 @@ TEST_F(TransformExtensionsTest, ConstraintFollowsItsSourceWithTheOffset) {
     ASSERT_EQ(c->SourceCount(), 2);
     EXPECT_EQ(c->GetSource(1).weight, 0.5f) << "further sources stay";
     Frames(1);
-    EXPECT_EQ(follower->GetTransform()->Position(), Vector3(4, 1, 0)) << "a source without a transform does not count";
+    EXPECT_EQ(follower->GetTransform()->Position(), Vector3(4, 1, 0))
+        << "a source without a transform does not count";
     target->GetTransform()->SetPosition({6, 0, 0});
     Frames(1);
     EXPECT_EQ(follower->GetTransform()->Position(), Vector3(6, 1, 0));

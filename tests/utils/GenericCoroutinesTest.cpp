@@ -34,11 +34,18 @@ void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
 
 TEST_F(TimedRoutines, DoAfterTimeZeroAndHalfASecond) {
     int zero = 0, half = 0;
-    GenericCoroutines::DoAfterTime(0.0f, [&] { ++zero; }, owner);
+    GenericCoroutines::DoAfterTime(
+        0.0f, [&] { ++zero; }, owner);
     EXPECT_EQ(zero, 1);  // the nested wait ends in its own first step
     float start = Time::GameTime();
     float firedAt = -1;
-    GenericCoroutines::DoAfterTime(0.5f, [&] { ++half; firedAt = Time::GameTime(); }, owner);
+    GenericCoroutines::DoAfterTime(
+        0.5f,
+        [&] {
+            ++half;
+            firedAt = Time::GameTime();
+        },
+        owner);
     Frames(60);
     EXPECT_EQ(half, 1);
     EXPECT_GE(firedAt - start, 0.5f - 1e-5f);
@@ -47,7 +54,8 @@ TEST_F(TimedRoutines, DoAfterTimeZeroAndHalfASecond) {
 
 TEST_F(TimedRoutines, TimeScaleZeroHoldsGameTimeButNotRealTime) {
     int game = 0, real = 0;
-    GenericCoroutines::DoAfterTime(0.2f, [&] { ++game; }, owner);
+    GenericCoroutines::DoAfterTime(
+        0.2f, [&] { ++game; }, owner);
     owner->StartRoutine(GenericCoroutines::DoAfterRealTime(0.2f, [&] { ++real; }));
     Time::SetTimeScale(0.0f);
     Frames(30);
@@ -62,7 +70,8 @@ TEST_F(TimedRoutines, MoveToFollowsAMovingTargetAndCallsBackOnce) {
     obj->SetPosition({0, 0, 0});
     target->SetPosition({10, 0, 0});
     int calls = 0;
-    GenericCoroutines::MoveTo(obj, 1.0f, target, {0, 1, 0}, [&] { ++calls; }, owner);
+    GenericCoroutines::MoveTo(
+        obj, 1.0f, target, {0, 1, 0}, [&] { ++calls; }, owner);
     ExpectNear(obj->Position(), {0, 0, 0});  // game time stands still in the starting call
     for (int i = 0; i < 80; ++i) {
         target->SetPosition({10, 0, static_cast<float>(i)});
@@ -77,7 +86,8 @@ TEST_F(TimedRoutines, MoveToFollowsAMovingTargetAndCallsBackOnce) {
 TEST_F(TimedRoutines, MoveToWithNoTimeLandsAtOnce) {
     target->SetPosition({3, 0, 0});
     int calls = 0;
-    GenericCoroutines::MoveTo(obj, 0.0f, target, [&] { ++calls; }, owner);
+    GenericCoroutines::MoveTo(
+        obj, 0.0f, target, [&] { ++calls; }, owner);
     EXPECT_EQ(calls, 1);
     ExpectNear(obj->Position(), {3, 0, 0});
 }
@@ -88,11 +98,13 @@ TEST_F(TimedRoutines, DeadOrInactiveOwnersAndDestroyedTargets) {
     // Owner destroyed before the call: nothing moves.
     auto* gone = Create("Gone")->AddComponent<Owner>();
     engine->Destroy(gone->GetSceneObject());
-    GenericCoroutines::MoveTo(obj, 1.0f, target, [&] { ++calls; }, gone);
+    GenericCoroutines::MoveTo(
+        obj, 1.0f, target, [&] { ++calls; }, gone);
     Frames(70);
     ExpectNear(obj->Position(), {0, 0, 0});
     // Owner deactivated halfway: obj stays halfway, no callback.
-    GenericCoroutines::MoveTo(obj, 1.0f, target, [&] { ++calls; }, owner);
+    GenericCoroutines::MoveTo(
+        obj, 1.0f, target, [&] { ++calls; }, owner);
     Frames(30);
     owner->GetSceneObject()->SetActive(false);
     float halfway = obj->Position().x;
@@ -102,7 +114,8 @@ TEST_F(TimedRoutines, DeadOrInactiveOwnersAndDestroyedTargets) {
     EXPECT_FLOAT_EQ(obj->Position().x, halfway);
     // Target destroyed mid-move: the move ends where it is.
     owner->GetSceneObject()->SetActive(true);
-    GenericCoroutines::MoveTo(obj, 1.0f, target, [&] { ++calls; }, owner);
+    GenericCoroutines::MoveTo(
+        obj, 1.0f, target, [&] { ++calls; }, owner);
     Frames(10);
     engine->Destroy(target->GetSceneObject());
     Frames(70);
@@ -124,7 +137,8 @@ TEST_F(TimedRoutines, MoveAndRotateToEndsTurnedAsTheTargetWasAtTheLastMovingStep
     EXPECT_GT(angleToFinal, 1.0f);
     bool matchedEarlier = false;
     for (int i = 0; i < 60; ++i)
-        matchedEarlier |= Quaternion::Angle(obj->Rotation(), Quaternion::Euler(0, static_cast<float>(i * 3), 0)) < 0.01f;
+        matchedEarlier |=
+            Quaternion::Angle(obj->Rotation(), Quaternion::Euler(0, static_cast<float>(i * 3), 0)) < 0.01f;
     EXPECT_TRUE(matchedEarlier);
 }
 
@@ -132,7 +146,8 @@ TEST_F(TimedRoutines, InterpolateFollowsTheBezierCurve) {
     obj->SetPosition({0, 0, 0});
     Vector3 p1{4, 0, 0}, p2{4, 0, 4};
     int calls = 0;
-    GenericCoroutines::Interpolate(obj, 1.0f, [&] { ++calls; }, owner, std::vector<Vector3>{p1, p2});
+    GenericCoroutines::Interpolate(
+        obj, 1.0f, [&] { ++calls; }, owner, std::vector<Vector3>{p1, p2});
     Frames(30);  // game time 0.5 s after the start
     ExpectNear(obj->Position(), Vector3::Zero() * 0.25f + p1 * 0.5f + p2 * 0.25f, 1e-3f);
     Frames(40);
@@ -150,8 +165,10 @@ TEST_F(TimedRoutines, InterpolateFollowsTheBezierCurve) {
 TEST_F(TimedRoutines, InterpolateEdgeCases) {
     obj->SetPosition({1, 1, 1});
     int calls = 0;
-    GenericCoroutines::Interpolate(obj, 1.0f, [&] { ++calls; }, owner, std::vector<Vector3>{});
-    GenericCoroutines::Interpolate(obj, 0.0f, [&] { ++calls; }, owner, std::vector<Vector3>{{5, 5, 5}});
+    GenericCoroutines::Interpolate(
+        obj, 1.0f, [&] { ++calls; }, owner, std::vector<Vector3>{});
+    GenericCoroutines::Interpolate(
+        obj, 0.0f, [&] { ++calls; }, owner, std::vector<Vector3>{{5, 5, 5}});
     Frames(70);
     EXPECT_EQ(calls, 0);
     ExpectNear(obj->Position(), {1, 1, 1});

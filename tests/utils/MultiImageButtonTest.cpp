@@ -26,7 +26,8 @@ protected:
         canvas->AddComponent<Canvas>();
         SceneObject* group = Child("Group", canvas, {400, 200});
         SceneObject* target = Child("Target", group, {100, 100});
-        images = {target->AddComponent<Image>(), Child("Left", group, {50, 50}, {-150, 0})->AddComponent<Image>(),
+        images = {target->AddComponent<Image>(),
+                  Child("Left", group, {50, 50}, {-150, 0})->AddComponent<Image>(),
                   Child("Right", group, {50, 50}, {150, 0})->AddComponent<Image>()};
         outside = Child("Outside", canvas, {50, 50}, {0, 300})->AddComponent<Image>();
         target->SetActive(false);
@@ -51,8 +52,8 @@ protected:
     }
     static void ExpectTint(Image* i, Color c) {
         Color t = i->Tint();
-        EXPECT_TRUE(std::abs(t.r - c.r) < 1e-5f && std::abs(t.g - c.g) < 1e-5f && std::abs(t.b - c.b) < 1e-5f &&
-                    std::abs(t.a - c.a) < 1e-5f)
+        EXPECT_TRUE(std::abs(t.r - c.r) < 1e-5f && std::abs(t.g - c.g) < 1e-5f &&
+                    std::abs(t.b - c.b) < 1e-5f && std::abs(t.a - c.a) < 1e-5f)
             << i->Name() << ": " << t.r << " " << t.g << " " << t.b << " " << t.a;
     }
     UiSystem ui;

@@ -15,7 +15,8 @@ namespace {
 class ObjectPoolTest : public Testing::EngineFixture {
 protected:
     // A pool at (5, 0, 0) made from definitions (id, template, qty), created when activated.
-    ObjectPool* MakePool(std::vector<std::tuple<std::string, std::string, int>> defs, const std::string& name = "Pool") {
+    ObjectPool* MakePool(std::vector<std::tuple<std::string, std::string, int>> defs,
+                         const std::string& name = "Pool") {
         SceneObject* o = Create(name);
         o->GetTransform()->SetPosition({5, 0, 0});
         o->SetActive(false);
@@ -30,7 +31,9 @@ protected:
         o->SetActive(true);
         return pool;
     }
-    static bool IsChildOf(SceneObject* o, ObjectPool* pool) { return o->GetTransform()->Parent() == pool->GetTransform(); }
+    static bool IsChildOf(SceneObject* o, ObjectPool* pool) {
+        return o->GetTransform()->Parent() == pool->GetTransform();
+    }
 };
 
 }  // namespace
@@ -84,7 +87,8 @@ TEST_F(ObjectPoolTest, UnknownIdsLogTheErrorAndGiveNothing) {
     EXPECT_EQ(ObjectPool::GetObject("crate", {}), nullptr);
     EXPECT_EQ(ObjectPool::GetObject("", {}), nullptr);
     ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_EQ(log.lines[0], std::make_pair(LogLevel::Error, std::string("There is not an Object of name crate in pool.")));
+    EXPECT_EQ(log.lines[0],
+              std::make_pair(LogLevel::Error, std::string("There is not an Object of name crate in pool.")));
     EXPECT_EQ(log.lines[1].second, "There is not an Object of name <empty> in pool.");
     EXPECT_EQ(engine->ObjectCount(), objects) << "nothing is made";
 }
@@ -157,7 +161,8 @@ TEST_F(ObjectPoolTest, OnePoolAtATimeAndTheCountLineAtDestruction) {
 
     engine->Destroy(first->GetSceneObject());
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0], std::make_pair(LogLevel::Info, std::string("[ObjectPool] Instantiations: a = 2, b = 0")));
+    EXPECT_EQ(log.lines[0],
+              std::make_pair(LogLevel::Info, std::string("[ObjectPool] Instantiations: a = 2, b = 0")));
     EXPECT_EQ(ObjectPool::Instance(), nullptr) << "a destroyed pool counts as none";
     EXPECT_EQ(ObjectPool::GetObject("a", {}), nullptr);
 

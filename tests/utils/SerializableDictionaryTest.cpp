@@ -78,7 +78,8 @@ protected:
     }
     void WriteScene(const std::string& name, const std::string& fields) {
         std::ofstream(AssetDir() + "/scenes/" + name + ".json")
-            << R"({"objects": [{"name": "Holder", "components": [{"type": "DictHolder", )" + fields + R"(}]}]})";
+            << R"({"objects": [{"name": "Holder", "components": [{"type": "DictHolder", )" + fields +
+                   R"(}]}]})";
     }
     static void ExpectHolderOfItsOwnTree(SceneObject* root) {
         auto* h = root->GetComponent<DictHolder>();
@@ -126,10 +127,14 @@ TEST_F(Dictionaries, BadEntriesStopTheLoadNamingFileObjectAndField) {
         const char* says;
     };
     const Case cases[] = {
-        {"duplicate key", R"("numbers": [{"key": "a", "value": 1}, {"key": "a", "value": 2}])", "numbers[1].key", "given twice"},
-        {"string key in an int dictionary", R"("byNumber": [{"key": "3", "value": null}])", "byNumber[0].key", "whole number"},
-        {"number key in a string dictionary", R"("numbers": [{"key": 5, "value": 1}])", "numbers[0].key", "string"},
-        {"value of the wrong type", R"("numbers": [{"key": "a", "value": "x"}])", "numbers[0].value", "number"},
+        {"duplicate key", R"("numbers": [{"key": "a", "value": 1}, {"key": "a", "value": 2}])",
+         "numbers[1].key", "given twice"},
+        {"string key in an int dictionary", R"("byNumber": [{"key": "3", "value": null}])", "byNumber[0].key",
+         "whole number"},
+        {"number key in a string dictionary", R"("numbers": [{"key": 5, "value": 1}])", "numbers[0].key",
+         "string"},
+        {"value of the wrong type", R"("numbers": [{"key": "a", "value": "x"}])", "numbers[0].value",
+         "number"},
         {"entry without a value", R"("objects": [{"key": "a"}])", "objects[0]", "\"value\""},
         {"an object instead of a list", R"("numbers": {"a": 1})", "numbers", "array"},
     };
@@ -141,7 +146,7 @@ TEST_F(Dictionaries, BadEntriesStopTheLoadNamingFileObjectAndField) {
         ASSERT_EQ(log.lines.size(), 1u) << c.what << ": " << log.All();
         const std::string& line = log.lines[0].second;
         for (const std::string& word : {std::string("Bad.json"), std::string("object 'Holder'"),
-                                       std::string("field '") + c.field + "'", std::string(c.says)})
+                                        std::string("field '") + c.field + "'", std::string(c.says)})
             EXPECT_NE(line.find(word), std::string::npos) << c.what << ": " << line;
         EXPECT_EQ(engine->GetSceneByName("Bad"), nullptr);
     }

@@ -13,7 +13,9 @@ using namespace Platform;
 namespace {
 
 // A vertex colour; `tint` is the weight of the material colour (see Mesh::colors).
-constexpr Color C(float r, float g, float b, float tint = 0.0f) { return {r, g, b, tint}; }
+constexpr Color C(float r, float g, float b, float tint = 0.0f) {
+    return {r, g, b, tint};
+}
 
 const Color kWhite = C(0.97f, 0.96f, 0.93f);
 const Color kWood = C(0.80f, 0.56f, 0.33f);
@@ -27,7 +29,9 @@ const Color kDark = C(0.16f, 0.17f, 0.22f);
 const Color kGlass = C(0.55f, 0.82f, 0.98f);
 const Color kSkin = C(1.0f, 0.80f, 0.64f);
 
-Quaternion Euler(float x, float y, float z) { return Quaternion::Euler(x, y, z); }
+Quaternion Euler(float x, float y, float z) {
+    return Quaternion::Euler(x, y, z);
+}
 
 // Scales a convex outline about its centroid.
 std::vector<Vector2> Scaled(const std::vector<Vector2>& o, float s) {
@@ -102,8 +106,9 @@ void GameModels::BoatHull(Mesh& m) {
     MeshBuilder b(m);
     // Keel outline (x, z), bow at +z; the hull flares out a little toward the deck at y = kDeck.
     const float kDeck = 0.85f;
-    std::vector<Vector2> keel = {{-0.55f, -1.85f}, {0.55f, -1.85f}, {0.72f, -0.8f}, {0.72f, 0.5f},
-                                 {0.46f, 1.45f},   {0.0f, 2.05f},   {-0.46f, 1.45f}, {-0.72f, 0.5f}, {-0.72f, -0.8f}};
+    std::vector<Vector2> keel = {{-0.55f, -1.85f}, {0.55f, -1.85f}, {0.72f, -0.8f},
+                                 {0.72f, 0.5f},    {0.46f, 1.45f},  {0.0f, 2.05f},
+                                 {-0.46f, 1.45f},  {-0.72f, 0.5f},  {-0.72f, -0.8f}};
     const Color hull = C(0.93f, 0.27f, 0.22f, 1.0f);
     b.Extrude(keel, -0.3f, 0.75f, -0.12f, hull, hull);
     auto mid = Scaled(keel, 1.12f);
@@ -111,7 +116,8 @@ void GameModels::BoatHull(Mesh& m) {
     auto upper = Scaled(keel, 1.12f * 1.015f);
     b.Extrude(upper, 0.61f, kDeck - 0.61f, -0.02f, C(0.20f, 0.45f, 0.80f), kWood, false);
     // Deck planks: thin darker lines across the deck.
-    for (int i = -3; i <= 4; ++i) b.Box({0, kDeck + 0.006f, static_cast<float>(i) * 0.42f}, {1.4f, 0.012f, 0.03f}, kDarkWood);
+    for (int i = -3; i <= 4; ++i)
+        b.Box({0, kDeck + 0.006f, static_cast<float>(i) * 0.42f}, {1.4f, 0.012f, 0.03f}, kDarkWood);
     const float up = kDeck - 0.58f;  // everything on deck sits this much higher than first drawn
     b.Push({0, up, 0});
     // Cabin with a blue roof and windows.
@@ -208,8 +214,10 @@ void GameModels::Sail(Mesh& m) {
                      c2 = first + static_cast<uint32_t>(t[2]);
             Vector3 fn = Vector3::Cross(m.positions[c1] - m.positions[a], m.positions[c2] - m.positions[a]);
             bool facesPlusX = fn.x > 0;
-            if (facesPlusX == (side == 0)) b.Index(a, c1, c2);
-            else b.Index(a, c2, c1);
+            if (facesPlusX == (side == 0))
+                b.Index(a, c1, c2);
+            else
+                b.Index(a, c2, c1);
         }
     }
     m.blendShapes.push_back(std::move(shape));
@@ -220,13 +228,21 @@ void GameModels::Fish(Mesh& m) {
     size_t first = m.positions.size();
     b.Push({0, 0, 0}, Quaternion::FromToRotation(Vector3::Up(), Vector3::Forward()), {0.55f, 1, 1});
     // Kept light (about 150 triangles): hundreds of fish share a level.
-    b.Lathe({0, 0, 0}, {{0, -0.5f}, {0.07f, -0.42f}, {0.19f, -0.22f}, {0.25f, -0.02f}, {0.23f, 0.18f}, {0.15f, 0.36f}, {0, 0.5f}},
+    b.Lathe({0, 0, 0},
+            {{0, -0.5f},
+             {0.07f, -0.42f},
+             {0.19f, -0.22f},
+             {0.25f, -0.02f},
+             {0.23f, 0.18f},
+             {0.15f, 0.36f},
+             {0, 0.5f}},
             8, {kWhite});
     b.Pop();
     // Back in the tint, a lighter belly that keeps its own colour.
     Paint(m, first, [](Vector3 p, Color) {
         float t = Smooth(-0.14f, 0.08f, p.y);
-        Color belly = C(1.0f, 0.96f, 0.88f, 0.0f), back = C(1.0f, 1.0f, 1.0f, 1.0f), top = C(0.78f, 0.78f, 0.82f, 1.0f);
+        Color belly = C(1.0f, 0.96f, 0.88f, 0.0f), back = C(1.0f, 1.0f, 1.0f, 1.0f),
+              top = C(0.78f, 0.78f, 0.82f, 1.0f);
         Color c = Color::Lerp(belly, back, t);
         return Color::Lerp(c, top, Smooth(0.12f, 0.24f, p.y));
     });
@@ -277,8 +293,8 @@ void GameModels::Container(Mesh& m) {
     b.Box({-r + t * 0.5f, y0 + h + 0.04f, 0}, {t + 0.04f, 0.1f, w}, kWhite);
     for (float sx : {1.0f, -1.0f})
         for (float sz : {1.0f, -1.0f})
-            b.Box({sx * (w * 0.5f - 0.02f), y0 + h * 0.5f, sz * (w * 0.5f - 0.02f)}, {0.16f, h + 0.02f, 0.16f},
-                  C(0.25f, 0.35f, 0.55f));
+            b.Box({sx * (w * 0.5f - 0.02f), y0 + h * 0.5f, sz * (w * 0.5f - 0.02f)},
+                  {0.16f, h + 0.02f, 0.16f}, C(0.25f, 0.35f, 0.55f));
     // A white band around the middle of the walls.
     b.Box({0, y0 + h * 0.45f, 0}, {w + 0.03f, 0.12f, w + 0.03f}, kWhite);
 }
@@ -333,17 +349,21 @@ void GameModels::Stall(Mesh& m) {
     b.Box({0, 0.93f, 0.05f}, {2.05f, 0.08f, 0.85f}, C(0.85f, 0.95f, 1.0f));
     for (int i = 0; i < 4; ++i) {
         float x = -0.7f + static_cast<float>(i) * 0.47f;
-        b.Push({x, 1.03f, 0.05f}, Euler(0, 90.0f + static_cast<float>(i % 2) * 20.0f - 10.0f, 0), {0.7f, 0.7f, 0.7f});
-        b.Sphere({0, 0, 0}, {0.13f, 0.1f, 0.34f}, 4, 8, i % 2 ? C(1.0f, 0.55f, 0.25f) : C(0.45f, 0.7f, 0.95f));
+        b.Push({x, 1.03f, 0.05f}, Euler(0, 90.0f + static_cast<float>(i % 2) * 20.0f - 10.0f, 0),
+               {0.7f, 0.7f, 0.7f});
+        b.Sphere({0, 0, 0}, {0.13f, 0.1f, 0.34f}, 4, 8,
+                 i % 2 ? C(1.0f, 0.55f, 0.25f) : C(0.45f, 0.7f, 0.95f));
         b.Pop();
     }
     for (float sx : {1.0f, -1.0f})
-        for (float sz : {1.0f, -1.0f}) b.Cylinder({sx * 1.02f, 0, sz * 0.42f}, 0.05f, 0.05f, 2.25f, 6, kDarkWood);
+        for (float sz : {1.0f, -1.0f})
+            b.Cylinder({sx * 1.02f, 0, sz * 0.42f}, 0.05f, 0.05f, 2.25f, 6, kDarkWood);
     // Striped awning sloping down to the front, with a scalloped edge.
     const int stripes = 8;
     const float x0 = -1.25f, x1 = 1.25f;
     for (int i = 0; i < stripes; ++i) {
-        float a = x0 + (x1 - x0) * static_cast<float>(i) / stripes, c = x0 + (x1 - x0) * static_cast<float>(i + 1) / stripes;
+        float a = x0 + (x1 - x0) * static_cast<float>(i) / stripes,
+              c = x0 + (x1 - x0) * static_cast<float>(i + 1) / stripes;
         Color col = i % 2 ? kWhite : stripe;
         Vector3 p0{a, 2.4f, -0.62f}, p1{c, 2.4f, -0.62f}, p2{c, 2.05f, 0.78f}, p3{a, 2.05f, 0.78f};
         TwoSided(b, p0, p1, p2, col);
@@ -388,10 +408,19 @@ void GameModels::Island(Mesh& m) {
     MeshBuilder b(m);
     // Shallow sand that shows through the water, a beach, then grass.
     b.Lathe({0, 0, 0},
-            {{12.5f, -2.4f}, {10.6f, -0.7f}, {9.3f, 0.22f}, {8.2f, 0.5f}, {7.5f, 0.72f}, {6.2f, 1.2f}, {3.5f, 1.62f}, {0, 1.78f}},
+            {{12.5f, -2.4f},
+             {10.6f, -0.7f},
+             {9.3f, 0.22f},
+             {8.2f, 0.5f},
+             {7.5f, 0.72f},
+             {6.2f, 1.2f},
+             {3.5f, 1.62f},
+             {0, 1.78f}},
             22, {kWetSand, kWetSand, kSand, kSand, kDarkGrass, kGrass, kGrass}, 0.1f, 7);
-    b.Lathe({2.0f, 1.4f, -1.6f}, {{3.6f, 0}, {2.8f, 0.7f}, {1.4f, 1.25f}, {0, 1.4f}}, 12, {kGrass, kGrass, kDarkGrass}, 0.12f, 3);
-    const Vector3 palms[] = {{-4.2f, 1.25f, 2.6f}, {-2.6f, 1.55f, -3.8f}, {4.6f, 1.05f, 2.4f}, {5.2f, 1.0f, -2.0f}};
+    b.Lathe({2.0f, 1.4f, -1.6f}, {{3.6f, 0}, {2.8f, 0.7f}, {1.4f, 1.25f}, {0, 1.4f}}, 12,
+            {kGrass, kGrass, kDarkGrass}, 0.12f, 3);
+    const Vector3 palms[] = {
+        {-4.2f, 1.25f, 2.6f}, {-2.6f, 1.55f, -3.8f}, {4.6f, 1.05f, 2.4f}, {5.2f, 1.0f, -2.0f}};
     float lean[] = {0.9f, -0.7f, 0.6f, -0.8f};
     for (int i = 0; i < 4; ++i) {
         b.Push(palms[i], Euler(0, static_cast<float>(i) * 77.0f, 0));
@@ -430,7 +459,8 @@ void GameModels::Buoy(Mesh& m) {
     MeshBuilder b(m);
     for (int i = 0; i < 4; ++i)
         b.Cylinder({0, -0.4f + static_cast<float>(i) * 0.3f, 0}, 0.4f - 0.04f * static_cast<float>(i),
-                   0.36f - 0.04f * static_cast<float>(i), 0.3f, 10, i % 2 ? kWhite : C(0.95f, 0.3f, 0.25f, 1.0f));
+                   0.36f - 0.04f * static_cast<float>(i), 0.3f, 10,
+                   i % 2 ? kWhite : C(0.95f, 0.3f, 0.25f, 1.0f));
     b.Cylinder({0, 0.8f, 0}, 0.24f, 0.0f, 0.5f, 10, C(0.95f, 0.3f, 0.25f, 1.0f));
     b.Sphere({0, 1.35f, 0}, {0.1f, 0.1f, 0.1f}, 4, 6, C(1.0f, 0.95f, 0.5f));
 }
@@ -438,18 +468,23 @@ void GameModels::Buoy(Mesh& m) {
 void GameModels::Pier(Mesh& m) {
     MeshBuilder b(m);
     for (int i = 0; i < 10; ++i)
-        b.Box({0, 0.5f, static_cast<float>(i) * 0.6f}, {2.0f, 0.12f, 0.55f}, i % 2 ? kWood : C(0.74f, 0.52f, 0.31f));
+        b.Box({0, 0.5f, static_cast<float>(i) * 0.6f}, {2.0f, 0.12f, 0.55f},
+              i % 2 ? kWood : C(0.74f, 0.52f, 0.31f));
     for (int i = 0; i < 4; ++i)
-        for (float s : {1.0f, -1.0f}) b.Cylinder({s * 0.95f, -1.0f, static_cast<float>(i) * 1.8f}, 0.1f, 0.1f, 1.9f, 6, kDarkWood);
+        for (float s : {1.0f, -1.0f})
+            b.Cylinder({s * 0.95f, -1.0f, static_cast<float>(i) * 1.8f}, 0.1f, 0.1f, 1.9f, 6, kDarkWood);
 }
 
 std::vector<GameModels::Model> GameModels::All() {
     return {
-        {"BoatHull", BoatHull, false}, {"Sail", Sail, true},        {"Fish", Fish, false},
-        {"Fish@Low", FishLow, false},  {"Container", Container, false}, {"Fisherman", Fisherman, false},
-        {"House", House, false},       {"Stall", Stall, false},     {"Workshop", Workshop, false},
-        {"Island", Island, false},     {"PalmTree", PalmTree, false}, {"Rock", Rock, false},
-        {"Coin", Coin, false},         {"Buoy", Buoy, false},       {"Pier", Pier, false},
+        {"BoatHull", BoatHull, false},   {"Sail", Sail, true},
+        {"Fish", Fish, false},           {"Fish@Low", FishLow, false},
+        {"Container", Container, false}, {"Fisherman", Fisherman, false},
+        {"House", House, false},         {"Stall", Stall, false},
+        {"Workshop", Workshop, false},   {"Island", Island, false},
+        {"PalmTree", PalmTree, false},   {"Rock", Rock, false},
+        {"Coin", Coin, false},           {"Buoy", Buoy, false},
+        {"Pier", Pier, false},
     };
 }
 

@@ -16,7 +16,9 @@ namespace {
 
 using Shader = std::function<Color(float x, float y)>;  // x, y in 0..1 of the picture, y up
 
-float Coverage(float d) { return MathUtil::Clamp01(0.5f - d); }  // d: signed distance in pixels
+float Coverage(float d) {
+    return MathUtil::Clamp01(0.5f - d);
+}  // d: signed distance in pixels
 
 float RoundedBoxDist(float px, float py, float w, float h, float r) {
     float qx = std::fabs(px - w * 0.5f) - (w * 0.5f - r), qy = std::fabs(py - h * 0.5f) - (h * 0.5f - r);
@@ -79,7 +81,8 @@ SpriteSheet SpriteArt::Draw() {
     // Drawn into a square of the full width, then cut to the rows in use.
     pixels.assign(static_cast<size_t>(width * width * 4), 0);
     int penX = 2, penY = 2, rowH = 0;
-    auto add = [&](const std::string& set, const std::string& name, int w, int h, int border, const Shader& shade) {
+    auto add = [&](const std::string& set, const std::string& name, int w, int h, int border,
+                   const Shader& shade) {
         if (penX + w + 2 > width) {
             penX = 2;
             penY += rowH + 2;
@@ -91,8 +94,10 @@ SpriteSheet SpriteArt::Draw() {
                 float r = 0, g = 0, b = 0, a = 0;
                 for (int sy = 0; sy < ss; ++sy)
                     for (int sx = 0; sx < ss; ++sx) {
-                        float fx = (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / ss) / static_cast<float>(w);
-                        float fy = (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / ss) / static_cast<float>(h);
+                        float fx = (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / ss) /
+                                   static_cast<float>(w);
+                        float fy = (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / ss) /
+                                   static_cast<float>(h);
                         Color c = shade(fx, fy);
                         r += c.r * c.a, g += c.g * c.a, b += c.b * c.a, a += c.a;
                     }
@@ -186,8 +191,9 @@ SpriteSheet SpriteArt::Draw() {
     });
     add("Icons", "Arrow", 96, 64, 0, [&](float x, float y) {
         // Points along +x.
-        std::vector<std::pair<float, float>> p = {{0.05f, 0.38f}, {0.55f, 0.38f}, {0.55f, 0.12f}, {0.97f, 0.5f},
-                                                  {0.55f, 0.88f}, {0.55f, 0.62f}, {0.05f, 0.62f}};
+        std::vector<std::pair<float, float>> p = {{0.05f, 0.38f}, {0.55f, 0.38f}, {0.55f, 0.12f},
+                                                  {0.97f, 0.5f},  {0.55f, 0.88f}, {0.55f, 0.62f},
+                                                  {0.05f, 0.62f}};
         Color c = white;
         c.a = Inside(p, x, y) ? 1.0f : 0.0f;
         return c;
@@ -258,9 +264,8 @@ SpriteSheet SpriteArt::Draw() {
     add("Flags", "RU", fw, fh, 0, Flag([](float, float y) {
             return y > 2.0f / 3 ? Hex(0xFFFFFF) : y > 1.0f / 3 ? Hex(0x0039A6) : Hex(0xD52B1E);
         }));
-    add("Flags", "SP", fw, fh, 0, Flag([](float, float y) {
-            return std::fabs(y - 0.5f) < 0.25f ? Hex(0xF1BF00) : Hex(0xAA151B);
-        }));
+    add("Flags", "SP", fw, fh, 0,
+        Flag([](float, float y) { return std::fabs(y - 0.5f) < 0.25f ? Hex(0xF1BF00) : Hex(0xAA151B); }));
     add("Flags", "US", fw, fh, 0, Flag([](float x, float y) {
             if (x < 0.4f && y > 0.46f) {
                 float gx = x / 0.4f * 6, gy = (y - 0.46f) / 0.54f * 5;

@@ -10,7 +10,7 @@ struct SpriteSheet {
     struct Entry {
         std::string name, set;
         int x, y, width, height, border;  // pixels; border: the nine-slice margin (0: none)
-        float reach;  // how far the shape reaches from the centre, in halves of the side
+        float reach;                      // how far the shape reaches from the centre, in halves of the side
     };
     int width = 0, height = 0;
     std::vector<uint8_t> pixels;

@@ -25,13 +25,20 @@ bool WriteSprites(const std::filesystem::path& dir) {
     table["height"] = sheet.height;
     table["sprites"] = nlohmann::json::array();
     for (const auto& s : sheet.sprites)
-        table["sprites"].push_back({{"name", s.name}, {"set", s.set}, {"x", s.x}, {"y", s.y}, {"width", s.width},
-                                    {"height", s.height}, {"border", s.border}, {"reach", s.reach}});
+        table["sprites"].push_back({{"name", s.name},
+                                    {"set", s.set},
+                                    {"x", s.x},
+                                    {"y", s.y},
+                                    {"width", s.width},
+                                    {"height", s.height},
+                                    {"border", s.border},
+                                    {"reach", s.reach}});
     std::ofstream(dir / "Sprites.json") << table.dump(1) << "\n";
     // PNG rows run top to bottom: write ours (bottom to top) from the last row up.
     const int stride = sheet.width * 4;
     const uint8_t* last = sheet.pixels.data() + static_cast<size_t>((sheet.height - 1) * stride);
-    return stbi_write_png((dir / "Sprites.png").string().c_str(), sheet.width, sheet.height, 4, last, -stride) != 0;
+    return stbi_write_png((dir / "Sprites.png").string().c_str(), sheet.width, sheet.height, 4, last,
+                          -stride) != 0;
 }
 
 bool WriteModels(const std::filesystem::path& dir) {
@@ -42,7 +49,8 @@ bool WriteModels(const std::filesystem::path& dir) {
         model.build(mesh);
         mesh.Changed();
         if (!model.smooth) mesh.WeldFlat();
-        if (!Platform::MeshFile::Write(mesh, (dir / "models" / (model.name + ".mesh")).string())) return false;
+        if (!Platform::MeshFile::Write(mesh, (dir / "models" / (model.name + ".mesh")).string()))
+            return false;
     }
     return true;
 }

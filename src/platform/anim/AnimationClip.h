@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/anim/AnimationCurve.h"
 #include "platform/core/AuthoredEvent.h"
 #include "platform/core/DataAsset.h"
 #include "platform/core/FieldCodec.h"
-#include "platform/anim/AnimationCurve.h"
 
 namespace Platform {
 

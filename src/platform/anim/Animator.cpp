@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/anim/IAlphaTarget.h"
+#include "platform/anim/IBlendShapeTarget.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/anim/IAlphaTarget.h"
-#include "platform/anim/IBlendShapeTarget.h"
 
 namespace Platform {
 

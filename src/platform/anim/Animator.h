@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/anim/AnimatorController.h"
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
-#include "platform/anim/AnimatorController.h"
 
 namespace Platform {
 

@@ -3,9 +3,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/anim/AnimationClip.h"
 #include "platform/core/DataAsset.h"
 #include "platform/core/FieldCodec.h"
-#include "platform/anim/AnimationClip.h"
 
 namespace Platform {
 

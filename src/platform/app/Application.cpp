@@ -1,35 +1,35 @@
 #include "platform/app/Application.h"
 
-#include <chrono>
 #include <SDL.h>
 
 #include <charconv>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <cstdio>
 #include <memory>
 
-#include "platform/core/Assets.h"
-#include "platform/core/BuildList.h"
-#include "platform/app/DebugKeys.h"
-#include "platform/app/FramePacer.h"
-#include "platform/core/Log.h"
-#include "platform/core/Preferences.h"
-#include "platform/core/SafeArea.h"
-#include "platform/core/PreferencesStore.h"
-#include "platform/core/StoreLock.h"
-#include "platform/app/PlatformTypes.h"
-#include "platform/core/TypeRegistry.h"
-#include "platform/core/PlayerSettings.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/analytics/JsonLinesAnalytics.h"
+#include "platform/app/DebugKeys.h"
+#include "platform/app/FramePacer.h"
+#include "platform/app/PlatformTypes.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/MixerAudio.h"
 #include "platform/audio/RecordingAudio.h"
+#include "platform/core/Assets.h"
+#include "platform/core/BuildList.h"
+#include "platform/core/Log.h"
+#include "platform/core/PlayerSettings.h"
+#include "platform/core/Preferences.h"
+#include "platform/core/PreferencesStore.h"
+#include "platform/core/SafeArea.h"
+#include "platform/core/StoreLock.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/input/GamepadHaptics.h"
 #include "platform/input/Haptics.h"
-#include "platform/input/RecordingHaptics.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/RecordingHaptics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UiSystem.h"
@@ -137,18 +137,26 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
             return true;
         };
         std::string v;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--report-first-frame") o.reportFirstFrame = true;
-        else if (a == "--debug-keys") o.debugKeys = true;
-        else if (a == "--fps-report") o.fpsReport = true;
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--report-first-frame")
+            o.reportFirstFrame = true;
+        else if (a == "--debug-keys")
+            o.debugKeys = true;
+        else if (a == "--fps-report")
+            o.fpsReport = true;
         else if (a == "--portrait") {
             o.portrait = true;
             o.width = 720;
             o.height = 1280;
-        } else if (a == "--version") o.showVersion = true;
-        else if (a == "--help" || a == "-h") o.showHelp = true;
-        else if (a == "--fields") o.showFields = true;
-        else if (a == "-v" || a == "--verbose") o.logLevel = "info";
+        } else if (a == "--version")
+            o.showVersion = true;
+        else if (a == "--help" || a == "-h")
+            o.showHelp = true;
+        else if (a == "--fields")
+            o.showFields = true;
+        else if (a == "-v" || a == "--verbose")
+            o.logLevel = "info";
         else if (a == "--log-level") {
             if (!value(v)) return std::nullopt;
             if (!Log::ParseLevel(v)) {
@@ -158,8 +166,7 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
             o.logLevel = v;
         } else if (a == "--log-file") {
             if (!value(o.logFile)) return std::nullopt;
-        }
-        else if (a == "--frames") {
+        } else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
             if (!ParseLong(v, o.frames) || o.frames < 0) {
                 error = "--frames needs a whole number, not '" + v + "'";
@@ -177,8 +184,8 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
             if (!value(v)) return std::nullopt;
             size_t x = v.find('x');
             long w = 0, h = 0;
-            if (x == std::string::npos || !ParseLong(v.substr(0, x), w) || !ParseLong(v.substr(x + 1), h) || w < 64 ||
-                h < 64) {
+            if (x == std::string::npos || !ParseLong(v.substr(0, x), w) || !ParseLong(v.substr(x + 1), h) ||
+                w < 64 || h < 64) {
                 error = "--size needs WIDTHxHEIGHT, such as 1280x720";
                 return std::nullopt;
             }
@@ -215,7 +222,9 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
     return o;
 }
 
-void Application::AddStartupCheck(StartupCheck check) { StartupChecks().push_back(std::move(check)); }
+void Application::AddStartupCheck(StartupCheck check) {
+    StartupChecks().push_back(std::move(check));
+}
 
 int Application::Run() {
     if (options_.showVersion) {
@@ -258,7 +267,8 @@ int Application::Run() {
 
     SafeArea::Insets insets;
     std::string insetError;
-    if (!options_.safeArea.empty() && SafeArea::Parse(options_.safeArea, insets, insetError)) SafeArea::Set(insets);
+    if (!options_.safeArea.empty() && SafeArea::Parse(options_.safeArea, insets, insetError))
+        SafeArea::Set(insets);
 
     EngineOptions eo;
     eo.headless = options_.headless;
@@ -267,7 +277,8 @@ int Application::Run() {
     eo.screenWidth = options_.width;
     eo.screenHeight = options_.height;
     // One game per store, or two would advance the same progress.
-    const std::string prefsPath = options_.prefsPath.empty() ? Preferences::DefaultPath() : options_.prefsPath;
+    const std::string prefsPath =
+        options_.prefsPath.empty() ? Preferences::DefaultPath() : options_.prefsPath;
     std::string lockError;
     std::unique_ptr<StoreLock> storeLock = StoreLock::Acquire(prefsPath, lockError);
     if (!storeLock) {
@@ -378,8 +389,9 @@ int Application::Run() {
     }
     RecordingHaptics recordingHaptics;
     GamepadHaptics gamepadHaptics(input);
-    AudioBinding audioBinding(mixer ? static_cast<AudioBackend*>(mixer.get()) : &recordingAudio,
-                              renderer.IsWindowed() ? static_cast<HapticsBackend*>(&gamepadHaptics) : &recordingHaptics);
+    AudioBinding audioBinding(
+        mixer ? static_cast<AudioBackend*>(mixer.get()) : &recordingAudio,
+        renderer.IsWindowed() ? static_cast<HapticsBackend*>(&gamepadHaptics) : &recordingHaptics);
     PlayerSettings::Load();
 
     JsonLinesAnalytics analytics(options_.analyticsPath.empty() ? JsonLinesAnalytics::DefaultPath()
@@ -401,7 +413,8 @@ int Application::Run() {
     constexpr long kReportFrom = 10;
     std::chrono::steady_clock::time_point reportStart;
     while (!engine.QuitRequested() && (options_.frames < 0 || frame < options_.frames)) {
-        if (!options_.screenshotPath.empty() && frame == options_.frames - 1) renderer.RequestScreenshot(options_.screenshotPath);
+        if (!options_.screenshotPath.empty() && frame == options_.frames - 1)
+            renderer.RequestScreenshot(options_.screenshotPath);
         engine.RunFrame();
         ++frame;
         // For start-up timing from outside: the line arrives when frame one is on the screen,
@@ -420,10 +433,12 @@ int Application::Run() {
             last = now;
             engine.SetMeasuredFrameDelta(dt > 0.1f ? 0.1f : dt);
         }
-        if (options_.headless && options_.frames < 0 && frame >= 60L * 60 * 10) break;  // headless safety stop
+        if (options_.headless && options_.frames < 0 && frame >= 60L * 60 * 10)
+            break;  // headless safety stop
     }
     if (options_.fpsReport) {
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - reportStart).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - reportStart).count();
         if (!renderer.IsWindowed() || frame <= kReportFrom || seconds <= 0)
             std::printf("frame rate: not measured (a window and more than %ld frames needed)\n", kReportFrom);
         else {

@@ -13,8 +13,8 @@ namespace Platform {
 // Command-line options of the brinholt executable.
 struct AppOptions {
     bool headless = false;
-    long frames = -1;  // stop after this many frames; -1 runs until the window closes
-    std::string prefsPath;       // --prefs; empty: BRINHOLT_PREFS or the per-user data folder
+    long frames = -1;       // stop after this many frames; -1 runs until the window closes
+    std::string prefsPath;  // --prefs; empty: BRINHOLT_PREFS or the per-user data folder
     std::optional<uint64_t> seed;
     std::string assetDir;        // --assets
     std::string inputScript;     // --input: JSON Lines of input events to play
@@ -24,16 +24,16 @@ struct AppOptions {
     std::string startScene;      // --scene: start here instead of build index 0 (development)
     bool debugKeys = false;      // --debug-keys: the bindings below are on
     std::vector<DebugKeys::Binding> debugKeyBindings;  // the game's, set by whoever runs it
-    bool reportFirstFrame = false;  // --report-first-frame: a line on stdout when frame one ends
+    bool reportFirstFrame = false;     // --report-first-frame: a line on stdout when frame one ends
     std::string logLevel = "warning";  // --log-level (or -v for info): the least the terminal shows
-    std::string logFile;         // --log-file: empty means the per-user data folder; "none" writes none
-    bool fpsReport = false;      // --fps-report: a window's measured frame rate, printed at the end
+    std::string logFile;               // --log-file: empty means the per-user data folder; "none" writes none
+    bool fpsReport = false;            // --fps-report: a window's measured frame rate, printed at the end
     bool portrait = false;
     int width = 1280, height = 720;
-    std::string safeArea;        // --safe-area T,B,L,R: the screen's insets (SafeArea)
+    std::string safeArea;  // --safe-area T,B,L,R: the screen's insets (SafeArea)
     bool showVersion = false;
     bool showHelp = false;
-    bool showFields = false;     // --fields: print every authored field with its range and exit
+    bool showFields = false;  // --fields: print every authored field with its range and exit
 };
 
 // Parses argv; on a bad option fills `error` and returns nothing.

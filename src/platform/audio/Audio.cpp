@@ -4,8 +4,8 @@
 #include <array>
 #include <map>
 
-#include "platform/core/Log.h"
 #include "platform/audio/AudioBackend.h"
+#include "platform/core/Log.h"
 
 namespace Platform {
 
@@ -24,7 +24,9 @@ State& S() {
     return s;
 }
 
-float& VolumeOf(SoundGroup g) { return S().volume[static_cast<size_t>(g)]; }
+float& VolumeOf(SoundGroup g) {
+    return S().volume[static_cast<size_t>(g)];
+}
 
 // Starts or stops the backend's music to match the request and the music group's volume.
 void SyncMusic() {
@@ -49,20 +51,27 @@ void Audio::SetBackend(AudioBackend* backend) {
     s.loaded.clear();
     s.playingMusic.clear();
     if (!backend) return;
-    for (int g = 0; g < kSoundGroupCount; ++g) backend->SetGroupVolume(static_cast<SoundGroup>(g), s.volume[g]);
+    for (int g = 0; g < kSoundGroupCount; ++g)
+        backend->SetGroupVolume(static_cast<SoundGroup>(g), s.volume[g]);
     SyncMusic();
 }
 
-AudioBackend* Audio::Backend() { return S().backend; }
+AudioBackend* Audio::Backend() {
+    return S().backend;
+}
 
 void Audio::SetSoundFolder(const std::string& folder) {
     S().folder = folder;
     S().loaded.clear();
 }
 
-std::string Audio::SoundFolder() { return S().folder; }
+std::string Audio::SoundFolder() {
+    return S().folder;
+}
 
-std::string Audio::PathOf(const std::string& name) { return S().folder + "/" + name + ".wav"; }
+std::string Audio::PathOf(const std::string& name) {
+    return S().folder + "/" + name + ".wav";
+}
 
 bool Audio::Preload(const std::string& name, bool music) {
     State& s = S();
@@ -97,7 +106,9 @@ void Audio::StopMusic() {
     SyncMusic();
 }
 
-const std::string& Audio::RequestedMusic() { return S().requestedMusic; }
+const std::string& Audio::RequestedMusic() {
+    return S().requestedMusic;
+}
 
 void Audio::SetGroupVolume(SoundGroup group, float volume) {
     volume = std::clamp(volume, 0.0f, 1.0f);
@@ -106,8 +117,12 @@ void Audio::SetGroupVolume(SoundGroup group, float volume) {
     if (group == SoundGroup::Music) SyncMusic();
 }
 
-float Audio::GroupVolume(SoundGroup group) { return VolumeOf(group); }
+float Audio::GroupVolume(SoundGroup group) {
+    return VolumeOf(group);
+}
 
-void Audio::Reset() { S() = State{}; }
+void Audio::Reset() {
+    S() = State{};
+}
 
 }  // namespace Platform

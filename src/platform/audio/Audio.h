@@ -31,7 +31,8 @@ public:
     // when it can be played; false unbound.
     static bool Preload(const std::string& name, bool music = false);
     // `volume` 0..1, times the group's volume.
-    static void PlaySound(const std::string& name, SoundGroup group = SoundGroup::Effects, float volume = 1.0f);
+    static void PlaySound(const std::string& name, SoundGroup group = SoundGroup::Effects,
+                          float volume = 1.0f);
     // Loops `name` as the music; asking for the track already asked for changes nothing, so a
     // level loaded again goes on with the same music without a restart.
     static void PlayMusic(const std::string& name, float volume = 1.0f);

@@ -11,8 +11,12 @@ namespace Platform {
 namespace {
 constexpr int kChannels = MixerAudio::kEffectChannels + MixerAudio::kInterfaceChannels;
 
-int GroupTag(SoundGroup g) { return g == SoundGroup::Interface ? 1 : 0; }
-int ChannelGroupTag(int channel) { return channel < MixerAudio::kEffectChannels ? 0 : 1; }
+int GroupTag(SoundGroup g) {
+    return g == SoundGroup::Interface ? 1 : 0;
+}
+int ChannelGroupTag(int channel) {
+    return channel < MixerAudio::kEffectChannels ? 0 : 1;
+}
 
 // ALSA writes its own lines to standard error when it finds no sound card, before SDL reports the
 // failure. SDL loads it at run time, so its handler is set through the same shared library.
@@ -29,7 +33,9 @@ void SilenceAlsa() {
     if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&QuietAlsa);
 }
 
-int MixVolume(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }
+int MixVolume(float v) {
+    return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
+}
 }  // namespace
 
 MixerAudio::~MixerAudio() {
@@ -93,7 +99,8 @@ bool MixerAudio::Load(const std::string& name, const std::string& path, bool mus
 
 void MixerAudio::ApplyChannelVolume(int channel) {
     const SoundGroup g = ChannelGroupTag(channel) == 0 ? SoundGroup::Effects : SoundGroup::Interface;
-    Mix_Volume(channel, MixVolume(groupVolume_[static_cast<size_t>(g)] * playVolume_[static_cast<size_t>(channel)]));
+    Mix_Volume(channel,
+               MixVolume(groupVolume_[static_cast<size_t>(g)] * playVolume_[static_cast<size_t>(channel)]));
 }
 
 void MixerAudio::Play(const std::string& name, SoundGroup group, float volume) {

@@ -1,8 +1,8 @@
 #include "platform/audio/MusicPlayer.h"
 
+#include "platform/audio/Audio.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/audio/Audio.h"
 
 namespace Platform {
 
@@ -15,13 +15,17 @@ void MusicPlayer::Register(TypeRegistry& r) {
         .Operation("Stop", &MusicPlayer::Stop);
 }
 
-void MusicPlayer::Play() { Audio::PlayMusic(music, volume); }
+void MusicPlayer::Play() {
+    Audio::PlayMusic(music, volume);
+}
 
 void MusicPlayer::Stop() {
     if (Audio::RequestedMusic() == music) Audio::StopMusic();
 }
 
-void MusicPlayer::OnEnable() { Play(); }
+void MusicPlayer::OnEnable() {
+    Play();
+}
 
 void MusicPlayer::OnDisable() {
     if (stopOnDisable) Stop();

@@ -11,9 +11,12 @@ inline constexpr int kSoundGroupCount = 3;
 
 inline const char* SoundGroupName(SoundGroup g) {
     switch (g) {
-        case SoundGroup::Effects: return "Effects";
-        case SoundGroup::Interface: return "Interface";
-        case SoundGroup::Music: return "Music";
+        case SoundGroup::Effects:
+            return "Effects";
+        case SoundGroup::Interface:
+            return "Interface";
+        case SoundGroup::Music:
+            return "Music";
     }
     return "?";
 }

@@ -19,7 +19,9 @@ std::string PathOf(const Transform* t) {
 void SoundOnEvent::Register(TypeRegistry& r) {
     auto b = r.AddComponent<SoundOnEvent>("SoundOnEvent");
     SoundPlayer::AddFields(b);
-    b.Field("event", &SoundOnEvent::event).Field("onRaised", &SoundOnEvent::onRaised).Operation("Play", &SoundOnEvent::Play);
+    b.Field("event", &SoundOnEvent::event)
+        .Field("onRaised", &SoundOnEvent::onRaised)
+        .Operation("Play", &SoundOnEvent::Play);
 }
 
 void SoundOnEvent::OnEnable() {

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "platform/core/AuthoredEvent.h"
 #include "platform/audio/SoundPlayer.h"
+#include "platform/core/AuthoredEvent.h"
 
 namespace Platform {
 

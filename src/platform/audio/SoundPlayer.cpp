@@ -1,7 +1,7 @@
 #include "platform/audio/SoundPlayer.h"
 
-#include "platform/core/TypeRegistry.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace Platform {
 
@@ -11,7 +11,9 @@ void SoundPlayer::Register(TypeRegistry& r) {
     b.Operation("Play", &SoundPlayer::Play);
 }
 
-void SoundPlayer::OnCreate() { Audio::Preload(sound); }
+void SoundPlayer::OnCreate() {
+    Audio::Preload(sound);
+}
 
 void SoundPlayer::Play() {
     if (IsActiveAndEnabled()) Audio::PlaySound(sound, group, volume);

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/camera/ICameraLens.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/camera/ICameraLens.h"
 
 namespace Platform {
 

@@ -1,9 +1,9 @@
 #pragma once
-#include "platform/core/Component.h"
-#include "platform/core/Ref.h"
 #include "platform/anim/AnimationCurve.h"
 #include "platform/camera/CameraPose.h"
 #include "platform/camera/CameraRig.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 namespace Platform {
 

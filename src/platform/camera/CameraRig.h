@@ -2,10 +2,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/camera/CameraPose.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
-#include "platform/camera/CameraPose.h"
 
 namespace Platform {
 

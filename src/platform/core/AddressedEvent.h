@@ -35,8 +35,10 @@ public:
     void Leave(Address address, L* listener) {
         auto it = byAddress_.find(address);
         if (it == byAddress_.end() || !Remove(it->second, listener, &Thunk<Method, L>)) return;
-        if (raising_ > 0) editedAddresses_.push_back(address);
-        else if (it->second.empty()) byAddress_.erase(it);
+        if (raising_ > 0)
+            editedAddresses_.push_back(address);
+        else if (it->second.empty())
+            byAddress_.erase(it);
     }
     void JoinFunction(const void* owner, std::function<void(Address, Args...)> fn) {
         everyAddress_.push_back({owner, nullptr, std::move(fn), ++joins_, false});
@@ -60,7 +62,8 @@ public:
         size_t i = 0, j = 0;
         while (i < ownCount || j < everyCount) {
             // Index access: a handler may join (and grow a vector) while we walk it.
-            const bool fromOwn = j == everyCount || (i < ownCount && (*own)[i].serial < everyAddress_[j].serial);
+            const bool fromOwn =
+                j == everyCount || (i < ownCount && (*own)[i].serial < everyAddress_[j].serial);
             Entry& e = fromOwn ? (*own)[i++] : everyAddress_[j++];
             if (e.removed) continue;
             if (e.thunk) {

@@ -1,8 +1,8 @@
 #include "platform/core/Assets.h"
 
-#include <nlohmann/json.hpp>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/core/AuthoringError.h"
@@ -28,7 +28,9 @@ void Assets::SetRoot(const std::string& dir) {
     if (State().root != dir) Clear();
     State().root = dir;
 }
-const std::string& Assets::Root() { return State().root; }
+const std::string& Assets::Root() {
+    return State().root;
+}
 
 std::string Assets::PathOf(const std::string& folder, const std::string& name) {
     return State().root + "/" + folder + "/" + name + ".json";

@@ -18,6 +18,7 @@ public:
 
 // Throws nlohmann::json::exception (malformed text, a number beyond the double range) or
 // JsonTooDeep.
-nlohmann::json ParseBoundedJson(std::string_view text, bool ignoreComments = false, int maxDepth = kMaxJsonDepth);
+nlohmann::json ParseBoundedJson(std::string_view text, bool ignoreComments = false,
+                                int maxDepth = kMaxJsonDepth);
 
 }  // namespace Platform

@@ -36,7 +36,7 @@ struct Color {
         uint32_t v = 0;
         for (size_t i = 1; i < hex.size(); ++i) {
             char c = hex[i];
-            int d = (c >= '0' && c <= '9') ? c - '0'
+            int d = (c >= '0' && c <= '9')   ? c - '0'
                     : (c >= 'a' && c <= 'f') ? c - 'a' + 10
                     : (c >= 'A' && c <= 'F') ? c - 'A' + 10
                                              : -1;

@@ -8,11 +8,17 @@ namespace Platform {
 
 Component::~Component() = default;
 
-Transform* Component::GetTransform() const { return owner_ ? owner_->GetTransform() : nullptr; }
+Transform* Component::GetTransform() const {
+    return owner_ ? owner_->GetTransform() : nullptr;
+}
 
-const std::string& Component::Name() const { return owner_->Name(); }
+const std::string& Component::Name() const {
+    return owner_->Name();
+}
 
-bool Component::CompareTag(const std::string& tag) const { return owner_ && owner_->CompareTag(tag); }
+bool Component::CompareTag(const std::string& tag) const {
+    return owner_ && owner_->CompareTag(tag);
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled || destroyed_) return;
@@ -31,8 +37,12 @@ RoutineId Component::StartRoutine(Routine routine) {
     return Engine::Get().StartRoutine(this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineId id) { Engine::Get().StopRoutine(this, id); }
+void Component::StopRoutine(RoutineId id) {
+    Engine::Get().StopRoutine(this, id);
+}
 
-void Component::StopAllRoutines() { Engine::Get().DropRoutines(this); }
+void Component::StopAllRoutines() {
+    Engine::Get().DropRoutines(this);
+}
 
 }  // namespace Platform

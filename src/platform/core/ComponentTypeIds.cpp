@@ -29,7 +29,9 @@ ComponentTypeIds::Id ComponentTypeIds::Of(const std::type_info& type) {
     return it->second;
 }
 
-ComponentTypeIds::Id ComponentTypeIds::OfComponent(const Component* c) { return Of(typeid(*c)); }
+ComponentTypeIds::Id ComponentTypeIds::OfComponent(const Component* c) {
+    return Of(typeid(*c));
+}
 
 void ComponentTypeIds::Mismatch(const char* typeName) {
     std::fprintf(stderr, "component type table disagrees with dynamic_cast for %s\n", typeName);

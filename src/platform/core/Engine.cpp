@@ -31,7 +31,8 @@ constexpr size_t kObjectAhead = 6;
 constexpr size_t kTransformAhead = 4;
 constexpr size_t kComponentLines = 4;  // most components' fields, and every hook's first reads
 constexpr size_t kTransformLines = 3;  // a transform's local and world values
-static_assert(sizeof(Transform) <= kTransformLines * CacheHint::kLine, "a transform fits the lines asked for");
+static_assert(sizeof(Transform) <= kTransformLines * CacheHint::kLine,
+              "a transform fits the lines asked for");
 }  // namespace
 
 // ---------------------------------------------------------------- construction
@@ -41,8 +42,9 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     gCurrent = this;
     clock_.fixedDeltaTime = options_.fixedDelta;
     realStart_ = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    Random::Seed(options_.seed ? *options_.seed
-                               : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    Random::Seed(options_.seed
+                     ? *options_.seed
+                     : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     Screen::SetSize(options_.screenWidth, options_.screenHeight);
     if (!options_.assetDir.empty()) Assets::SetRoot(options_.assetDir);
     auto kept = std::make_unique<Scene>("KeptAcrossLoads", -1);
@@ -82,7 +84,9 @@ Engine& Engine::Get() {
     assert(gCurrent && "no Engine is running");
     return *gCurrent;
 }
-Engine* Engine::Current() { return gCurrent; }
+Engine* Engine::Current() {
+    return gCurrent;
+}
 
 double Engine::RealTimeNow() const {
     if (options_.headless) return clock_.realTime;
@@ -138,7 +142,9 @@ void Engine::RefreshSubtree(SceneObject* obj) {
             if (child->transform_->Parent() == obj->transform_) RefreshSubtree(child);
 }
 
-void Engine::Attach(SceneObject* obj, std::unique_ptr<Component> c) { obj->Attach(std::move(c)); }
+void Engine::Attach(SceneObject* obj, std::unique_ptr<Component> c) {
+    obj->Attach(std::move(c));
+}
 
 SceneObject* Engine::NewUnplacedObject(std::string name) {
     objects_.push_back(std::make_unique<SceneObject>(std::move(name)));
@@ -200,7 +206,8 @@ SceneObject* Engine::CreateObject(std::string name) {
     return o;
 }
 
-SceneObject* Engine::Instantiate(const Template* tmpl, Vector3 position, Quaternion rotation, Transform* parent) {
+SceneObject* Engine::Instantiate(const Template* tmpl, Vector3 position, Quaternion rotation,
+                                 Transform* parent) {
     if (!tmpl) return nullptr;
     SceneObject* root = SceneLoader::BuildTemplate(*this, *tmpl);
     if (!root) return nullptr;
@@ -250,7 +257,8 @@ void Engine::DestroyTree(SceneObject* obj) {
             DropRoutines(c.get());
         }
         const auto& children = o->transform_->children_;
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back((*it)->GetSceneObject());
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back((*it)->GetSceneObject());
     }
 }
 
@@ -327,7 +335,8 @@ bool Engine::CanLoadScene(const std::string& sceneName) const {
 
 bool Engine::LoadScene(const std::string& sceneName, LoadSceneMode mode) {
     if (!CanLoadScene(sceneName)) {
-        Log::Error("Scene '" + sceneName + "' can't be loaded: it is not in the build list or its file is missing");
+        Log::Error("Scene '" + sceneName +
+                   "' can't be loaded: it is not in the build list or its file is missing");
         return false;
     }
     pendingLoads_.push_back({sceneName, mode});
@@ -505,13 +514,18 @@ void Engine::StepRoutines() {
         if (done || e->finished) FinishRoutine(*e);
     }
     steppingRoutines_ = false;
-    std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) { return e->finished && !e->running; });
+    std::erase_if(routines_,
+                  [](const std::unique_ptr<RoutineEntry>& e) { return e->finished && !e->running; });
 }
 
 // ---------------------------------------------------------------- frame loop
 
-void Engine::AddSystem(EngineSystem* system) { systems_.push_back(system); }
-void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
+void Engine::AddSystem(EngineSystem* system) {
+    systems_.push_back(system);
+}
+void Engine::RemoveSystem(EngineSystem* system) {
+    std::erase(systems_, system);
+}
 
 void Engine::FlushStarts() {
     while (!pendingStarts_.empty()) {
@@ -547,7 +561,8 @@ void Engine::RunPhase(std::vector<Component*>& list, uint8_t bit, Hook hook) {
         if (i + kComponentAhead < walkEnd_)
             CacheHint::Prefetch(list[i + kComponentAhead], kComponentLines * CacheHint::kLine);
         if (i + kObjectAhead < walkEnd_)
-            if (const SceneObject* o = list[i + kObjectAhead]->owner_) CacheHint::Prefetch(&o->transform_, sizeof o->transform_);
+            if (const SceneObject* o = list[i + kObjectAhead]->owner_)
+                CacheHint::Prefetch(&o->transform_, sizeof o->transform_);
         if (i + kTransformAhead < walkEnd_) {
             const Component* next = list[i + kTransformAhead];
             if (next->running_ && next->owner_) {
@@ -567,22 +582,26 @@ void Engine::RunPhase(std::vector<Component*>& list, uint8_t bit, Hook hook) {
     if (leaving_.empty()) return;
     // The walk noted who leaves, so the list is compacted by address without reading every
     // component again. A component enabled again later in the phase stays (it never left the list).
-    std::erase_if(leaving_, [bit](Component* c) { return !c->destroyed_ && c->running_ && !(c->unusedPhases_ & bit); });
+    std::erase_if(leaving_,
+                  [bit](Component* c) { return !c->destroyed_ && c->running_ && !(c->unusedPhases_ & bit); });
     if (leaving_.empty()) return;
     const std::less<const Component*> before;
     std::sort(leaving_.begin(), leaving_.end(), before);
     for (Component* c : leaving_) c->inPhaseLists_ &= static_cast<uint8_t>(~bit);
     std::erase_if(list, [this, before, lo = leaving_.front(), hi = leaving_.back()](const Component* c) {
-        return !before(c, lo) && !before(hi, c) && std::binary_search(leaving_.begin(), leaving_.end(), c, before);
+        return !before(c, lo) && !before(hi, c) &&
+               std::binary_search(leaving_.begin(), leaving_.end(), c, before);
     });
 }
 
 void Engine::ReturnToPhases(Component* c) {
-    for (auto [list, bit] : {std::pair{&physicsList_, Component::kPhysicsPhase}, std::pair{&updateList_, Component::kUpdatePhase},
-                             std::pair{&lateList_, Component::kLatePhase}}) {
+    for (auto [list, bit] :
+         {std::pair{&physicsList_, Component::kPhysicsPhase},
+          std::pair{&updateList_, Component::kUpdatePhase}, std::pair{&lateList_, Component::kLatePhase}}) {
         if ((c->inPhaseLists_ & bit) || (c->unusedPhases_ & bit)) continue;
-        const auto at = std::lower_bound(list->begin(), list->end(), c->startSerial_,
-                                         [](const Component* x, uint64_t serial) { return x->startSerial_ < serial; });
+        const auto at =
+            std::lower_bound(list->begin(), list->end(), c->startSerial_,
+                             [](const Component* x, uint64_t serial) { return x->startSerial_ < serial; });
         const size_t place = static_cast<size_t>(at - list->begin());
         list->insert(at, c);
         c->inPhaseLists_ |= bit;
@@ -596,7 +615,7 @@ void Engine::ReturnToPhases(Component* c) {
 
 void Engine::RunFrame() {
     // Clocks.
-    float unscaled = scriptedDelta_ >= 0                         ? scriptedDelta_
+    float unscaled = scriptedDelta_ >= 0                       ? scriptedDelta_
                      : options_.headless || measuredDelta_ < 0 ? options_.frameDelta
                                                                : measuredDelta_;
     scriptedDelta_ = -1.0f;
@@ -653,13 +672,15 @@ void Engine::ReleaseDestroyed() {
     const std::less<const void*> before;
     std::sort(retired_.begin(), retired_.end(), before);
     auto gone = [this, before, lo = retired_.front(), hi = retired_.back()](const void* p) {
-        return !before(p, lo) && !before(hi, p) && std::binary_search(retired_.begin(), retired_.end(), p, before);
+        return !before(p, lo) && !before(hi, p) &&
+               std::binary_search(retired_.begin(), retired_.end(), p, before);
     };
     std::erase_if(pendingStarts_, gone);
     std::erase_if(physicsList_, gone);
     std::erase_if(updateList_, gone);
     std::erase_if(lateList_, gone);
-    std::erase_if(routines_, [&gone](const std::unique_ptr<RoutineEntry>& e) { return !e->running && gone(e->owner); });
+    std::erase_if(routines_,
+                  [&gone](const std::unique_ptr<RoutineEntry>& e) { return !e->running && gone(e->owner); });
     for (Component* c : destroyedComponents_) {
         SceneObject* o = c->owner_;
         if (o->destroyed_) continue;  // released with its object below
@@ -676,23 +697,49 @@ void Engine::ReleaseDestroyed() {
 // ---------------------------------------------------------------- static clocks
 
 namespace {
-Engine::Clock& C() { return Engine::Get().GetClock(); }
+Engine::Clock& C() {
+    return Engine::Get().GetClock();
+}
 int gScreenWidth = 1280, gScreenHeight = 720;
 }  // namespace
 
-float Time::GameTime() { return C().time; }
-float Time::DeltaTime() { return C().deltaTime; }
-float Time::UnscaledDeltaTime() { return C().unscaledDeltaTime; }
-float Time::FixedDeltaTime() { return C().fixedDeltaTime; }
-void Time::SetFixedDeltaTime(float seconds) { C().fixedDeltaTime = seconds > 1e-4f ? seconds : 1e-4f; }
-float Time::TimeScale() { return C().timeScale; }
-void Time::SetTimeScale(float scale) { C().timeScale = scale < 0 ? 0 : scale; }
-float Time::RealTime() { return static_cast<float>(Engine::Get().RealTimeNow()); }
-long Time::FrameCount() { return C().frameCount; }
-bool Time::InPhysicsStep() { return C().inPhysicsStep; }
+float Time::GameTime() {
+    return C().time;
+}
+float Time::DeltaTime() {
+    return C().deltaTime;
+}
+float Time::UnscaledDeltaTime() {
+    return C().unscaledDeltaTime;
+}
+float Time::FixedDeltaTime() {
+    return C().fixedDeltaTime;
+}
+void Time::SetFixedDeltaTime(float seconds) {
+    C().fixedDeltaTime = seconds > 1e-4f ? seconds : 1e-4f;
+}
+float Time::TimeScale() {
+    return C().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    C().timeScale = scale < 0 ? 0 : scale;
+}
+float Time::RealTime() {
+    return static_cast<float>(Engine::Get().RealTimeNow());
+}
+long Time::FrameCount() {
+    return C().frameCount;
+}
+bool Time::InPhysicsStep() {
+    return C().inPhysicsStep;
+}
 
-int Screen::Width() { return gScreenWidth; }
-int Screen::Height() { return gScreenHeight; }
+int Screen::Width() {
+    return gScreenWidth;
+}
+int Screen::Height() {
+    return gScreenHeight;
+}
 void Screen::SetSize(int width, int height) {
     gScreenWidth = width;
     gScreenHeight = height;

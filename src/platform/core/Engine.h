@@ -68,7 +68,8 @@ public:
     SceneObject* CreateObject(std::string name);
     // Builds the template's tree, places it (world pose, or under `parent` with that world pose)
     // and runs its creation steps before returning. Nothing on an authoring error (logged).
-    SceneObject* Instantiate(const Template* tmpl, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+    SceneObject* Instantiate(const Template* tmpl, Vector3 position, Quaternion rotation,
+                             Transform* parent = nullptr);
     // Under `parent` (or as a root) with the template's own local pose.
     SceneObject* Instantiate(const Template* tmpl, Transform* parent = nullptr);
     // From this moment the object, its children and their components are absent for every

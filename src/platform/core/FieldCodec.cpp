@@ -50,9 +50,13 @@ float AuthoredFloat(const json& j, LoadContext& ctx, const std::string& what) {
     return static_cast<float>(d);
 }
 
-void FieldCodec<int>::Read(const json& j, int& out, LoadContext& ctx) { out = AuthoredInt(j, ctx); }
+void FieldCodec<int>::Read(const json& j, int& out, LoadContext& ctx) {
+    out = AuthoredInt(j, ctx);
+}
 
-void FieldCodec<float>::Read(const json& j, float& out, LoadContext& ctx) { out = AuthoredFloat(j, ctx); }
+void FieldCodec<float>::Read(const json& j, float& out, LoadContext& ctx) {
+    out = AuthoredFloat(j, ctx);
+}
 
 void FieldCodec<double>::Read(const json& j, double& out, LoadContext& ctx) {
     if (!j.is_number()) ctx.Fail("expected a number");
@@ -72,7 +76,7 @@ void FieldCodec<std::string>::Read(const json& j, std::string& out, LoadContext&
 
 namespace {
 float Number(const json& j, const char* key, size_t index, LoadContext& ctx, bool optional = false,
-                float fallback = 0.0f) {
+             float fallback = 0.0f) {
     const json* v = nullptr;
     if (j.is_array()) {
         if (index < j.size()) v = &j[index];
@@ -87,7 +91,8 @@ float Number(const json& j, const char* key, size_t index, LoadContext& ctx, boo
 }
 void ExpectVector(const json& j, size_t minSize, size_t maxSize, LoadContext& ctx) {
     if (j.is_array()) {
-        if (j.size() < minSize || j.size() > maxSize) ctx.Fail("expected an array of " + std::to_string(minSize) + " numbers");
+        if (j.size() < minSize || j.size() > maxSize)
+            ctx.Fail("expected an array of " + std::to_string(minSize) + " numbers");
     } else if (!j.is_object()) {
         ctx.Fail("expected an array of numbers");
     }
@@ -143,11 +148,13 @@ SceneObject* ResolveObjectPath(const json& j, LoadContext& ctx) {
     return o;
 }
 
-Component* ResolveComponentPath(const json& j, LoadContext& ctx, Component* (*pick)(SceneObject*), const char*) {
+Component* ResolveComponentPath(const json& j, LoadContext& ctx, Component* (*pick)(SceneObject*),
+                                const char*) {
     SceneObject* o = ResolveObjectPath(j, ctx);
     if (!o) return nullptr;
     Component* c = pick(o);
-    if (!c) ctx.Fail("the object at path '" + j.get<std::string>() + "' has no component of the field's type");
+    if (!c)
+        ctx.Fail("the object at path '" + j.get<std::string>() + "' has no component of the field's type");
     return c;
 }
 
@@ -195,22 +202,30 @@ void FieldCodec<AuthoredEvent>::Read(const json& j, AuthoredEvent& out, LoadCont
         for (auto& [key, value] : call.items()) {
             if (key == "target" || key == "operation") continue;
             if (key == "component" && value.is_string()) continue;
-            if (key == "int" && value.is_number_integer()) arg = AuthoredInt(value, ctx, where + "\"int\" ");
-            else if (key == "float" && value.is_number()) arg = AuthoredFloat(value, ctx, where + "\"float\" ");
-            else if (key == "string" && value.is_string()) arg = value.get<std::string>();
-            else if (key == "bool" && value.is_boolean()) arg = value.get<bool>();
-            else ctx.Fail(where + "unknown or mistyped key '" + key + "'");
+            if (key == "int" && value.is_number_integer())
+                arg = AuthoredInt(value, ctx, where + "\"int\" ");
+            else if (key == "float" && value.is_number())
+                arg = AuthoredFloat(value, ctx, where + "\"float\" ");
+            else if (key == "string" && value.is_string())
+                arg = value.get<std::string>();
+            else if (key == "bool" && value.is_boolean())
+                arg = value.get<bool>();
+            else
+                ctx.Fail(where + "unknown or mistyped key '" + key + "'");
         }
-        std::string component = call.contains("component") ? call["component"].get<std::string>() : std::string();
+        std::string component =
+            call.contains("component") ? call["component"].get<std::string>() : std::string();
         std::string operation = call["operation"].get<std::string>();
         json path = call["target"];
         ctx.Defer([=](LoadContext& c) {
             SceneObject* obj = ResolveObjectPath(path, c);
             AuthoredEvent::Call result;
             result.argument = arg;
-            result.description = path.get<std::string>() + (component.empty() ? "" : "." + component) + "." + operation;
+            result.description =
+                path.get<std::string>() + (component.empty() ? "" : "." + component) + "." + operation;
             if (component.empty()) {
-                if (operation != "SetActive") c.Fail("scene objects offer only the operation SetActive, not '" + operation + "'");
+                if (operation != "SetActive")
+                    c.Fail("scene objects offer only the operation SetActive, not '" + operation + "'");
                 result.target = obj->Id();
                 result.operation = [](Object* self, const AuthoredArgument& a) {
                     const bool* b = std::get_if<bool>(&a);

@@ -5,9 +5,9 @@
 //
 // Only the forward declaration of nlohmann::json is seen here: the templates reach into values
 // through JsonAccess.h, and the readers of the plain types live in FieldCodec.cpp.
-#include <nlohmann/json_fwd.hpp>
 #include <functional>
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -92,8 +92,8 @@ struct FieldCodec<AuthoredEvent> {
 // A scene object by path ("Root/Child") within the same file; null for none.
 SceneObject* ResolveObjectPath(const nlohmann::json& j, LoadContext& ctx);
 // A component of the object at the path: the first of the field's type.
-Component* ResolveComponentPath(const nlohmann::json& j, LoadContext& ctx,
-                                Component* (*pick)(SceneObject*), const char* typeName);
+Component* ResolveComponentPath(const nlohmann::json& j, LoadContext& ctx, Component* (*pick)(SceneObject*),
+                                const char* typeName);
 const DataAsset* ResolveAsset(const nlohmann::json& j, LoadContext& ctx);
 // A path field that is not null: fails unless `j` is a string; otherwise keeps a copy of it and
 // hands it to `resolve` once the whole file's tree exists (LoadContext::Defer).
@@ -146,7 +146,9 @@ void ReadRecordFields(const nlohmann::json& j, void* record, const std::type_inf
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_base_of_v<AuthoredRecord, T>>> {
-    static void Read(const nlohmann::json& j, T& out, LoadContext& ctx) { ReadRecordFields(j, &out, typeid(T), ctx); }
+    static void Read(const nlohmann::json& j, T& out, LoadContext& ctx) {
+        ReadRecordFields(j, &out, typeid(T), ctx);
+    }
 };
 
 template <class T>

@@ -9,7 +9,11 @@ std::string& Folder() {
 }
 }  // namespace
 
-const std::string& GeneratedAssets::Dir() { return Folder(); }
-void GeneratedAssets::SetDir(std::string dir) { Folder() = std::move(dir); }
+const std::string& GeneratedAssets::Dir() {
+    return Folder();
+}
+void GeneratedAssets::SetDir(std::string dir) {
+    Folder() = std::move(dir);
+}
 
 }  // namespace Platform

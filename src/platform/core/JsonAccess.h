@@ -4,8 +4,8 @@
 // of nlohmann::json: the full header is about 130,000 preprocessed lines, and most sources that
 // register or declare authored fields never touch a JSON value themselves. Only the loaders, the
 // codecs' own sources and tools include <nlohmann/json.hpp>.
-#include <nlohmann/json_fwd.hpp>
 #include <cstddef>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace Platform::Json {

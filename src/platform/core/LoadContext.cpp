@@ -45,6 +45,8 @@ std::string LoadContext::Where() const {
     return w;
 }
 
-void LoadContext::Fail(const std::string& message) const { throw AuthoringError(Where() + ": " + message); }
+void LoadContext::Fail(const std::string& message) const {
+    throw AuthoringError(Where() + ": " + message);
+}
 
 }  // namespace Platform

@@ -43,17 +43,22 @@ LogState& State() {
 // 0 information, 1 warning, 2 every kind of error.
 int Severity(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return 0;
-        case LogLevel::Warning: return 1;
+        case LogLevel::Info:
+            return 0;
+        case LogLevel::Warning:
+            return 1;
         case LogLevel::Error:
         case LogLevel::Assert:
-        case LogLevel::Exception: return 2;
+        case LogLevel::Exception:
+            return 2;
     }
     return 2;
 }
 
 // "<path>.1" is the newest old file.
-std::string OldName(const std::string& path, int n) { return path + "." + std::to_string(n); }
+std::string OldName(const std::string& path, int n) {
+    return path + "." + std::to_string(n);
+}
 
 void Rotate(const std::string& path, int keep) {
     std::error_code ec;
@@ -63,7 +68,8 @@ void Rotate(const std::string& path, int keep) {
     }
     std::filesystem::remove(OldName(path, keep), ec);
     for (int n = keep - 1; n >= 1; --n)
-        if (std::filesystem::exists(OldName(path, n), ec)) std::filesystem::rename(OldName(path, n), OldName(path, n + 1), ec);
+        if (std::filesystem::exists(OldName(path, n), ec))
+            std::filesystem::rename(OldName(path, n), OldName(path, n + 1), ec);
     if (std::filesystem::exists(path, ec)) std::filesystem::rename(path, OldName(path, 1), ec);
 }
 
@@ -78,7 +84,8 @@ void WriteToFile(LogFile& f, LogLevel level, const std::string& message) {
     }
     auto now = std::chrono::system_clock::now();
     std::time_t secs = std::chrono::system_clock::to_time_t(now);
-    int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+    int ms = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
     std::tm tm{};
     localtime_r(&secs, &tm);
     char stamp[32];
@@ -91,11 +98,16 @@ void WriteToFile(LogFile& f, LogLevel level, const std::string& message) {
 
 const char* Log::LevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
-        case LogLevel::Assert: return "assert";
-        case LogLevel::Exception: return "exception";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+        case LogLevel::Assert:
+            return "assert";
+        case LogLevel::Exception:
+            return "exception";
     }
     return "info";
 }
@@ -107,10 +119,18 @@ std::optional<LogLevel> Log::ParseLevel(const std::string& name) {
     return std::nullopt;
 }
 
-void Log::Info(const std::string& message) { Write(LogLevel::Info, message); }
-void Log::Warning(const std::string& message) { Write(LogLevel::Warning, message); }
-void Log::Error(const std::string& message) { Write(LogLevel::Error, message); }
-void Log::Exception(const std::string& message) { Write(LogLevel::Exception, message); }
+void Log::Info(const std::string& message) {
+    Write(LogLevel::Info, message);
+}
+void Log::Warning(const std::string& message) {
+    Write(LogLevel::Warning, message);
+}
+void Log::Error(const std::string& message) {
+    Write(LogLevel::Error, message);
+}
+void Log::Exception(const std::string& message) {
+    Write(LogLevel::Exception, message);
+}
 
 void Log::Write(LogLevel level, const std::string& message) {
     LogState& s = State();

@@ -20,7 +20,9 @@ Object::Object() {
     id_ = {index, generations_[index]};
 }
 
-Object::~Object() { Retire(); }
+Object::~Object() {
+    Retire();
+}
 
 void Object::Retire() {
     if (!IsAlive(id_)) return;

@@ -1,7 +1,7 @@
 #include "platform/core/PlayerSettings.h"
 
-#include "platform/core/Preferences.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/Preferences.h"
 #include "platform/input/Haptics.h"
 
 namespace Platform {
@@ -36,10 +36,18 @@ void PlayerSettings::Load() {
     Apply();
 }
 
-bool PlayerSettings::SoundEffects() { return V().soundEffects; }
-bool PlayerSettings::Music() { return V().music; }
-bool PlayerSettings::Vibration() { return V().vibration; }
-int PlayerSettings::FrameRateCap() { return V().frameRateCap; }
+bool PlayerSettings::SoundEffects() {
+    return V().soundEffects;
+}
+bool PlayerSettings::Music() {
+    return V().music;
+}
+bool PlayerSettings::Vibration() {
+    return V().vibration;
+}
+int PlayerSettings::FrameRateCap() {
+    return V().frameRateCap;
+}
 
 void PlayerSettings::SetSoundEffects(bool on) {
     V().soundEffects = on;

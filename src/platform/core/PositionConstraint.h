@@ -26,7 +26,9 @@ public:
     int SourceCount() const { return static_cast<int>(sources.size()); }
     // Requires 0 <= index < SourceCount().
     ConstraintSource GetSource(int index) const { return sources[static_cast<size_t>(index)]; }
-    void SetSource(int index, const ConstraintSource& source) { sources[static_cast<size_t>(index)] = source; }
+    void SetSource(int index, const ConstraintSource& source) {
+        sources[static_cast<size_t>(index)] = source;
+    }
     // Returns the new source's index.
     int AddSource(const ConstraintSource& source);
     void RemoveSource(int index);

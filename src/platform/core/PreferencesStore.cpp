@@ -393,10 +393,14 @@ void Release(sqlite3_stmt* s) {
 namespace {
 const char* TypeName(int sqliteType) {
     switch (sqliteType) {
-        case SQLITE_INTEGER: return "an int";
-        case SQLITE_FLOAT: return "a float";
-        case SQLITE_TEXT: return "a string";
-        default: return "a value of no preferences type";
+        case SQLITE_INTEGER:
+            return "an int";
+        case SQLITE_FLOAT:
+            return "a float";
+        case SQLITE_TEXT:
+            return "a string";
+        default:
+            return "a value of no preferences type";
     }
 }
 }  // namespace

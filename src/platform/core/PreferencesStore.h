@@ -134,7 +134,7 @@ private:
     sqlite3* db_;      // owned; null only if not even an in-memory database could be opened
     Statements stmt_;  // all null exactly when db_ is null
     bool inMemory_;
-    int transactionDepth_ = 0;  // under mutex_
+    int transactionDepth_ = 0;              // under mutex_
     mutable std::set<std::string> warned_;  // under mutex_: keys whose unusable value was reported
 };
 

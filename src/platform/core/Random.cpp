@@ -17,8 +17,12 @@ void Random::Seed(uint64_t seed) {
     State().seed = seed;
     State().generator.seed(seed);
 }
-uint64_t Random::CurrentSeed() { return State().seed; }
-std::mt19937_64& Random::Generator() { return State().generator; }
+uint64_t Random::CurrentSeed() {
+    return State().seed;
+}
+std::mt19937_64& Random::Generator() {
+    return State().generator;
+}
 
 float Random::Range(float min, float max) {
     if (max <= min) return min;
@@ -32,6 +36,8 @@ int Random::Range(int min, int max) {
     return d(Generator());
 }
 
-float Random::Value() { return Range(0.0f, 1.0f); }
+float Random::Value() {
+    return Range(0.0f, 1.0f);
+}
 
 }  // namespace Platform

@@ -1,8 +1,7 @@
 #include "platform/core/SceneLoader.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
@@ -127,8 +126,9 @@ SceneObject* SceneLoader::BuildObject(Engine& engine, const json& def, LoadConte
     }
     // The parent's path is the one in the context: one append per object, not a walk to the root.
     ctx.objectPath = savedPath.empty() ? obj->Name() : savedPath + "/" + obj->Name();
-    static const char* known[] = {"name", "template", "tag", "layer", "active", "keepAcrossLoads", "position",
-                                  "rotation", "scale", "components", "children", "set"};
+    static const char* known[] = {"name",   "template",        "tag",      "layer",
+                                  "active", "keepAcrossLoads", "position", "rotation",
+                                  "scale",  "components",      "children", "set"};
     for (auto& [key, value] : def.items()) {
         bool ok = false;
         for (const char* k : known) ok |= key == k;
@@ -187,8 +187,9 @@ SceneObject* SceneLoader::BuildObject(Engine& engine, const json& def, LoadConte
     return obj;
 }
 
-SceneObject* SceneLoader::BuildTemplateTree(Engine& engine, const Template& tmpl, std::vector<SceneObject*>& built,
-                                            const LoadContext* outer, int depth) {
+SceneObject* SceneLoader::BuildTemplateTree(Engine& engine, const Template& tmpl,
+                                            std::vector<SceneObject*>& built, const LoadContext* outer,
+                                            int depth) {
     LoadContext ctx;
     ctx.file = tmpl.File();
     ctx.templateName = tmpl.Name();
@@ -211,8 +212,8 @@ void SceneLoader::DiscardScene(Engine& engine, std::vector<SceneObject*>& roots)
     roots.clear();
 }
 
-bool SceneLoader::BuildScene(Engine& engine, const json& doc, const std::string& file, std::vector<SceneObject*>& roots,
-                             std::string* error) {
+bool SceneLoader::BuildScene(Engine& engine, const json& doc, const std::string& file,
+                             std::vector<SceneObject*>& roots, std::string* error) {
     std::vector<SceneObject*> built;
     LoadContext ctx;
     ctx.file = file;
@@ -230,7 +231,8 @@ bool SceneLoader::BuildScene(Engine& engine, const json& doc, const std::string&
             ctx.Fail("a scene needs an \"objects\" array");
         for (auto& [key, value] : doc.items())
             if (key != "objects") ctx.Fail("unknown key '" + key + "'");
-        for (const json& def : doc["objects"]) roots.push_back(BuildObject(engine, def, ctx, nullptr, built, 0));
+        for (const json& def : doc["objects"])
+            roots.push_back(BuildObject(engine, def, ctx, nullptr, built, 0));
         ctx.roots = roots;
         ctx.RunDeferred();
     } catch (const AuthoringError& e) {

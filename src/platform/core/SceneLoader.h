@@ -28,10 +28,9 @@ class LoadContext;
 class SceneLoader {
 public:
     static constexpr int kMaxObjectDepth = 64;
-    static constexpr double kMaxPosition = 100000.0;       // each coordinate, world units
-    static constexpr double kMaxRotation = 3600.0;         // each Euler angle, degrees
+    static constexpr double kMaxPosition = 100000.0;                  // each coordinate, world units
+    static constexpr double kMaxRotation = 3600.0;                    // each Euler angle, degrees
     static constexpr double kMinScale = 0.0001, kMaxScale = 10000.0;  // each axis
-
 
     // A scene document {"objects": [...]}. False on an error (logged, or put in `error` when
     // given); nothing is left behind.
@@ -47,8 +46,9 @@ private:
                                     SceneObject* parent, std::vector<SceneObject*>& built, int depth);
     // `outer` is the context of the file holding the instance (null for Engine::Instantiate);
     // `depth` the instance's nesting level there.
-    static SceneObject* BuildTemplateTree(Engine& engine, const Template& tmpl, std::vector<SceneObject*>& built,
-                                          const LoadContext* outer, int depth);
+    static SceneObject* BuildTemplateTree(Engine& engine, const Template& tmpl,
+                                          std::vector<SceneObject*>& built, const LoadContext* outer,
+                                          int depth);
     static void ReadComponentFields(const nlohmann::json& def, SceneObject* obj, class Component* c,
                                     const struct ComponentType& type, LoadContext& ctx);
     static void Discard(Engine& engine, std::vector<SceneObject*>& built);

@@ -87,7 +87,8 @@ public:
     }
     template <class T>
     T* GetComponentInParent() const {
-        for (const SceneObject* o = this; o; o = o->transform_->Parent() ? o->transform_->Parent()->GetSceneObject() : nullptr)
+        for (const SceneObject* o = this; o;
+             o = o->transform_->Parent() ? o->transform_->Parent()->GetSceneObject() : nullptr)
             if (auto* t = o->GetComponent<T>()) return t;
         return nullptr;
     }
@@ -113,7 +114,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // false until the engine places the object in a scene
     bool destroyed_ = false;
-    bool placed_ = false;             // linked into a scene; creation steps follow its active state
+    bool placed_ = false;                    // linked into a scene; creation steps follow its active state
     bool keepAcrossLoadsRequested_ = false;  // authored "keepAcrossLoads"
     Scene* scene_ = nullptr;
     Transform* transform_ = nullptr;  // components_[0]

@@ -76,7 +76,8 @@ struct FieldCodec<D, std::enable_if_t<std::is_base_of_v<SerializableDictionaryTa
             typename D::Key key{};
             ctx.field = at + ".key";
             FieldCodec<typename D::Key>::Read(Json::Member(entry, "key"), key, ctx);
-            if (out.ContainsKey(key)) ctx.Fail("key " + Json::Dump(Json::Member(entry, "key")) + " is given twice");
+            if (out.ContainsKey(key))
+                ctx.Fail("key " + Json::Dump(Json::Member(entry, "key")) + " is given twice");
             ctx.field = at + ".value";
             FieldCodec<typename D::Value>::Read(Json::Member(entry, "value"), out[key], ctx);
             ctx.field = saved;

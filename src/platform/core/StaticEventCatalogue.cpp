@@ -33,7 +33,9 @@ bool StaticEventCatalogue::Leave(const std::string& name, const void* owner) {
     return true;
 }
 
-bool StaticEventCatalogue::Contains(const std::string& name) { return Entries().count(name) > 0; }
+bool StaticEventCatalogue::Contains(const std::string& name) {
+    return Entries().count(name) > 0;
+}
 
 std::vector<std::string> StaticEventCatalogue::Names() {
     std::vector<std::string> out;

@@ -17,11 +17,12 @@ class StaticEventCatalogue {
 public:
     template <class... Args>
     static void Add(const std::string& name, StaticEvent<Args...>& event) {
-        AddEntry(name,
-                 [&event](const void* owner, std::function<void()> handler) {
-                     event.JoinFunction(owner, [handler = std::move(handler)](Args...) { handler(); });
-                 },
-                 [&event](const void* owner) { event.LeaveFunction(owner); });
+        AddEntry(
+            name,
+            [&event](const void* owner, std::function<void()> handler) {
+                event.JoinFunction(owner, [handler = std::move(handler)](Args...) { handler(); });
+            },
+            [&event](const void* owner) { event.LeaveFunction(owner); });
     }
 
     // False when no event has that name.

@@ -15,7 +15,8 @@ std::string ReleaseName() {
         for (std::string line; std::getline(in, line);) {
             if (line.rfind("PRETTY_NAME=", 0) != 0) continue;
             std::string v = line.substr(12);
-            if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+            if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+                v = v.substr(1, v.size() - 2);
             return v;
         }
     }

@@ -23,7 +23,8 @@ void Transform::UpdateCache() const {
         parent_->UpdateCache();
         worldRotation_ = parent_->worldRotation_ * localRotation_;
         worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
-        worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * Vector3::Scale(parent_->worldScale_, localPosition_);
+        worldPosition_ = parent_->worldPosition_ +
+                         parent_->worldRotation_ * Vector3::Scale(parent_->worldScale_, localPosition_);
         parent_->childrenDirty_ = false;  // this one is clean now
     } else {
         worldPosition_ = localPosition_;
@@ -52,7 +53,6 @@ void Transform::SetLocalScale(Vector3 s) {
     Invalidate();
 }
 
-
 namespace {
 Vector3 SafeDivide(Vector3 v, Vector3 s) {
     return {s.x != 0 ? v.x / s.x : 0.0f, s.y != 0 ? v.y / s.y : 0.0f, s.z != 0 ? v.z / s.z : 0.0f};
@@ -62,7 +62,8 @@ Vector3 SafeDivide(Vector3 v, Vector3 s) {
 void Transform::SetPosition(Vector3 p) {
     if (!parent_) return SetLocalPosition(p);
     parent_->UpdateCache();
-    SetLocalPosition(SafeDivide(parent_->worldRotation_.Inverse() * (p - parent_->worldPosition_), parent_->worldScale_));
+    SetLocalPosition(
+        SafeDivide(parent_->worldRotation_.Inverse() * (p - parent_->worldPosition_), parent_->worldScale_));
 }
 
 void Transform::SetRotation(Quaternion q) {
@@ -126,7 +127,9 @@ void Transform::SetSiblingIndex(int index) {
     if (interfaceElement_ && interfaceHook_) interfaceHook_(*this, InterfaceEdit::Hierarchy);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(SiblingList().size())); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(static_cast<int>(SiblingList().size()));
+}
 
 void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     SceneObject* self = GetSceneObject();

@@ -63,17 +63,20 @@ std::string FormatAuthoredNumber(double v) {
     if (v == std::trunc(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
     // The fewest digits that read back as the value; as the float it was, when it was one (so a
     // float field's 1e30 shows as 1e+30, not as the double nearest that float).
-    const bool isFloat = std::fabs(v) <= static_cast<double>(FLT_MAX) &&
-                         static_cast<double>(static_cast<float>(v)) == v;
+    const bool isFloat =
+        std::fabs(v) <= static_cast<double>(FLT_MAX) && static_cast<double>(static_cast<float>(v)) == v;
     char buf[40];
     for (int digits = 1; digits <= 17; ++digits) {
         std::snprintf(buf, sizeof buf, "%.*g", digits, v);
-        if (isFloat ? std::strtof(buf, nullptr) == static_cast<float>(v) : std::strtod(buf, nullptr) == v) break;
+        if (isFloat ? std::strtof(buf, nullptr) == static_cast<float>(v) : std::strtod(buf, nullptr) == v)
+            break;
     }
     return buf;
 }
 
-std::string FieldRange::Text() const { return FormatAuthoredNumber(min) + " to " + FormatAuthoredNumber(max); }
+std::string FieldRange::Text() const {
+    return FormatAuthoredNumber(min) + " to " + FormatAuthoredNumber(max);
+}
 
 namespace {
 void ListFields(std::string& out, const std::string& section, const std::string& type,
@@ -98,7 +101,8 @@ std::string TypeRegistry::FieldList() const {
     for (auto& [name, t] : assets_) ListFields(out, "asset", name, t.fields);
     std::vector<const AssetType*> records;
     for (auto& [type, t] : records_) records.push_back(&t);
-    std::sort(records.begin(), records.end(), [](const AssetType* a, const AssetType* b) { return a->name < b->name; });
+    std::sort(records.begin(), records.end(),
+              [](const AssetType* a, const AssetType* b) { return a->name < b->name; });
     for (const AssetType* t : records) ListFields(out, "record", t->name, t->fields);
     return out;
 }

@@ -14,12 +14,12 @@
 // A field's C++ type picks its reader (FieldCodec.h); unknown fields are authoring errors. A field
 // of numbers may declare its range (FieldRange.h) as a third argument:
 //       .Field("mass", &RigidBody::mass_, FieldRange{0.001, 100000})
-#include <nlohmann/json_fwd.hpp>
 #include <functional>
 #include <map>
-#include <typeindex>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "platform/core/AuthoredEvent.h"
@@ -68,23 +68,40 @@ struct AssetType {
 namespace detail {
 template <class M>
 std::string KindName() {
-    if constexpr (std::is_same_v<M, int>) return "int";
-    else if constexpr (std::is_same_v<M, float>) return "float";
-    else if constexpr (std::is_same_v<M, double>) return "number";
-    else if constexpr (std::is_same_v<M, bool>) return "bool";
-    else if constexpr (std::is_same_v<M, std::string>) return "string";
-    else if constexpr (std::is_same_v<M, Vector2>) return "Vector2";
-    else if constexpr (std::is_same_v<M, Vector3>) return "Vector3";
-    else if constexpr (std::is_same_v<M, Vector2Int>) return "Vector2Int";
-    else if constexpr (std::is_same_v<M, Vector3Int>) return "Vector3Int";
-    else if constexpr (std::is_same_v<M, Quaternion>) return "rotation (Euler degrees)";
-    else if constexpr (std::is_same_v<M, Color>) return "colour";
-    else if constexpr (std::is_same_v<M, TemplateRef>) return "template";
-    else if constexpr (std::is_same_v<M, AuthoredEvent>) return "event";
-    else if constexpr (std::is_same_v<M, Ref<SceneObject>>) return "object path";
-    else if constexpr (std::is_pointer_v<M>) return "data asset";
-    else if constexpr (std::is_base_of_v<AuthoredRecord, M>) return "record";
-    else return "value";
+    if constexpr (std::is_same_v<M, int>)
+        return "int";
+    else if constexpr (std::is_same_v<M, float>)
+        return "float";
+    else if constexpr (std::is_same_v<M, double>)
+        return "number";
+    else if constexpr (std::is_same_v<M, bool>)
+        return "bool";
+    else if constexpr (std::is_same_v<M, std::string>)
+        return "string";
+    else if constexpr (std::is_same_v<M, Vector2>)
+        return "Vector2";
+    else if constexpr (std::is_same_v<M, Vector3>)
+        return "Vector3";
+    else if constexpr (std::is_same_v<M, Vector2Int>)
+        return "Vector2Int";
+    else if constexpr (std::is_same_v<M, Vector3Int>)
+        return "Vector3Int";
+    else if constexpr (std::is_same_v<M, Quaternion>)
+        return "rotation (Euler degrees)";
+    else if constexpr (std::is_same_v<M, Color>)
+        return "colour";
+    else if constexpr (std::is_same_v<M, TemplateRef>)
+        return "template";
+    else if constexpr (std::is_same_v<M, AuthoredEvent>)
+        return "event";
+    else if constexpr (std::is_same_v<M, Ref<SceneObject>>)
+        return "object path";
+    else if constexpr (std::is_pointer_v<M>)
+        return "data asset";
+    else if constexpr (std::is_base_of_v<AuthoredRecord, M>)
+        return "record";
+    else
+        return "value";
 }
 template <class M>
 struct ListKind {
@@ -171,7 +188,8 @@ protected:
 template <class T>
 class ComponentTypeBuilder : public FieldsBuilder<ComponentTypeBuilder<T>, T, Component> {
 public:
-    explicit ComponentTypeBuilder(ComponentType& t) : FieldsBuilder<ComponentTypeBuilder<T>, T, Component>(t.fields), type_(t) {}
+    explicit ComponentTypeBuilder(ComponentType& t)
+        : FieldsBuilder<ComponentTypeBuilder<T>, T, Component>(t.fields), type_(t) {}
 
     template <class C>
     ComponentTypeBuilder& Operation(const std::string& name, void (C::*op)()) {

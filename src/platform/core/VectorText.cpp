@@ -1,6 +1,6 @@
 // Text forms of the vector types, and the authored readers of the integer vectors.
-#include <nlohmann/json.hpp>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Vector2Int.h"
 #include "platform/core/Vector3Int.h"
@@ -33,7 +33,9 @@ std::string Vector3::ToString() const {
     return buf;
 }
 
-std::string Vector2Int::ToString() const { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+std::string Vector2Int::ToString() const {
+    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
 std::string Vector3Int::ToString() const {
     return "(" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z) + ")";
 }

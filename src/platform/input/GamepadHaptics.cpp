@@ -4,6 +4,8 @@
 
 namespace Platform {
 
-void GamepadHaptics::Pulse(float strength, float seconds) { input_.RumbleGamepad(strength, seconds); }
+void GamepadHaptics::Pulse(float strength, float seconds) {
+    input_.RumbleGamepad(strength, seconds);
+}
 
 }  // namespace Platform

@@ -10,7 +10,7 @@ class HapticPulse : public Component {
 public:
     static void Register(TypeRegistry& r);
 
-    float strength = 0.5f;  // 0..1
+    float strength = 0.5f;   // 0..1
     float duration = 0.12f;  // seconds
 
     void Play();

@@ -55,7 +55,9 @@ struct InputEvent {
     static InputEvent GamepadDown(std::string button) {
         return {InputEventType::GamepadDown, 0, 0, std::move(button), 0};
     }
-    static InputEvent GamepadUp(std::string button) { return {InputEventType::GamepadUp, 0, 0, std::move(button), 0}; }
+    static InputEvent GamepadUp(std::string button) {
+        return {InputEventType::GamepadUp, 0, 0, std::move(button), 0};
+    }
 
     bool operator==(const InputEvent&) const = default;
 };

@@ -23,11 +23,11 @@ struct TypeInfo {
     InputEventType type;
 };
 constexpr TypeInfo kTypes[] = {
-    {"touch_down", InputEventType::TouchDown}, {"touch_move", InputEventType::TouchMove},
-    {"touch_up", InputEventType::TouchUp},     {"mouse_down", InputEventType::MouseDown},
-    {"mouse_move", InputEventType::MouseMove}, {"mouse_up", InputEventType::MouseUp},
-    {"key_down", InputEventType::KeyDown},     {"key_up", InputEventType::KeyUp},
-    {"joystick", InputEventType::Joystick},   {"gamepad_stick", InputEventType::GamepadStick},
+    {"touch_down", InputEventType::TouchDown},     {"touch_move", InputEventType::TouchMove},
+    {"touch_up", InputEventType::TouchUp},         {"mouse_down", InputEventType::MouseDown},
+    {"mouse_move", InputEventType::MouseMove},     {"mouse_up", InputEventType::MouseUp},
+    {"key_down", InputEventType::KeyDown},         {"key_up", InputEventType::KeyUp},
+    {"joystick", InputEventType::Joystick},        {"gamepad_stick", InputEventType::GamepadStick},
     {"gamepad_down", InputEventType::GamepadDown}, {"gamepad_up", InputEventType::GamepadUp},
 };
 
@@ -117,8 +117,8 @@ InputScript::Entry ParseLine(const std::string& text, int lineNo, float previous
         // A frame of a second or more is a stall, not a frame a replay should copy.
         // Below a microsecond a length is no frame: as a float it may even round to 0, which
         // would make the line an event.
-        if (!dt->is_number() || !std::isfinite(dt->get<double>()) || dt->get<double>() < InputScript::kMinFrameTime ||
-            dt->get<double>() > 1.0)
+        if (!dt->is_number() || !std::isfinite(dt->get<double>()) ||
+            dt->get<double>() < InputScript::kMinFrameTime || dt->get<double>() > 1.0)
             throw LineError("\"dt\" must be a number of seconds above 0 (0.000001 at least) and at most 1");
         entry.frameTime = static_cast<float>(dt->get<double>());
         return entry;
@@ -139,7 +139,9 @@ InputScript::Entry ParseLine(const std::string& text, int lineNo, float previous
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
         bool allowed = k == "t" || k == "type" ||
-                       (IsKey(e.type) ? k == "key" : IsButton(e.type) ? k == "button" : (k == "x" || k == "y"));
+                       (IsKey(e.type)      ? k == "key"
+                        : IsButton(e.type) ? k == "button"
+                                           : (k == "x" || k == "y"));
         if (!allowed) throw LineError("unexpected field \"" + k + "\" in a " + typeName + " line");
     }
 
@@ -198,7 +200,8 @@ InputScript::Entry ParseLine(const std::string& text, int lineNo, float previous
             break;
         case InputEventType::GamepadDown:
             if (auto b = pressed.buttonLines.find(e.key); b != pressed.buttonLines.end())
-                throw LineError("gamepad_down of \"" + e.key + "\", which is already down" + since(b->second));
+                throw LineError("gamepad_down of \"" + e.key + "\", which is already down" +
+                                since(b->second));
             pressed.buttonLines[e.key] = lineNo;
             break;
         case InputEventType::GamepadUp:
@@ -269,7 +272,8 @@ std::optional<std::vector<InputScript::Entry>> InputScript::Load(const std::stri
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         text.append(buffer, static_cast<size_t>(in.gcount()));
         if (text.size() > kMaxScriptBytes) {
-            error = "input script '" + path + "' is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+            error = "input script '" + path + "' is larger than " + std::to_string(kMaxScriptBytes >> 20) +
+                    " MiB";
             return std::nullopt;
         }
     }

@@ -37,7 +37,7 @@ public:
     struct Entry {
         float t = 0.0f;  // game time, compared as the engine's clock (float)
         InputEvent event;
-        int line = 0;  // 1-based
+        int line = 0;            // 1-based
         float frameTime = 0.0f;  // > 0: a frame line (its length); `event` is unused
     };
 

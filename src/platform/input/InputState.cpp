@@ -115,7 +115,8 @@ InputState::Result InputState::Apply(const InputEvent& e, int width, int height)
             return Result::Applied;
         }
         case InputEventType::GamepadStick: {
-            const Vector2 v = Vector2::ClampMagnitude(Vector2(static_cast<float>(e.x), static_cast<float>(e.y)), 1.0f);
+            const Vector2 v =
+                Vector2::ClampMagnitude(Vector2(static_cast<float>(e.x), static_cast<float>(e.y)), 1.0f);
             if (v == gamepadStick) return Result::Ignored;
             gamepadStick = v;
             return Result::Applied;

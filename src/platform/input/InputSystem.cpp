@@ -1,7 +1,5 @@
 #include "platform/input/InputSystem.h"
 
-#include "platform/core/Preferences.h"
-
 #include <SDL.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/core/Preferences.h"
 #include "platform/core/Time.h"
 #include "platform/input/GamepadButtons.h"
 #include "platform/input/InputState.h"
@@ -85,8 +84,10 @@ void InputSystem::PlayScript(std::vector<InputScript::Entry> entries) {
     script_.clear();
     frameTimes_.clear();
     for (auto& e : entries) {
-        if (e.frameTime > 0) frameTimes_.push_back(e.frameTime);
-        else script_.push_back(std::move(e));
+        if (e.frameTime > 0)
+            frameTimes_.push_back(e.frameTime);
+        else
+            script_.push_back(std::move(e));
     }
     nextEntry_ = 0;
     nextFrameTime_ = 0;
@@ -223,8 +224,10 @@ void InputSystem::Translate(const SDL_Event& e) {
         case SDL_CONTROLLERAXISMOTION: {
             if (!gamepad_ || e.caxis.which != gamepadId_) break;
             const float v = std::max(-1.0f, static_cast<float>(e.caxis.value) / 32767.0f);
-            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stickX_ = v, stickMoved_ = true;
-            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stickY_ = -v, stickMoved_ = true;  // SDL's y is down
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+                stickX_ = v, stickMoved_ = true;
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+                stickY_ = -v, stickMoved_ = true;  // SDL's y is down
             break;
         }
         case SDL_CONTROLLERBUTTONDOWN:

@@ -85,10 +85,10 @@ private:
 
     Engine& engine_;
     bool poll_ = false;
-    bool initedEvents_ = false;  // this system initialised SDL's event subsystem
+    bool initedEvents_ = false;    // this system initialised SDL's event subsystem
     bool initedGamepads_ = false;  // ... and its game controller subsystem
     _SDL_GameController* gamepad_ = nullptr;
-    int32_t gamepadId_ = -1;  // the open controller's joystick instance id
+    int32_t gamepadId_ = -1;         // the open controller's joystick instance id
     float stickX_ = 0, stickY_ = 0;  // its left stick as last reported, -1..1, y up
     bool stickMoved_ = false;
     void ScheduleNextFrameTime();

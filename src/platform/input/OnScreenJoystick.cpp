@@ -15,7 +15,9 @@ namespace {
 std::vector<OnScreenJoystick*> gEnabled;
 }  // namespace
 
-const std::vector<OnScreenJoystick*>& OnScreenJoystick::Enabled() { return gEnabled; }
+const std::vector<OnScreenJoystick*>& OnScreenJoystick::Enabled() {
+    return gEnabled;
+}
 
 void OnScreenJoystick::Register(TypeRegistry& r) {
     r.AddComponent<OnScreenJoystick>("OnScreenJoystick")
@@ -103,7 +105,8 @@ Vector2 OnScreenJoystick::GamepadPush() const {
     const Vector2 raw = Input::GamepadStick();
     const float length = raw.Magnitude();
     if (length <= gamepadDeadZone || length <= 0.0f) return Vector2::Zero();
-    const float stretched = std::min(1.0f, (length - gamepadDeadZone) / std::max(1.0f - gamepadDeadZone, 1e-3f));
+    const float stretched =
+        std::min(1.0f, (length - gamepadDeadZone) / std::max(1.0f - gamepadDeadZone, 1e-3f));
     return raw * (stretched / length);
 }
 

@@ -36,8 +36,9 @@ class OnScreenJoystick : public Component {
 public:
     // ---- authored; lengths are fractions of the screen's shorter side, so the control keeps its
     // look at any size and orientation
-    Vector2 anchor{0.5f, 0.2f};  // the base's centre, in fractions of the safe area (SafeArea) from its bottom-left
-    float baseRadius = 0.15f;    // a press must begin within it; a full push reaches its rim
+    Vector2 anchor{0.5f,
+                   0.2f};  // the base's centre, in fractions of the safe area (SafeArea) from its bottom-left
+    float baseRadius = 0.15f;  // a press must begin within it; a full push reaches its rim
     float knobRadius = 0.06f;
     float deadZone = 0.0f;         // pushes shorter than this (0..1 of a full push) read as zero
     bool keyboardSteering = true;  // arrow keys and WASD

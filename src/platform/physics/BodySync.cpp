@@ -24,8 +24,12 @@ namespace {
 
 // Vector3::Min and Max without the library calls of fmin and fmax, for boxes written every step
 // (the same for finite values; the trigger pass takes boxes with a NaN as far off).
-Vector3 Lo(Vector3 a, Vector3 b) { return {a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y, a.z < b.z ? a.z : b.z}; }
-Vector3 Hi(Vector3 a, Vector3 b) { return {a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y, a.z > b.z ? a.z : b.z}; }
+Vector3 Lo(Vector3 a, Vector3 b) {
+    return {a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y, a.z < b.z ? a.z : b.z};
+}
+Vector3 Hi(Vector3 a, Vector3 b) {
+    return {a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y, a.z > b.z ? a.z : b.z};
+}
 
 constexpr size_t kAhead = 6;
 // `list` holds pointers to entries (plain or owning).
@@ -42,13 +46,15 @@ void FetchAhead(const List& list, size_t i) {
 static_assert(sizeof(Transform) <= 3 * CacheHint::kLine, "a transform's values fit three cache lines");
 void FetchBodyAhead(const std::vector<std::unique_ptr<BodyEntry>>& list, size_t i) {
     const size_t n = list.size();
-    if (i + 3 * kAhead < n) CacheHint::Prefetch(list[i + 3 * kAhead].get(), kBodyEntryHotLines * CacheHint::kLine);
+    if (i + 3 * kAhead < n)
+        CacheHint::Prefetch(list[i + 3 * kAhead].get(), kBodyEntryHotLines * CacheHint::kLine);
     if (i + 2 * kAhead < n) {
         const BodyEntry* b = list[i + 2 * kAhead].get();
         CacheHint::Prefetch(b->transform, 3 * CacheHint::kLine);
         // Behind the entry: the placements of its colliders.
         if (const size_t k = b->placements.size(); k > 0)
-            CacheHint::Prefetch(b->placements.data(), std::min<size_t>(k * sizeof(Placement), 4 * CacheHint::kLine));
+            CacheHint::Prefetch(b->placements.data(),
+                                std::min<size_t>(k * sizeof(Placement), 4 * CacheHint::kLine));
         if (b->obj.dynamic) CacheHint::Prefetch(b->rb);
     }
     if (i + kAhead < n) {
@@ -141,7 +147,9 @@ void PhysicsWorld::Impl::WriteRecordPose(const Placement& e, const btTransform& 
     TriggerShape& s = records.shapes[e.index];
     btVector3 o = t.getOrigin();
     switch (e.kind) {
-        case kShapeSphere: WriteSphere(e, V(o)); return;
+        case kShapeSphere:
+            WriteSphere(e, V(o));
+            return;
         case kShapeCapsule: {
             btVector3 axis = t.getBasis().getColumn(e.upAxis) * e.halfHeight;
             s.a = V(o - axis);
@@ -156,9 +164,11 @@ void PhysicsWorld::Impl::WriteRecordPose(const Placement& e, const btTransform& 
             s.a = V(o);
             records.BoxAt(e.index) = {Q(t.getRotation()), e.half};
             const btMatrix3x3& m = t.getBasis();
-            Vector3 ext(std::fabs(m[0][0]) * e.half.x + std::fabs(m[0][1]) * e.half.y + std::fabs(m[0][2]) * e.half.z,
-                        std::fabs(m[1][0]) * e.half.x + std::fabs(m[1][1]) * e.half.y + std::fabs(m[1][2]) * e.half.z,
-                        std::fabs(m[2][0]) * e.half.x + std::fabs(m[2][1]) * e.half.y + std::fabs(m[2][2]) * e.half.z);
+            Vector3 ext(
+                std::fabs(m[0][0]) * e.half.x + std::fabs(m[0][1]) * e.half.y + std::fabs(m[0][2]) * e.half.z,
+                std::fabs(m[1][0]) * e.half.x + std::fabs(m[1][1]) * e.half.y + std::fabs(m[1][2]) * e.half.z,
+                std::fabs(m[2][0]) * e.half.x + std::fabs(m[2][1]) * e.half.y +
+                    std::fabs(m[2][2]) * e.half.z);
             r.min = s.a - ext;
             r.max = s.a + ext;
             return;
@@ -192,8 +202,8 @@ void PhysicsWorld::Impl::PlaceBodyBox(BodyEntry* b) {
     // Bullet keeps contacts this far apart (its box refresh adds it too).
     const float keep = gContactBreakingThreshold;
     Vector3 lo = mn - Vector3(keep, keep, keep), hi = mx + Vector3(keep, keep, keep);
-    if (b->fatValid && lo.x >= b->fatMin.x && lo.y >= b->fatMin.y && lo.z >= b->fatMin.z && hi.x <= b->fatMax.x &&
-        hi.y <= b->fatMax.y && hi.z <= b->fatMax.z)
+    if (b->fatValid && lo.x >= b->fatMin.x && lo.y >= b->fatMin.y && lo.z >= b->fatMin.z &&
+        hi.x <= b->fatMax.x && hi.y <= b->fatMax.y && hi.z <= b->fatMax.z)
         return;
     const Vector3 margin(kFatMargin, kFatMargin, kFatMargin);
     b->fatMin = lo - margin;
@@ -211,7 +221,8 @@ void PhysicsWorld::Impl::PlaceColliders(BodyEntry* b, bool parts, bool riders) {
     if (parts && p != split) {
         const btTransform t = BodyPose(b);
         for (; p != split; ++p)
-            WriteRecordPose(*p, p->center == Vector3::Zero() ? t : t * Pose(p->center, Quaternion::Identity()));
+            WriteRecordPose(*p,
+                            p->center == Vector3::Zero() ? t : t * Pose(p->center, Quaternion::Identity()));
     }
     if (!riders) return;
     for (p = split; p != end; ++p) {
@@ -219,8 +230,10 @@ void PhysicsWorld::Impl::PlaceColliders(BodyEntry* b, bool parts, bool riders) {
         Quaternion rot;
         RiderShape(b, *p, centre, rot);
         // A sphere needs its centre only (the common rider: a fish's detector).
-        if (p->kind == kShapeSphere) WriteSphere(*p, centre);
-        else WriteRecordPose(*p, Pose(centre, rot));
+        if (p->kind == kShapeSphere)
+            WriteSphere(*p, centre);
+        else
+            WriteRecordPose(*p, Pose(centre, rot));
     }
 }
 
@@ -392,8 +405,10 @@ void PhysicsWorld::Impl::SyncBodiesToScene() {
                 if (movedPos) b->posePos = b->movePos;
                 if (turned) b->poseRot = b->moveRot;
                 b->bulletBehind = true;
-                if (turned) t->SetPositionAndRotation(b->posePos, b->poseRot);
-                else t->SetPosition(b->posePos);
+                if (turned)
+                    t->SetPositionAndRotation(b->posePos, b->poseRot);
+                else
+                    t->SetPosition(b->posePos);
                 b->syncedPos = t->Position();
                 b->syncedRot = t->Rotation();
                 PlaceColliders(b, true, true);

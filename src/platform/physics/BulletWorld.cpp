@@ -15,7 +15,8 @@ namespace {
 // Collects whether the closest points of a pair touch.
 struct TouchResult final : btManifoldResult {
     bool touching = false;
-    TouchResult(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) : btManifoldResult(a, b) {
+    TouchResult(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b)
+        : btManifoldResult(a, b) {
         m_closestPointDistanceThreshold = 0;
     }
     void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
@@ -53,11 +54,13 @@ void DynamicsWorld::updateAabbs() {
 void DynamicsWorld::calculateSimulationIslands() {
     dynamicObjects_.resize(0);
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
-        if (!m_nonStaticRigidBodies[i]->isStaticOrKinematicObject()) dynamicObjects_.push_back(m_nonStaticRigidBodies[i]);
+        if (!m_nonStaticRigidBodies[i]->isStaticOrKinematicObject())
+            dynamicObjects_.push_back(m_nonStaticRigidBodies[i]);
     // Islands are numbered in the order of the world's objects.
-    std::sort(dynamicObjects_.begin(), dynamicObjects_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
-        return a->getWorldArrayIndex() < b->getWorldArrayIndex();
-    });
+    std::sort(dynamicObjects_.begin(), dynamicObjects_.end(),
+              [](const btCollisionObject* a, const btCollisionObject* b) {
+                  return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+              });
     const int n = int(dynamicObjects_.size());
     for (int i = 0; i < n; ++i) {
         dynamicObjects_[size_t(i)]->setIslandTag(i);
@@ -75,7 +78,8 @@ void DynamicsWorld::calculateSimulationIslands() {
     for (int i = 0; i < m_predictiveManifolds.size(); ++i)
         unite(m_predictiveManifolds[i]->getBody0(), m_predictiveManifolds[i]->getBody1());
     for (int i = 0; i < m_constraints.size(); ++i)
-        if (m_constraints[i]->isEnabled()) unite(&m_constraints[i]->getRigidBodyA(), &m_constraints[i]->getRigidBodyB());
+        if (m_constraints[i]->isEnabled())
+            unite(&m_constraints[i]->getRigidBodyA(), &m_constraints[i]->getRigidBodyB());
     for (int i = 0; i < n; ++i) {
         btCollisionObject* o = dynamicObjects_[size_t(i)];
         o->setIslandTag(unions.find(i));
@@ -149,8 +153,8 @@ bool BulletWorld::Touching(const btCollisionShape* sa, const btTransform& ta, co
         if (typeB == CAPSULE_SHAPE_PROXYTYPE) {
             auto* cap = static_cast<const btCapsuleShape*>(sb);
             const btVector3 axis = tb.getBasis().getColumn(cap->getUpAxis()) * cap->getHalfHeight();
-            return ShapeTests::SphereCapsule(centre, radius, V(tb.getOrigin() - axis), V(tb.getOrigin() + axis),
-                                             cap->getRadius());
+            return ShapeTests::SphereCapsule(centre, radius, V(tb.getOrigin() - axis),
+                                             V(tb.getOrigin() + axis), cap->getRadius());
         }
         if (typeB == BOX_SHAPE_PROXYTYPE)
             return ShapeTests::SphereBox(centre, radius, V(tb.getOrigin()), Q(tb.getRotation()),
@@ -177,7 +181,8 @@ bool BulletWorld::Touching(const btCollisionShape* sa, const btTransform& ta, co
     btCollisionObjectWrapper wa(nullptr, sa, coA, ta, -1, -1);
     btCollisionObjectWrapper wb(nullptr, sb, coB, tb, -1, -1);
     bool touching = false;
-    if (btCollisionAlgorithm* algo = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CLOSEST_POINT_ALGORITHMS)) {
+    if (btCollisionAlgorithm* algo =
+            dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CLOSEST_POINT_ALGORITHMS)) {
         TouchResult result(&wa, &wb);
         algo->processCollision(&wa, &wb, world.getDispatchInfo(), &result);
         algo->~btCollisionAlgorithm();

@@ -16,11 +16,21 @@
 
 namespace Platform::PhysicsDetail {
 
-inline btVector3 Bt(Vector3 v) { return {v.x, v.y, v.z}; }
-inline btQuaternion Bt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
-inline Vector3 V(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline Quaternion Q(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
-inline btTransform Pose(Vector3 p, Quaternion q) { return btTransform(Bt(q), Bt(p)); }
+inline btVector3 Bt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+inline btQuaternion Bt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Vector3 V(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline Quaternion Q(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+inline btTransform Pose(Vector3 p, Quaternion q) {
+    return btTransform(Bt(q), Bt(p));
+}
 
 // The world's own pair rules replace Bullet's group and mask filtering, so a proxy's two filter
 // words carry what the rules need without a look at the object behind it: the group says whether

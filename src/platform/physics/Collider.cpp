@@ -11,10 +11,13 @@
 namespace Platform {
 
 namespace {
-Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vector3 Abs(Vector3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 // Half extents of a box of half size `h` turned by `q`, along the world axes.
 Vector3 RotatedExtents(Quaternion q, Vector3 h) {
-    Vector3 ax = Abs(q * Vector3(h.x, 0, 0)), ay = Abs(q * Vector3(0, h.y, 0)), az = Abs(q * Vector3(0, 0, h.z));
+    Vector3 ax = Abs(q * Vector3(h.x, 0, 0)), ay = Abs(q * Vector3(0, h.y, 0)),
+            az = Abs(q * Vector3(0, 0, h.z));
     return ax + ay + az;
 }
 }  // namespace
@@ -67,7 +70,9 @@ Bounds Collider::WorldBounds() const {
         case ColliderShape::Type::Capsule: {
             int axis = s.upright ? 1 : std::clamp(s.axis, 0, 2);
             float along = axis == 0 ? a.x : axis == 1 ? a.y : a.z;
-            float across = axis == 0 ? std::max(a.y, a.z) : axis == 1 ? std::max(a.x, a.z) : std::max(a.x, a.y);
+            float across = axis == 0   ? std::max(a.y, a.z)
+                           : axis == 1 ? std::max(a.x, a.z)
+                                       : std::max(a.x, a.y);
             float r = std::fabs(s.radius) * across;
             float half = std::max(0.0f, std::fabs(s.height) * along * 0.5f - r);
             Vector3 dir = axis == 0 ? Vector3::Right() : axis == 1 ? Vector3::Up() : Vector3::Forward();

@@ -17,12 +17,12 @@ struct ColliderEntry;
 struct ColliderShape {
     enum class Type { Box, Sphere, Capsule, Mesh, ConvexMesh };
     Type type = Type::Box;
-    Vector3 center;          // offset from the object's origin, in the object's axes
-    Vector3 size{1, 1, 1};   // box
-    float radius = 0.5f;     // sphere, capsule
-    float height = 2.0f;     // capsule: end to end, caps included
-    int axis = 1;            // capsule: 0 = x, 1 = y, 2 = z (object axes)
-    bool upright = false;    // the capsule ignores the object's rotation (character controllers)
+    Vector3 center;         // offset from the object's origin, in the object's axes
+    Vector3 size{1, 1, 1};  // box
+    float radius = 0.5f;    // sphere, capsule
+    float height = 2.0f;    // capsule: end to end, caps included
+    int axis = 1;           // capsule: 0 = x, 1 = y, 2 = z (object axes)
+    bool upright = false;   // the capsule ignores the object's rotation (character controllers)
     const std::vector<Vector3>* vertices = nullptr;  // meshes, object space
     const std::vector<int>* indices = nullptr;       // meshes: three per triangle
 };

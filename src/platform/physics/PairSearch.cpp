@@ -11,12 +11,14 @@ namespace Platform::PhysicsDetail {
 
 namespace {
 
-bool SameBody(int a, int b) { return a != 0 && a == b; }
+bool SameBody(int a, int b) {
+    return a != 0 && a == b;
+}
 
 // Everything but the box: a record written anew differs here (or in its generation).
 bool SameRecord(const TriggerRecord& a, const TriggerRecord& b) {
-    return (a.bodySerial == b.bodySerial) & (a.layer == b.layer) & (a.shape == b.shape) & (a.flags == b.flags) &
-           (a.active == b.active);
+    return (a.bodySerial == b.bodySerial) & (a.layer == b.layer) & (a.shape == b.shape) &
+           (a.flags == b.flags) & (a.active == b.active);
 }
 // Over x and z only: the pair cache leaves y to the exact test.
 bool Within(const TriggerRecord& r, const TriggerRecord& fat) {
@@ -27,8 +29,10 @@ bool Within(const TriggerRecord& r, const TriggerRecord& fat) {
 // range whose spans count as large).
 int CellOf(float v, float inv) {
     float s = v * inv;
-    if (!(s > -1e9f)) s = -1e9f;
-    else if (s > 1e9f) s = 1e9f;
+    if (!(s > -1e9f))
+        s = -1e9f;
+    else if (s > 1e9f)
+        s = 1e9f;
     int i = static_cast<int>(s);
     return i - (static_cast<float>(i) > s ? 1 : 0);
 }
@@ -64,8 +68,8 @@ void EraseFirst(List& list, Match match) {
 }  // namespace
 
 bool PairSearch::Candidates(const CellItem& a, const CellItem& b) const {
-    return !(a.x0 > b.x1) & !(b.x0 > a.x1) & !(a.z0 > b.z1) & !(b.z0 > a.z1) && Pair(a.pairClass, b.pairClass) &&
-           !SameBody(a.bodySerial, b.bodySerial);
+    return !(a.x0 > b.x1) & !(b.x0 > a.x1) & !(a.z0 > b.z1) & !(b.z0 > a.z1) &&
+           Pair(a.pairClass, b.pairClass) && !SameBody(a.bodySerial, b.bodySerial);
 }
 
 // The cells of a fat box; false when it covers too many to be on the grid.
@@ -154,7 +158,8 @@ void PairSearch::Rebuild(const RecordTable& table) {
         if (members[c] > kFewMembers) continue;
         placementOf_[c] = kGridded;
         for (int d = 0; d < kClasses; ++d)
-            if (members[d] > kFewMembers && placementOf_[d] == kKeptNowhere && Pair(c, d)) placementOf_[c] = kListed;
+            if (members[d] > kFewMembers && placementOf_[d] == kKeptNowhere && Pair(c, d))
+                placementOf_[c] = kListed;
     }
     // Counted again as the moved proxies are queried (see ListedClassesOutgrown).
     std::fill(std::begin(membersOf_), std::end(membersOf_), 0u);
@@ -234,9 +239,12 @@ void PairSearch::Requery(const RecordTable& table, uint32_t m) {
     if (fat_[m].active) {
         const int c = ClassOf(fat_[m]);
         Span sp;
-        if (!OnGrid(fat_[m], sp)) EraseFirst(largeRecords_, [m](uint32_t q) { return q == m; });
-        else if (placementOf_[c] == kListed) EraseFirst(listed_[c], [m](uint32_t q) { return q == m; });
-        else if (placementOf_[c] == kGridded) before = OnGridCells(sp);
+        if (!OnGrid(fat_[m], sp))
+            EraseFirst(largeRecords_, [m](uint32_t q) { return q == m; });
+        else if (placementOf_[c] == kListed)
+            EraseFirst(listed_[c], [m](uint32_t q) { return q == m; });
+        else if (placementOf_[c] == kGridded)
+            before = OnGridCells(sp);
     }
     Enlarge(table, m);
     moved_[m] = kQueried;
@@ -253,8 +261,10 @@ void PairSearch::Requery(const RecordTable& table, uint32_t m) {
     if (!a.active) return;
     const CellItem mine = itemOf(m, a);
     if (large || placement == kListed) {
-        if (large) largeRecords_.push_back(m);
-        else listed_[pairClass].push_back(m);
+        if (large)
+            largeRecords_.push_back(m);
+        else
+            listed_[pairClass].push_back(m);
         for (uint32_t q = 0; q < fat_.size(); ++q)
             if (q != m && fat_[q].active && moved_[q] != kMoved && Candidates(mine, itemOf(q, fat_[q])))
                 newPairs_.push_back(PairKey(m, q));
@@ -285,7 +295,8 @@ void PairSearch::Requery(const RecordTable& table, uint32_t m) {
         }
 }
 
-const std::vector<uint64_t>& PairSearch::Update(const RecordTable& table, const uint32_t (&ignoreLayers)[32]) {
+const std::vector<uint64_t>& PairSearch::Update(const RecordTable& table,
+                                                const uint32_t (&ignoreLayers)[32]) {
     ++updates_;
     auto rebuild = [&] {
         std::memcpy(ignoreLayers_, ignoreLayers, sizeof ignoreLayers_);
@@ -345,8 +356,8 @@ std::string PairSearch::Check(const RecordTable& table) const {
     for (uint32_t i = 0; i < records.size(); ++i) {
         const TriggerRecord& r = records[i];
         const TriggerRecord& k = fat_[i];
-        if (r.active != k.active || (r.active && (!SameRecord(r, k) || fatGenerations_[i] != table.generations[i] ||
-                                                  !Within(r, k))))
+        if (r.active != k.active ||
+            (r.active && (!SameRecord(r, k) || fatGenerations_[i] != table.generations[i] || !Within(r, k))))
             return "record " + std::to_string(i) + " is not inside its fat box";
     }
     std::vector<uint64_t> scratch;
@@ -355,21 +366,25 @@ std::string PairSearch::Check(const RecordTable& table) const {
         for (uint32_t j = i + 1; j < fat_.size(); ++j) {
             const TriggerRecord& a = fat_[i];
             const TriggerRecord& b = fat_[j];
-            if (b.active && MeetOverXZ(a, b) && Pair(ClassOf(a), ClassOf(b)) && !SameBody(a.bodySerial, b.bodySerial))
+            if (b.active && MeetOverXZ(a, b) && Pair(ClassOf(a), ClassOf(b)) &&
+                !SameBody(a.bodySerial, b.bodySerial))
                 scratch.push_back(PairKey(i, j));
         }
     }
     if (scratch == pairs_) return "";
     std::vector<uint64_t> missing, extra;
-    std::set_difference(scratch.begin(), scratch.end(), pairs_.begin(), pairs_.end(), std::back_inserter(missing));
-    std::set_difference(pairs_.begin(), pairs_.end(), scratch.begin(), scratch.end(), std::back_inserter(extra));
+    std::set_difference(scratch.begin(), scratch.end(), pairs_.begin(), pairs_.end(),
+                        std::back_inserter(missing));
+    std::set_difference(pairs_.begin(), pairs_.end(), scratch.begin(), scratch.end(),
+                        std::back_inserter(extra));
     auto name = [](uint64_t key) { return std::to_string(KeyLow(key)) + "-" + std::to_string(KeyHigh(key)); };
     if (!missing.empty()) return "pair " + name(missing.front()) + " missing from the pair cache";
     if (!extra.empty()) return "pair " + name(extra.front()) + " in the pair cache but not in the rebuild";
     return "the pair cache is out of order or holds a pair twice";
 }
 
-std::vector<uint64_t> PairSearch::AllPairsMeeting(const RecordTable& table, const uint32_t (&ignoreLayers)[32]) {
+std::vector<uint64_t> PairSearch::AllPairsMeeting(const RecordTable& table,
+                                                  const uint32_t (&ignoreLayers)[32]) {
     std::vector<uint64_t> out;
     const std::vector<TriggerRecord>& records = table.records;
     for (uint32_t i = 0; i < records.size(); ++i) {

@@ -40,10 +40,13 @@ public:
 
     // The pairs whose boxes meet now, that may pair and are of different bodies, by testing every
     // pair of records: what Update's result must contain, for tests.
-    static std::vector<uint64_t> AllPairsMeeting(const RecordTable& table, const uint32_t (&ignoreLayers)[32]);
+    static std::vector<uint64_t> AllPairsMeeting(const RecordTable& table,
+                                                 const uint32_t (&ignoreLayers)[32]);
 
     // A record's pair class: its layer and its two flags.
-    static int ClassOf(const TriggerRecord& r) { return r.layer * 4 + (r.flags & (kRecordTrigger | kRecordReports)); }
+    static int ClassOf(const TriggerRecord& r) {
+        return r.layer * 4 + (r.flags & (kRecordTrigger | kRecordReports));
+    }
     // The trigger rule on classes: a trigger on one side, one that reports on one side, and layers
     // that do not ignore each other.
     static bool ClassesPair(int a, int b, const uint32_t* ignoreLayers) {
@@ -102,8 +105,8 @@ private:
     float cellInv_ = 1;  // 1 / cell size
     std::vector<uint32_t> largeRecords_;
     uint8_t placementOf_[kClasses] = {};
-    uint32_t membersOf_[kClasses] = {};            // active records of the class, kept up to date
-    std::vector<uint32_t> listed_[kClasses];       // members of listed classes that are not large
+    uint32_t membersOf_[kClasses] = {};              // active records of the class, kept up to date
+    std::vector<uint32_t> listed_[kClasses];         // members of listed classes that are not large
     std::vector<uint8_t> listedPartners_[kClasses];  // the listed classes each class pairs with
     uint32_t activeAtBuild_ = 0;
     uint32_t updates_ = 0;

@@ -13,9 +13,9 @@ class Transform;
 
 // The first thing a ray met. Pointers are good until the end of the frame.
 struct RaycastHit {
-    Vector3 point;        // world space
-    Vector3 normal;       // unit, world space, facing the ray
-    float distance = 0;   // from the ray's origin, world units
+    Vector3 point;       // world space
+    Vector3 normal;      // unit, world space, facing the ray
+    float distance = 0;  // from the ray's origin, world units
     Collider* collider = nullptr;
     RigidBody* rigidBody = nullptr;  // the body the collider belongs to, if any
     Platform::Transform* GetTransform() const;
@@ -31,7 +31,8 @@ public:
 
     // The closest collider on a layer of `layerMask` along the ray from `origin` in `direction`
     // (need not be unit length; a zero direction finds nothing) within `maxDistance`.
-    static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask, RaycastHit& hit);
+    static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask,
+                        RaycastHit& hit);
     static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = Infinity,
                         LayerMask layerMask = LayerMask::Everything()) {
         return Raycast(origin, direction, maxDistance, layerMask, hit);

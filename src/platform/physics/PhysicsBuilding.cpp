@@ -19,7 +19,9 @@ namespace Platform {
 using namespace PhysicsDetail;
 
 namespace {
-Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vector3 Abs(Vector3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 }  // namespace
 
 // ---------------------------------------------------------------- shapes
@@ -52,12 +54,17 @@ void PhysicsWorld::Impl::BuildShape(ColliderEntry* e, Vector3 scale, bool forDyn
         case ColliderShape::Type::Capsule: {
             int axis = s.upright ? 1 : std::clamp(s.axis, 0, 2);
             float along = axis == 0 ? a.x : axis == 1 ? a.y : a.z;
-            float across = axis == 0 ? std::max(a.y, a.z) : axis == 1 ? std::max(a.x, a.z) : std::max(a.x, a.y);
+            float across = axis == 0   ? std::max(a.y, a.z)
+                           : axis == 1 ? std::max(a.x, a.z)
+                                       : std::max(a.x, a.y);
             float r = std::max(std::fabs(s.radius) * across, tiny);
             float cylinder = std::max(0.0f, std::fabs(s.height) * along - 2.0f * r);
-            if (axis == 0) e->shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
-            else if (axis == 1) e->shape = std::make_unique<btCapsuleShape>(r, cylinder);
-            else e->shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+            if (axis == 0)
+                e->shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
+            else if (axis == 1)
+                e->shape = std::make_unique<btCapsuleShape>(r, cylinder);
+            else
+                e->shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
             e->kind = kShapeCapsule;
             e->radius = r;
             e->halfHeight = cylinder * 0.5f;
@@ -96,8 +103,9 @@ void PhysicsWorld::Impl::BuildShape(ColliderEntry* e, Vector3 scale, bool forDyn
                                   Bt(Vector3::Scale(verts[i2], scale)));
             }
             if (skipped > 0 || idx.size() % 3 != 0)
-                Log::Warning("MeshCollider on '" + e->collider->GetSceneObject()->Name() +
-                             "': indices that name no vertex, or a count not a multiple of three, were left out");
+                Log::Warning(
+                    "MeshCollider on '" + e->collider->GetSceneObject()->Name() +
+                    "': indices that name no vertex, or a count not a multiple of three, were left out");
             if (mesh->getNumTriangles() == 0) {
                 e->shape = std::make_unique<btEmptyShape>();
                 break;
@@ -175,8 +183,10 @@ void PhysicsWorld::Impl::RemoveFromWorld(PhysObject* o) {
     if (o->built && o->single) UnlistOwn(o->single);
     o->built = false;
     if (!o->inWorld) return;
-    if (o->body) bullet.world.removeRigidBody(o->body->rb);
-    else bullet.world.removeCollisionObject(o->co.get());
+    if (o->body)
+        bullet.world.removeRigidBody(o->body->rb);
+    else
+        bullet.world.removeCollisionObject(o->co.get());
     o->inWorld = false;
 }
 
@@ -248,7 +258,8 @@ void PhysicsWorld::Impl::RefreshAttachments(SceneObject* o, const BodyEntry* lea
             MarkDirty(e->own.get());
         }
     }
-    for (Transform* child : o->GetTransform()->Children()) RefreshAttachments(child->GetSceneObject(), leaving);
+    for (Transform* child : o->GetTransform()->Children())
+        RefreshAttachments(child->GetSceneObject(), leaving);
 }
 
 // ---------------------------------------------------------------- building
@@ -257,8 +268,10 @@ void PhysicsWorld::Impl::Rebuild(PhysObject* o) {
     o->dirty = false;
     if (o->single) o->single->homeDirty = false;
     RemoveFromWorld(o);
-    if (o->body) RebuildBody(o->body);
-    else RebuildOwn(o->single);
+    if (o->body)
+        RebuildBody(o->body);
+    else
+        RebuildOwn(o->single);
 }
 
 void PhysicsWorld::Impl::RebuildOwn(ColliderEntry* e) {
@@ -338,8 +351,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry* b) {
         if (shape != &bullet.emptyShape) shape->calculateLocalInertia(mass, inertia);
         if (inertia.isZero()) inertia = btVector3(mass, mass, mass) * 0.4f;
         rb->setMassProps(mass, inertia);
-        rb->setCollisionFlags(rb->getCollisionFlags() &
-                              ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
+        rb->setCollisionFlags(rb->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                                          btCollisionObject::CF_STATIC_OBJECT));
     } else {
         rb->setMassProps(0, btVector3(0, 0, 0));
         rb->setCollisionFlags((rb->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |

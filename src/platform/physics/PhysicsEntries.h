@@ -33,20 +33,20 @@ struct ColliderEntry;
 struct PhysObject {
     // What every step reads first (bodies keep this at their front; see BodyEntry).
     std::vector<ColliderEntry*> parts;  // a body's colliders
-    bool inWorld = false;  // in the Bullet world (trigger volumes never are)
-    bool built = false;    // made from its components' fields and tracked
+    bool inWorld = false;               // in the Bullet world (trigger volumes never are)
+    bool built = false;                 // made from its components' fields and tracked
     bool dirty = false;
     // Filter data, set when built (changes rebuild it).
     bool trigger = false;
     bool dynamic = false;
     bool character = false;
-    bool reports = false;  // belongs to a body or is a character: can make trigger pairs
+    bool reports = false;                       // belongs to a body or is a character: can make trigger pairs
     std::unique_ptr<btCollisionObject> co;      // a btRigidBody for bodies
     std::unique_ptr<btCompoundShape> compound;  // bodies with several parts or an offset part
     BodyEntry* body = nullptr;                  // set for a body's object
     ColliderEntry* single = nullptr;            // set for a collider's own object
-    const BodyEntry* attached = nullptr;  // the body it belongs to
-    SceneObject* sceneObject = nullptr;   // whose layer filters it
+    const BodyEntry* attached = nullptr;        // the body it belongs to
+    SceneObject* sceneObject = nullptr;         // whose layer filters it
 
     ColliderEntry* const* CollidersBegin() const { return single ? &single : parts.data(); }
     size_t ColliderCount() const { return single ? 1 : parts.size(); }
@@ -57,15 +57,15 @@ struct ColliderEntry {
     uint32_t index = 0;
     uint32_t generation = 0;
     bool alive = false;
-    bool trigger = false;      // as last built
-    bool upright = false;      // character controllers: never tilted
-    bool homeDirty = false;    // own homes: mirrors own->dirty, so the sync passes skip a load
-    bool poseOnly = false;     // a built trigger volume: its pose lives here only (not in Bullet)
+    bool trigger = false;        // as last built
+    bool upright = false;        // character controllers: never tilted
+    bool homeDirty = false;      // own homes: mirrors own->dirty, so the sync passes skip a load
+    bool poseOnly = false;       // a built trigger volume: its pose lives here only (not in Bullet)
     uint8_t layer = kLayerNone;  // its object's layer as last seen (see RefreshLayers)
     // The shape's world-scaled numbers, for the trigger pass's own tests.
     uint8_t kind = kShapeOther;
     int upAxis = 1;
-    int child = -1;            // index in the home's compound; -1 when the shape is the home's own
+    int child = -1;  // index in the home's compound; -1 when the shape is the home's own
     PhysObject* home = nullptr;
     Transform* transform = nullptr;  // the collider's (fixed for a component's life)
     // A rider: a trigger volume on a body's own object, or on a child of it whose local values have
@@ -75,7 +75,7 @@ struct ColliderEntry {
     BodyEntry* ridesOn = nullptr;
     float radius = 0, halfHeight = 0;
     Vector3 half;
-    Vector3 centerScaled;      // the centre offset with the world scale applied (object axes)
+    Vector3 centerScaled;  // the centre offset with the world scale applied (object axes)
     // Pose of the collider's transform when last placed (own homes only; see OwnShapePose).
     Vector3 pos;
     Quaternion rot;
@@ -83,8 +83,8 @@ struct ColliderEntry {
     const Transform* parentSeen = nullptr;
 
     Collider* collider = nullptr;
-    int ownSlot = -1;                 // place in the world's list of colliders standing alone
-    std::unique_ptr<PhysObject> own;  // the home when the collider stands alone
+    int ownSlot = -1;                      // place in the world's list of colliders standing alone
+    std::unique_ptr<PhysObject> own;       // the home when the collider stands alone
     std::unique_ptr<btTriangleMesh> mesh;  // declared first: the shape refers to it
     std::unique_ptr<btCollisionShape> shape;
     bool shapeDirty = true;
@@ -145,7 +145,7 @@ struct BodyEntry {
     uint32_t partPlacements = 0;
     // Read when built or when a move needs Bullet.
     RigidBody* body = nullptr;
-    int serial = 0;  // names the body in proxy filter words
+    int serial = 0;             // names the body in proxy filter words
     btRigidBody* rb = nullptr;  // obj.co
     btVector3 savedVelocity{0, 0, 0}, savedAngular{0, 0, 0};
     btVector3 linearFactor{1, 1, 1}, angularFactor{1, 1, 1};

@@ -22,7 +22,8 @@ using Impl = PhysicsWorld::Impl;
 struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
     LayerMask mask;
     int childHit = -1;
-    RayCallback(const btVector3& from, const btVector3& to, LayerMask m) : ClosestRayResultCallback(from, to), mask(m) {}
+    RayCallback(const btVector3& from, const btVector3& to, LayerMask m)
+        : ClosestRayResultCallback(from, to), mask(m) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         PhysObject* o = Impl::HomeOf(proxy);
         if (!o || o->trigger || !mask.Contains(o->sceneObject->Layer())) return false;
@@ -52,8 +53,9 @@ struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
         return true;
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         // Surfaces the motion leaves or slides along do not stop it.
         if (n.dot(direction) > btScalar(-1e-3)) return btScalar(1);
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
@@ -73,7 +75,8 @@ Collider* PhysicsWorld::Impl::PartHit(const PhysObject* o, int child) {
     return o->parts[0]->collider;
 }
 
-PhysicsWorld::Impl::SweepHit PhysicsWorld::Impl::Sweep(const ColliderEntry* e, Vector3 from, Vector3 to) const {
+PhysicsWorld::Impl::SweepHit PhysicsWorld::Impl::Sweep(const ColliderEntry* e, Vector3 from,
+                                                       Vector3 to) const {
     SweepHit h;
     if ((to - from).SqrMagnitude() < 1e-12f) return h;
     btTransform a(btQuaternion::getIdentity(), Bt(from)), b(btQuaternion::getIdentity(), Bt(to));
@@ -87,8 +90,8 @@ PhysicsWorld::Impl::SweepHit PhysicsWorld::Impl::Sweep(const ColliderEntry* e, V
 }
 
 // Moves the capsule centre `pos` along `motion`, sliding along what it meets.
-void PhysicsWorld::Impl::Slide(const ColliderEntry* e, Vector3& pos, Vector3 motion, float skin, float cosSlope,
-                              Pass pass, int& flags) const {
+void PhysicsWorld::Impl::Slide(const ColliderEntry* e, Vector3& pos, Vector3 motion, float skin,
+                               float cosSlope, Pass pass, int& flags) const {
     Vector3 remaining = motion;
     const Vector3 original = motion;
     for (int iteration = 0; iteration < 4; ++iteration) {
@@ -136,7 +139,8 @@ void PhysicsWorld::Impl::Slide(const ColliderEntry* e, Vector3& pos, Vector3 mot
 
 // ---------------------------------------------------------------- the queries of PhysicsWorld
 
-bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask, RaycastHit& hit) {
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
+                           RaycastHit& hit) {
     Impl& w = *impl_;
     Vector3 dir = direction.Normalized();
     if (dir == Vector3::Zero() || !(maxDistance > 0)) return false;
@@ -155,7 +159,8 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     return hit.collider != nullptr;
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, LayerMask mask, bool includeTriggers) {
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, LayerMask mask,
+                                                   bool includeTriggers) {
     Impl& w = *impl_;
     std::vector<Collider*> out;
     if (!(radius >= 0)) return out;
@@ -191,7 +196,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
             const ColliderEntry* e = slot.get();
             if (!e || !e->alive || !e->own || !e->own->built || !e->trigger) continue;
             const TriggerRecord& r = w.records.records[e->index];
-            if (r.min.x > hi.x || lo.x > r.max.x || r.min.y > hi.y || lo.y > r.max.y || r.min.z > hi.z || lo.z > r.max.z)
+            if (r.min.x > hi.x || lo.x > r.max.x || r.min.y > hi.y || lo.y > r.max.y || r.min.z > hi.z ||
+                lo.z > r.max.z)
                 continue;
             if (!mask.Contains(e->collider->GetSceneObject()->Layer())) continue;
             if (w.bullet.Touching(&sphere, at, &probe, e->shape.get(), w.ShapeTransform(e), e->own->co.get()))
@@ -214,7 +220,8 @@ CollisionFlags PhysicsWorld::MoveCharacter(CharacterController* cc, Vector3 moti
         const float skin = std::max(0.0f, cc->SkinWidth());
         const float cosSlope = std::cos(MathUtil::Clamp(cc->SlopeLimit(), 0.0f, 90.0f) * MathUtil::Deg2Rad);
         // The capsule's centre as its transform stands now (code may have moved it since the step).
-        if (!(t->Position() == e->pos) || !(t->Rotation() == e->rot)) w.PlaceOwn(e, t->Position(), t->Rotation(), true);
+        if (!(t->Position() == e->pos) || !(t->Rotation() == e->rot))
+            w.PlaceOwn(e, t->Position(), t->Rotation(), true);
         Vector3 start = V(Impl::OwnShapePose(e).getOrigin());
         Vector3 pos = start;
         Vector3 horizontal(motion.x, 0, motion.z);
@@ -223,10 +230,12 @@ CollisionFlags PhysicsWorld::MoveCharacter(CharacterController* cc, Vector3 moti
         bool canStep = cc->IsGrounded() && horizontal.SqrMagnitude() > 1e-10f;
         float step = canStep ? std::max(0.0f, cc->StepOffset()) : 0.0f;
         float climbStart = pos.y;
-        if (rise + step > 0) w.Slide(e, pos, Vector3(0, rise + step, 0), skin, cosSlope, Impl::Pass::Up, flags);
+        if (rise + step > 0)
+            w.Slide(e, pos, Vector3(0, rise + step, 0), skin, cosSlope, Impl::Pass::Up, flags);
         float stepped = std::max(0.0f, (pos.y - climbStart) - rise);
         w.Slide(e, pos, horizontal, skin, cosSlope, Impl::Pass::Side, flags);
-        if (stepped + fall > 0) w.Slide(e, pos, Vector3(0, -(stepped + fall), 0), skin, cosSlope, Impl::Pass::Down, flags);
+        if (stepped + fall > 0)
+            w.Slide(e, pos, Vector3(0, -(stepped + fall), 0), skin, cosSlope, Impl::Pass::Down, flags);
         Vector3 delta = pos - start;
         t->SetPosition(before + delta);
         w.PlaceOwn(e, t->Position(), t->Rotation(), true);

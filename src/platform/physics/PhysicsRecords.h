@@ -15,17 +15,19 @@ enum : uint8_t { kShapeOther = 0, kShapeSphere, kShapeCapsule, kShapeBox };
 enum : uint8_t { kRecordTrigger = 1, kRecordReports = 2 };
 inline constexpr uint8_t kLayerNone = 32;  // a layer outside 0..31: ignores nothing
 
-inline uint8_t LayerIndex(int layer) { return layer >= 0 && layer <= 31 ? uint8_t(layer) : kLayerNone; }
+inline uint8_t LayerIndex(int layer) {
+    return layer >= 0 && layer <= 31 ? uint8_t(layer) : kLayerNone;
+}
 
 // What the pass reads of every record each step: 32 bytes, so that the records of a level's
 // colliders stay in cache through the pass. What it reads only for pairs whose boxes meet is kept
 // apart (TriggerShape, TriggerBox, generations).
 struct alignas(32) TriggerRecord {
-    Vector3 min, max;    // the collider's box
-    int bodySerial = 0;  // the body it belongs to, 0: none
+    Vector3 min, max;            // the collider's box
+    int bodySerial = 0;          // the body it belongs to, 0: none
     uint8_t layer = kLayerNone;  // its object's layer
     uint8_t shape = kShapeOther;
-    uint8_t flags = 0;   // kRecord...
+    uint8_t flags = 0;  // kRecord...
     bool active = false;
 };
 static_assert(sizeof(TriggerRecord) == 32, "a record is half a cache line");
@@ -73,7 +75,11 @@ inline bool BoxesMeet(const TriggerRecord& a, const TriggerRecord& b) {
 inline uint64_t PairKey(uint32_t a, uint32_t b) {
     return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
 }
-inline uint32_t KeyLow(uint64_t key) { return uint32_t(key >> 32); }
-inline uint32_t KeyHigh(uint64_t key) { return uint32_t(key); }
+inline uint32_t KeyLow(uint64_t key) {
+    return uint32_t(key >> 32);
+}
+inline uint32_t KeyHigh(uint64_t key) {
+    return uint32_t(key);
+}
 
 }  // namespace Platform::PhysicsDetail

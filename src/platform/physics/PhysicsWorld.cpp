@@ -80,8 +80,8 @@ void PhysicsWorld::Impl::RefreshLayers() {
 
 // The exact test of shapes that ShapeTests does not take (boxes with boxes or capsules, meshes).
 bool PhysicsWorld::Impl::Touching(const ColliderEntry* a, const ColliderEntry* b) {
-    return bullet.Touching(a->shape.get(), ShapeTransform(a), a->home->co.get(), b->shape.get(), ShapeTransform(b),
-                           b->home->co.get());
+    return bullet.Touching(a->shape.get(), ShapeTransform(a), a->home->co.get(), b->shape.get(),
+                           ShapeTransform(b), b->home->co.get());
 }
 
 // This step's touching pairs, in key order: every pair of the pair cache gets the exact test, its
@@ -102,7 +102,8 @@ void PhysicsWorld::Impl::FindTouchingPairs() {
                                   ? ShapeTests::RecordsTouch(records, low, high)
                                   : Touching(colliders[low].get(), colliders[high].get());
         if (!touching) continue;
-        const uint8_t sides = uint8_t(((a.flags & kRecordTrigger) ? 1 : 0) | ((b.flags & kRecordTrigger) ? 2 : 0));
+        const uint8_t sides =
+            uint8_t(((a.flags & kRecordTrigger) ? 1 : 0) | ((b.flags & kRecordTrigger) ? 2 : 0));
         found.push_back({key, records.generations[low], records.generations[high], sides, false});
     }
 }
@@ -155,9 +156,13 @@ PhysicsWorld::~PhysicsWorld() {
     gCurrent = nullptr;
 }
 
-PhysicsWorld* PhysicsWorld::Current() { return gCurrent; }
+PhysicsWorld* PhysicsWorld::Current() {
+    return gCurrent;
+}
 
-Vector3 PhysicsWorld::Gravity() const { return impl_->gravity; }
+Vector3 PhysicsWorld::Gravity() const {
+    return impl_->gravity;
+}
 
 void PhysicsWorld::SetGravity(Vector3 g) {
     impl_->gravity = g;
@@ -167,8 +172,10 @@ void PhysicsWorld::SetGravity(Vector3 g) {
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (a < 0 || a > 31 || b < 0 || b > 31) return;
     auto set = [&](int x, int y) {
-        if (ignore) impl_->ignoreLayers[x] |= 1u << y;
-        else impl_->ignoreLayers[x] &= ~(1u << y);
+        if (ignore)
+            impl_->ignoreLayers[x] |= 1u << y;
+        else
+            impl_->ignoreLayers[x] &= ~(1u << y);
     };
     set(a, b);
     set(b, a);
@@ -179,9 +186,15 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
     return (impl_->ignoreLayers[a] >> b) & 1u;
 }
 
-int PhysicsWorld::ColliderCount() const { return impl_->liveColliders; }
-int PhysicsWorld::BodyCount() const { return static_cast<int>(impl_->bodies.size()); }
-int PhysicsWorld::TouchingPairCount() const { return static_cast<int>(impl_->delivery.TouchingCount()); }
+int PhysicsWorld::ColliderCount() const {
+    return impl_->liveColliders;
+}
+int PhysicsWorld::BodyCount() const {
+    return static_cast<int>(impl_->bodies.size());
+}
+int PhysicsWorld::TouchingPairCount() const {
+    return static_cast<int>(impl_->delivery.TouchingCount());
+}
 
 // ================================================================ registration
 
@@ -370,8 +383,10 @@ void PhysicsWorld::SetAngularVelocity(RigidBody* b, Vector3 w) {
 void PhysicsWorld::AddForce(RigidBody* b, Vector3 f, bool impulse) {
     BodyEntry* be = b->entry_;
     if (!be || b->IsKinematic()) return;
-    if (impulse) be->rb->applyCentralImpulse(Bt(f));
-    else be->rb->applyCentralForce(Bt(f));
+    if (impulse)
+        be->rb->applyCentralImpulse(Bt(f));
+    else
+        be->rb->applyCentralForce(Bt(f));
 }
 
 void PhysicsWorld::MovePosition(RigidBody* b, Vector3 p) {
@@ -399,8 +414,10 @@ void PhysicsWorld::Teleport(RigidBody* b) {
     be->syncedRot = t->Rotation();
     if (be->obj.inWorld) {
         impl_->PlaceColliders(be, true, true);
-        if (be->obj.dynamic) impl_->bullet.world.updateSingleAabb(be->rb);
-        else impl_->PlaceBodyBox(be);
+        if (be->obj.dynamic)
+            impl_->bullet.world.updateSingleAabb(be->rb);
+        else
+            impl_->PlaceBodyBox(be);
     }
 }
 

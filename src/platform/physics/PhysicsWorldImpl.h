@@ -43,7 +43,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
     std::vector<std::unique_ptr<ColliderEntry>> colliders;  // by index; slots are reused
     std::vector<uint32_t> freeSlots;
-    std::vector<std::unique_ptr<BodyEntry>> bodies;         // in the order they joined
+    std::vector<std::unique_ptr<BodyEntry>> bodies;  // in the order they joined
     std::vector<std::unique_ptr<JointEntry>> joints;
     std::vector<PhysObject*> dirty;
     // Built colliders standing alone, triggers and others apart: the step's passes over them skip
@@ -61,7 +61,9 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     PhysicsDetail::TriggerDelivery delivery;
 
     // ---- Bullet's side of an entry
-    static PhysObject* HomeOf(const btCollisionObject* co) { return static_cast<PhysObject*>(co->getUserPointer()); }
+    static PhysObject* HomeOf(const btCollisionObject* co) {
+        return static_cast<PhysObject*>(co->getUserPointer());
+    }
     static PhysObject* HomeOf(const btBroadphaseProxy* p) {
         return HomeOf(static_cast<const btCollisionObject*>(p->m_clientObject));
     }
@@ -70,7 +72,9 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         if (PhysObject* o = HomeOf(p)) BringBulletUpToDate(o->body);
     }
     // Where a body is: kinematic bodies keep it themselves, Bullet moves dynamic ones.
-    static btTransform BodyPose(const BodyEntry* b) { return b->obj.dynamic ? b->rb->getWorldTransform() : b->Pose(); }
+    static btTransform BodyPose(const BodyEntry* b) {
+        return b->obj.dynamic ? b->rb->getWorldTransform() : b->Pose();
+    }
     // Frozen axes of a body as Bullet factors (1 free, 0 frozen).
     static void Factors(RigidBodyConstraints c, btVector3& linear, btVector3& angular);
     bool LayersIgnore(const SceneObject* a, const SceneObject* b) const;

@@ -71,7 +71,8 @@ void PhysicsWorld::Impl::RiderPose(const BodyEntry* b, const Placement& p, Vecto
 
 // Where a rider's shape is: its centre, from its transform's pose (the same as OwnShapePose; a
 // shape without a centre offset is at the pose itself), and its rotation.
-void PhysicsWorld::Impl::RiderShape(const BodyEntry* b, const Placement& p, Vector3& centre, Quaternion& rot) {
+void PhysicsWorld::Impl::RiderShape(const BodyEntry* b, const Placement& p, Vector3& centre,
+                                    Quaternion& rot) {
     RiderPose(b, p, centre, rot);
     if (!(p.center == Vector3::Zero())) centre = centre + rot * p.center;
 }

@@ -5,7 +5,8 @@
 
 namespace Platform {
 
-void FieldCodec<RigidBodyConstraints>::Read(const nlohmann::json& j, RigidBodyConstraints& out, LoadContext& ctx) {
+void FieldCodec<RigidBodyConstraints>::Read(const nlohmann::json& j, RigidBodyConstraints& out,
+                                            LoadContext& ctx) {
     using C = RigidBodyConstraints;
     static const std::map<std::string, int> names{
         {"None", C::None},
@@ -19,7 +20,8 @@ void FieldCodec<RigidBodyConstraints>::Read(const nlohmann::json& j, RigidBodyCo
         {"FreezeRotation", C::FreezeRotation},
         {"FreezeAll", C::FreezeAll},
     };
-    if (!Json::IsArray(j)) ctx.Fail("expected a list of constraint names, such as [\"FreezeRotationX\", \"FreezeRotationZ\"]");
+    if (!Json::IsArray(j))
+        ctx.Fail("expected a list of constraint names, such as [\"FreezeRotationX\", \"FreezeRotationZ\"]");
     int bits = 0;
     for (size_t i = 0; i < Json::Size(j); ++i) {
         const nlohmann::json& n = Json::At(j, i);
@@ -80,7 +82,9 @@ void RigidBody::SetConstraints(RigidBodyConstraints c) {
 }
 
 namespace {
-Vector3 Masked(Vector3 v, bool fx, bool fy, bool fz) { return {fx ? 0 : v.x, fy ? 0 : v.y, fz ? 0 : v.z}; }
+Vector3 Masked(Vector3 v, bool fx, bool fy, bool fz) {
+    return {fx ? 0 : v.x, fy ? 0 : v.y, fz ? 0 : v.z};
+}
 }  // namespace
 
 Vector3 RigidBody::Velocity() const {
@@ -128,13 +132,17 @@ Quaternion RigidBody::Rotation() const {
 }
 
 void RigidBody::MovePosition(Vector3 p) {
-    if (PhysicsWorld* w = PhysicsWorld::Current(); w && entry_) w->MovePosition(this, p);
-    else GetTransform()->SetPosition(p);
+    if (PhysicsWorld* w = PhysicsWorld::Current(); w && entry_)
+        w->MovePosition(this, p);
+    else
+        GetTransform()->SetPosition(p);
 }
 
 void RigidBody::MoveRotation(Quaternion q) {
-    if (PhysicsWorld* w = PhysicsWorld::Current(); w && entry_) w->MoveRotation(this, q);
-    else GetTransform()->SetRotation(q);
+    if (PhysicsWorld* w = PhysicsWorld::Current(); w && entry_)
+        w->MoveRotation(this, q);
+    else
+        GetTransform()->SetRotation(q);
 }
 
 void RigidBody::SetPosition(Vector3 p) {

@@ -48,9 +48,11 @@ bool ShapeTests::SphereCapsule(Vector3 centre, float radius, Vector3 a, Vector3 
     return SegmentDistance2(centre, a, b) <= reach * reach;
 }
 
-bool ShapeTests::SphereBox(Vector3 centre, float radius, Vector3 boxCentre, Quaternion boxRotation, Vector3 half) {
+bool ShapeTests::SphereBox(Vector3 centre, float radius, Vector3 boxCentre, Quaternion boxRotation,
+                           Vector3 half) {
     const Vector3 local = boxRotation.Inverse() * (centre - boxCentre);
-    const Vector3 nearest(MathUtil::Clamp(local.x, -half.x, half.x), MathUtil::Clamp(local.y, -half.y, half.y),
+    const Vector3 nearest(MathUtil::Clamp(local.x, -half.x, half.x),
+                          MathUtil::Clamp(local.y, -half.y, half.y),
                           MathUtil::Clamp(local.z, -half.z, half.z));
     return (local - nearest).SqrMagnitude() <= radius * radius;
 }

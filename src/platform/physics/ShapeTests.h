@@ -19,7 +19,8 @@ struct ShapeTests {
     static bool SphereSphere(Vector3 a, float ra, Vector3 b, float rb);
     // A capsule is the segment a..b with a radius.
     static bool SphereCapsule(Vector3 centre, float radius, Vector3 a, Vector3 b, float capsuleRadius);
-    static bool SphereBox(Vector3 centre, float radius, Vector3 boxCentre, Quaternion boxRotation, Vector3 half);
+    static bool SphereBox(Vector3 centre, float radius, Vector3 boxCentre, Quaternion boxRotation,
+                          Vector3 half);
 
     // Whether the records' shapes can be tested here (spheres, capsules, and a sphere with a box).
     static bool Handles(uint8_t kindA, uint8_t kindB) {

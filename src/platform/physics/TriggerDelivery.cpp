@@ -70,23 +70,36 @@ void TriggerDelivery::Notify(uint32_t index, EventKind kind, Collider* other) {
         if (slot.sender) {
             if (!slot.sender->IsActiveAndEnabled()) continue;
             switch (kind) {
-                case EventKind::Enter: slot.sender->OnTriggerEnter(other); break;
-                case EventKind::Stay: slot.sender->OnTriggerStay(other); break;
-                case EventKind::Exit: slot.sender->OnTriggerExit(other); break;
+                case EventKind::Enter:
+                    slot.sender->OnTriggerEnter(other);
+                    break;
+                case EventKind::Stay:
+                    slot.sender->OnTriggerStay(other);
+                    break;
+                case EventKind::Exit:
+                    slot.sender->OnTriggerExit(other);
+                    break;
             }
             continue;
         }
         if (!Object::IsAlive(slot.id) || !slot.component->IsActiveAndEnabled()) continue;
         switch (kind) {
-            case EventKind::Enter: slot.listener->OnTriggerEnter(other); break;
-            case EventKind::Stay: slot.listener->OnTriggerStay(other); break;
-            case EventKind::Exit: slot.listener->OnTriggerExit(other); break;
+            case EventKind::Enter:
+                slot.listener->OnTriggerEnter(other);
+                break;
+            case EventKind::Stay:
+                slot.listener->OnTriggerStay(other);
+                break;
+            case EventKind::Exit:
+                slot.listener->OnTriggerExit(other);
+                break;
         }
     }
 }
 
 // One event of a pair whose two colliders are joined.
-void TriggerDelivery::DeliverOne(EventKind kind, uint32_t low, uint32_t high, uint32_t genHigh, uint8_t sides) {
+void TriggerDelivery::DeliverOne(EventKind kind, uint32_t low, uint32_t high, uint32_t genHigh,
+                                 uint8_t sides) {
     Collider* lowCollider = colliderAt_[low];
     Collider* highCollider = colliderAt_[high];
     const uint64_t removalsBefore = removals_;
@@ -115,7 +128,8 @@ void TriggerDelivery::Diff() {
         } else {
             Touch& before = touching_[i];
             Touch& now = found_[j];
-            const bool same = before.genLow == now.genLow && before.genHigh == now.genHigh && before.sides == now.sides;
+            const bool same =
+                before.genLow == now.genLow && before.genHigh == now.genHigh && before.sides == now.sides;
             if (same && before.announced) {
                 now.announced = true;
                 AddEvent(EventKind::Stay, now, uint32_t(j));
@@ -133,7 +147,8 @@ void TriggerDelivery::Diff() {
 TriggerDelivery::Touch* TriggerDelivery::FindTouch(uint64_t key, uint32_t genLow, uint32_t genHigh) {
     auto it = std::lower_bound(touching_.begin(), touching_.end(), key,
                                [](const Touch& t, uint64_t k) { return t.key < k; });
-    if (it == touching_.end() || it->key != key || it->genLow != genLow || it->genHigh != genHigh) return nullptr;
+    if (it == touching_.end() || it->key != key || it->genLow != genLow || it->genHigh != genHigh)
+        return nullptr;
     return &*it;
 }
 
@@ -142,7 +157,8 @@ void TriggerDelivery::Deliver() {
     touchingEdited_ = false;
     for (size_t i = 0; i < events_.size(); ++i) {
         const Event ev = events_[i];
-        const bool heard = ((ev.sides & 1) && Hears(ev.low, ev.kind)) || ((ev.sides & 2) && Hears(ev.high, ev.kind));
+        const bool heard =
+            ((ev.sides & 1) && Hears(ev.low, ev.kind)) || ((ev.sides & 2) && Hears(ev.high, ev.kind));
         if (touchingEdited_) {
             // A collider left during this delivery (and had its exits delivered as it left): its
             // pairs are gone from `touching_`, the others have moved.
@@ -176,7 +192,8 @@ void TriggerDelivery::Leave(uint32_t index, uint32_t generation) {
         const uint32_t lo = KeyLow(t.key), hi = KeyHigh(t.key);
         // The leaving collider is still joined while its exits run; the other may have gone during
         // an earlier exit.
-        if (Joined(lo, t.genLow) && Joined(hi, t.genHigh)) DeliverOne(EventKind::Exit, lo, hi, t.genHigh, t.sides);
+        if (Joined(lo, t.genLow) && Joined(hi, t.genHigh))
+            DeliverOne(EventKind::Exit, lo, hi, t.genHigh, t.sides);
     }
     hearing_[index] = 0;
     colliderAt_[index] = nullptr;

@@ -100,7 +100,8 @@ private:
     std::vector<Collider*> colliderAt_;  // nullptr: no collider in the slot
     std::vector<SceneObject*> objects_;
     std::vector<uint32_t> generations_;
-    std::vector<std::vector<ListenerSlot>> listeners_;  // in component order, senders hearing nothing left out
+    std::vector<std::vector<ListenerSlot>>
+        listeners_;  // in component order, senders hearing nothing left out
 
     uint64_t listenerChangesSeen_ = 0;  // ITriggerListener::Changes() when `hearing_` was last trusted
     uint64_t removals_ = 0;             // colliders that have left

@@ -7,7 +7,9 @@ namespace Platform {
 
 TriggerEventSender::TriggerEventSender() : ITriggerListener(SelfReporting{}) {}
 
-void TriggerEventSender::Register(TypeRegistry& r) { r.AddComponent<TriggerEventSender>("TriggerEventSender"); }
+void TriggerEventSender::Register(TypeRegistry& r) {
+    r.AddComponent<TriggerEventSender>("TriggerEventSender");
+}
 
 uint8_t TriggerEventSender::Hearing() const {
     if (!IsActiveAndEnabled()) return 0;
@@ -16,8 +18,12 @@ uint8_t TriggerEventSender::Hearing() const {
 }
 
 // Enabling and disabling cover being added, destroyed and the object's (de)activation too.
-void TriggerEventSender::OnEnable() { HearingChanged(); }
-void TriggerEventSender::OnDisable() { HearingChanged(); }
+void TriggerEventSender::OnEnable() {
+    HearingChanged();
+}
+void TriggerEventSender::OnDisable() {
+    HearingChanged();
+}
 
 void TriggerEventSender::HearingChanged() {
     if (PhysicsWorld* w = PhysicsWorld::Current())

@@ -26,9 +26,15 @@ void Camera::Register(TypeRegistry& r) {
         .Field("fogEnd", &Camera::fogEnd);
 }
 
-void Camera::OnEnable() { gEnabled.push_back(this); }
-void Camera::OnDisable() { std::erase(gEnabled, this); }
-const std::vector<Camera*>& Camera::Enabled() { return gEnabled; }
+void Camera::OnEnable() {
+    gEnabled.push_back(this);
+}
+void Camera::OnDisable() {
+    std::erase(gEnabled, this);
+}
+const std::vector<Camera*>& Camera::Enabled() {
+    return gEnabled;
+}
 
 Camera* Camera::Main() {
     for (Camera* c : gEnabled)

@@ -21,8 +21,14 @@ void Light::Register(TypeRegistry& r) {
         .Field("shadowSprite", &Light::shadowSprite);
 }
 
-void Light::OnEnable() { gEnabled.push_back(this); }
-void Light::OnDisable() { std::erase(gEnabled, this); }
-Light* Light::Main() { return gEnabled.empty() ? nullptr : gEnabled.front(); }
+void Light::OnEnable() {
+    gEnabled.push_back(this);
+}
+void Light::OnDisable() {
+    std::erase(gEnabled, this);
+}
+Light* Light::Main() {
+    return gEnabled.empty() ? nullptr : gEnabled.front();
+}
 
 }  // namespace Platform

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+
 #include "platform/core/Color.h"
 #include "platform/core/Component.h"
 

@@ -19,11 +19,19 @@ void LineRenderer::Register(TypeRegistry& r) {
         .Field("useWorldSpace", &LineRenderer::useWorldSpace);
 }
 
-void LineRenderer::OnEnable() { gEnabled.push_back(this); }
-void LineRenderer::OnDisable() { std::erase(gEnabled, this); }
-const std::vector<LineRenderer*>& LineRenderer::Enabled() { return gEnabled; }
+void LineRenderer::OnEnable() {
+    gEnabled.push_back(this);
+}
+void LineRenderer::OnDisable() {
+    std::erase(gEnabled, this);
+}
+const std::vector<LineRenderer*>& LineRenderer::Enabled() {
+    return gEnabled;
+}
 
-void LineRenderer::SetPositionCount(int count) { positions.resize(static_cast<size_t>(std::max(0, count))); }
+void LineRenderer::SetPositionCount(int count) {
+    positions.resize(static_cast<size_t>(std::max(0, count)));
+}
 
 void LineRenderer::SetPosition(int index, Vector3 p) {
     if (index >= 0 && index < PositionCount()) positions[static_cast<size_t>(index)] = p;

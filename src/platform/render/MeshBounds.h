@@ -13,7 +13,9 @@ struct MeshBounds {
     Vector3 center;
     Vector3 extents{-1, -1, -1};
 
-    static MeshBounds FromMinMax(Vector3 min, Vector3 max) { return {(min + max) * 0.5f, (max - min) * 0.5f}; }
+    static MeshBounds FromMinMax(Vector3 min, Vector3 max) {
+        return {(min + max) * 0.5f, (max - min) * 0.5f};
+    }
     bool Empty() const { return extents.x < 0; }
     Vector3 Min() const { return center - extents; }
     Vector3 Max() const { return center + extents; }

@@ -7,7 +7,9 @@
 namespace Platform {
 
 namespace {
-Vector3 Cross(Vector3 a, Vector3 b) { return Vector3::Cross(a, b); }
+Vector3 Cross(Vector3 a, Vector3 b) {
+    return Vector3::Cross(a, b);
+}
 float Hash(unsigned seed, int i) {
     unsigned x = seed * 747796405u + static_cast<unsigned>(i) * 2891336453u;
     x ^= x >> 16;
@@ -17,7 +19,9 @@ float Hash(unsigned seed, int i) {
 }
 }  // namespace
 
-void MeshBuilder::Push(Vector3 p, Quaternion r, Vector3 s) { stack_.push_back(Current() * Matrix4::TRS(p, r, s)); }
+void MeshBuilder::Push(Vector3 p, Quaternion r, Vector3 s) {
+    stack_.push_back(Current() * Matrix4::TRS(p, r, s));
+}
 void MeshBuilder::Pop() {
     if (!stack_.empty()) stack_.pop_back();
 }
@@ -63,12 +67,15 @@ void MeshBuilder::Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color color, 
 void MeshBuilder::Box(Vector3 c, Vector3 s, Color color) {
     Vector3 h = s * 0.5f;
     Vector3 p[8];
-    for (int i = 0; i < 8; ++i) p[i] = c + Vector3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
-    const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+    for (int i = 0; i < 8; ++i)
+        p[i] = c + Vector3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
+    const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                             {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
     for (auto& f : faces) Quad(p[f[0]], p[f[1]], p[f[2]], p[f[3]], color, c);
 }
 
-void MeshBuilder::Cylinder(Vector3 base, float r0, float r1, float height, int seg, Color color, bool smooth, bool caps) {
+void MeshBuilder::Cylinder(Vector3 base, float r0, float r1, float height, int seg, Color color, bool smooth,
+                           bool caps) {
     Vector3 inside = base + Vector3(0, height * 0.5f, 0);
     auto ring = [&](int i, float r, float y) {
         float a = static_cast<float>(i) / static_cast<float>(seg) * 2.0f * MathUtil::Pi;
@@ -94,25 +101,31 @@ void MeshBuilder::Cylinder(Vector3 base, float r0, float r1, float height, int s
         // guess; check the first triangle and flip the whole band if it faces inward).
         if (seg > 0) {
             size_t first = mesh_.indices.size() - static_cast<size_t>(seg) * 6;
-            Vector3 pa = mesh_.positions[mesh_.indices[first]], pb = mesh_.positions[mesh_.indices[first + 1]],
+            Vector3 pa = mesh_.positions[mesh_.indices[first]],
+                    pb = mesh_.positions[mesh_.indices[first + 1]],
                     pc = mesh_.positions[mesh_.indices[first + 2]];
             Vector3 n = Cross(pb - pa, pc - pa);
             Vector3 centre = Current().TransformPoint(inside);
             if (Vector3::Dot(n, (pa + pb + pc) / 3.0f - centre) < 0)
-                for (size_t k = first; k < mesh_.indices.size(); k += 3) std::swap(mesh_.indices[k + 1], mesh_.indices[k + 2]);
+                for (size_t k = first; k < mesh_.indices.size(); k += 3)
+                    std::swap(mesh_.indices[k + 1], mesh_.indices[k + 2]);
         }
     } else {
         for (int i = 0; i < seg; ++i) {
-            Vector3 a = ring(i, r0, 0), b = ring(i + 1, r0, 0), c = ring(i + 1, r1, height), d = ring(i, r1, height);
-            if (r1 <= 1e-6f) Triangle(a, b, c, color, inside);
-            else Quad(a, b, c, d, color, inside);
+            Vector3 a = ring(i, r0, 0), b = ring(i + 1, r0, 0), c = ring(i + 1, r1, height),
+                    d = ring(i, r1, height);
+            if (r1 <= 1e-6f)
+                Triangle(a, b, c, color, inside);
+            else
+                Quad(a, b, c, d, color, inside);
         }
     }
     if (caps) {
         for (int i = 0; i < seg; ++i) {
             if (r0 > 1e-6f) Triangle(base, ring(i, r0, 0), ring(i + 1, r0, 0), color, inside);
             if (r1 > 1e-6f)
-                Triangle(base + Vector3(0, height, 0), ring(i, r1, height), ring(i + 1, r1, height), color, inside);
+                Triangle(base + Vector3(0, height, 0), ring(i, r1, height), ring(i + 1, r1, height), color,
+                         inside);
         }
     }
 }
@@ -130,7 +143,8 @@ void MeshBuilder::Sphere(Vector3 c, Vector3 r, int rings, int seg, Color color, 
                 Vector3 u = point(i, s);
                 Vector3 n = Vector3(u.x / r.x, u.y / r.y, u.z / r.z).Normalized();
                 Vertex(c + Vector3::Scale(u, r), n, color,
-                       {static_cast<float>(s) / static_cast<float>(seg), static_cast<float>(i) / static_cast<float>(rings)});
+                       {static_cast<float>(s) / static_cast<float>(seg),
+                        static_cast<float>(i) / static_cast<float>(rings)});
             }
         uint32_t row = static_cast<uint32_t>(seg + 1);
         size_t first = mesh_.indices.size();
@@ -143,29 +157,36 @@ void MeshBuilder::Sphere(Vector3 c, Vector3 r, int rings, int seg, Color color, 
         // Orient by one non-degenerate triangle of the middle band.
         size_t probe = first + static_cast<size_t>((rings / 2) * seg) * 6;
         if (probe + 2 < mesh_.indices.size()) {
-            Vector3 pa = mesh_.positions[mesh_.indices[probe]], pb = mesh_.positions[mesh_.indices[probe + 1]],
+            Vector3 pa = mesh_.positions[mesh_.indices[probe]],
+                    pb = mesh_.positions[mesh_.indices[probe + 1]],
                     pc = mesh_.positions[mesh_.indices[probe + 2]];
             Vector3 centre = Current().TransformPoint(c);
             if (Vector3::Dot(Cross(pb - pa, pc - pa), (pa + pb + pc) / 3.0f - centre) < 0)
-                for (size_t k = first; k < mesh_.indices.size(); k += 3) std::swap(mesh_.indices[k + 1], mesh_.indices[k + 2]);
+                for (size_t k = first; k < mesh_.indices.size(); k += 3)
+                    std::swap(mesh_.indices[k + 1], mesh_.indices[k + 2]);
         }
         return;
     }
     for (int i = 0; i < rings; ++i)
         for (int s = 0; s < seg; ++s) {
             Vector3 a = c + Vector3::Scale(point(i, s), r), b = c + Vector3::Scale(point(i, s + 1), r);
-            Vector3 cc = c + Vector3::Scale(point(i + 1, s + 1), r), d = c + Vector3::Scale(point(i + 1, s), r);
-            if (i == 0) Triangle(a, cc, d, color, c);
-            else if (i == rings - 1) Triangle(a, b, cc, color, c);
-            else Quad(a, b, cc, d, color, c);
+            Vector3 cc = c + Vector3::Scale(point(i + 1, s + 1), r),
+                    d = c + Vector3::Scale(point(i + 1, s), r);
+            if (i == 0)
+                Triangle(a, cc, d, color, c);
+            else if (i == rings - 1)
+                Triangle(a, b, cc, color, c);
+            else
+                Quad(a, b, cc, d, color, c);
         }
 }
 
-void MeshBuilder::Lathe(Vector3 base, const std::vector<Vector2>& prof, int seg, const std::vector<Color>& colors,
-                        float wobble, unsigned seed) {
+void MeshBuilder::Lathe(Vector3 base, const std::vector<Vector2>& prof, int seg,
+                        const std::vector<Color>& colors, float wobble, unsigned seed) {
     if (prof.size() < 2 || colors.empty()) return;
     std::vector<float> jitter(static_cast<size_t>(seg));
-    for (int s = 0; s < seg; ++s) jitter[static_cast<size_t>(s)] = 1.0f + (Hash(seed, s) - 0.5f) * 2.0f * wobble;
+    for (int s = 0; s < seg; ++s)
+        jitter[static_cast<size_t>(s)] = 1.0f + (Hash(seed, s) - 0.5f) * 2.0f * wobble;
     auto point = [&](size_t i, int s) {
         float a = static_cast<float>(s % seg) / static_cast<float>(seg) * 2.0f * MathUtil::Pi;
         float r = prof[i].x * jitter[static_cast<size_t>(s % seg)];
@@ -176,9 +197,12 @@ void MeshBuilder::Lathe(Vector3 base, const std::vector<Vector2>& prof, int seg,
         Vector3 inside = base + Vector3(0, (prof[i].y + prof[i + 1].y) * 0.5f, 0);
         for (int s = 0; s < seg; ++s) {
             Vector3 a = point(i, s), b = point(i, s + 1), c = point(i + 1, s + 1), d = point(i + 1, s);
-            if (prof[i].x <= 1e-6f) Triangle(a, c, d, col, inside);
-            else if (prof[i + 1].x <= 1e-6f) Triangle(a, b, c, col, inside);
-            else Quad(a, b, c, d, col, inside);
+            if (prof[i].x <= 1e-6f)
+                Triangle(a, c, d, col, inside);
+            else if (prof[i + 1].x <= 1e-6f)
+                Triangle(a, b, c, col, inside);
+            else
+                Quad(a, b, c, d, col, inside);
         }
     }
     // Caps where the profile ends away from the axis.
@@ -188,12 +212,13 @@ void MeshBuilder::Lathe(Vector3 base, const std::vector<Vector2>& prof, int seg,
                      base + Vector3(0, prof.front().y + 1.0f, 0));
     if (prof.back().x > 1e-6f)
         for (int s = 0; s < seg; ++s)
-            Triangle(base + Vector3(0, prof.back().y, 0), point(prof.size() - 1, s), point(prof.size() - 1, s + 1),
-                     colors.back(), base + Vector3(0, prof.back().y - 1.0f, 0));
+            Triangle(base + Vector3(0, prof.back().y, 0), point(prof.size() - 1, s),
+                     point(prof.size() - 1, s + 1), colors.back(),
+                     base + Vector3(0, prof.back().y - 1.0f, 0));
 }
 
-void MeshBuilder::Extrude(const std::vector<Vector2>& outline, float y, float height, float taper, Color side, Color top,
-                          bool bottom) {
+void MeshBuilder::Extrude(const std::vector<Vector2>& outline, float y, float height, float taper, Color side,
+                          Color top, bool bottom) {
     if (outline.size() < 3) return;
     Vector2 centre;
     for (Vector2 p : outline) centre += p;
@@ -204,10 +229,13 @@ void MeshBuilder::Extrude(const std::vector<Vector2>& outline, float y, float he
     for (size_t i = 0; i < n; ++i) {
         Vector2 p0 = outline[i], p1 = outline[(i + 1) % n];
         Vector2 t0 = shrink(p0), t1 = shrink(p1);
-        Quad({p0.x, y, p0.y}, {p1.x, y, p1.y}, {t1.x, y + height, t1.y}, {t0.x, y + height, t0.y}, side, inside);
+        Quad({p0.x, y, p0.y}, {p1.x, y, p1.y}, {t1.x, y + height, t1.y}, {t0.x, y + height, t0.y}, side,
+             inside);
         Triangle({centre.x, y + height, centre.y}, {t0.x, y + height, t0.y}, {t1.x, y + height, t1.y}, top,
                  {centre.x, y, centre.y});
-        if (bottom) Triangle({centre.x, y, centre.y}, {p0.x, y, p0.y}, {p1.x, y, p1.y}, side, {centre.x, y + height, centre.y});
+        if (bottom)
+            Triangle({centre.x, y, centre.y}, {p0.x, y, p0.y}, {p1.x, y, p1.y}, side,
+                     {centre.x, y + height, centre.y});
     }
 }
 
@@ -219,12 +247,13 @@ void MeshBuilder::GableRoof(Vector3 b, float w, float d, float h, float o, Color
     Vector3 c0 = b + Vector3(-hw, 0, hd), c1 = b + Vector3(hw, 0, hd);
     Quad(a0, a1, r1, r0, color, inside);
     Quad(c0, c1, r1, r0, color, inside);
-    Triangle(b + Vector3(-w * 0.5f, 0, -d * 0.5f), b + Vector3(-w * 0.5f, 0, d * 0.5f), b + Vector3(-w * 0.5f, h - o * 0.7f, 0),
-             gable, b + Vector3(w, h * 0.3f, 0));
-    Triangle(b + Vector3(w * 0.5f, 0, -d * 0.5f), b + Vector3(w * 0.5f, 0, d * 0.5f), b + Vector3(w * 0.5f, h - o * 0.7f, 0),
-             gable, b + Vector3(-w, h * 0.3f, 0));
+    Triangle(b + Vector3(-w * 0.5f, 0, -d * 0.5f), b + Vector3(-w * 0.5f, 0, d * 0.5f),
+             b + Vector3(-w * 0.5f, h - o * 0.7f, 0), gable, b + Vector3(w, h * 0.3f, 0));
+    Triangle(b + Vector3(w * 0.5f, 0, -d * 0.5f), b + Vector3(w * 0.5f, 0, d * 0.5f),
+             b + Vector3(w * 0.5f, h - o * 0.7f, 0), gable, b + Vector3(-w, h * 0.3f, 0));
     // Underside so the overhang is not see-through from below.
-    Quad(a0, a1, c1, c0, Color(color.r * 0.7f, color.g * 0.7f, color.b * 0.7f, color.a), inside + Vector3(0, h, 0));
+    Quad(a0, a1, c1, c0, Color(color.r * 0.7f, color.g * 0.7f, color.b * 0.7f, color.a),
+         inside + Vector3(0, h, 0));
 }
 
 }  // namespace Platform

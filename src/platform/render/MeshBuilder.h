@@ -31,14 +31,15 @@ public:
     // Revolves a profile of (radius, height) points, bottom to top, around +y. colors[i] paints the
     // band from point i to i + 1 (the last colour repeats). `wobble` varies the radius per segment
     // (deterministic), for rocks and islands.
-    void Lathe(Vector3 base, const std::vector<Vector2>& profile, int segments, const std::vector<Color>& colors,
-               float wobble = 0.0f, unsigned seed = 1);
+    void Lathe(Vector3 base, const std::vector<Vector2>& profile, int segments,
+               const std::vector<Color>& colors, float wobble = 0.0f, unsigned seed = 1);
     // A flat polygon (convex, in the xz plane at height y) extruded up by `height`, slightly
     // shrunk toward the top by `taper` (0: straight walls).
-    void Extrude(const std::vector<Vector2>& outline, float y, float height, float taper, Color side, Color top,
-                 bool bottom = true);
+    void Extrude(const std::vector<Vector2>& outline, float y, float height, float taper, Color side,
+                 Color top, bool bottom = true);
     // A gabled roof on a w x d footprint at height y, ridge along x.
-    void GableRoof(Vector3 base, float width, float depth, float height, float overhang, Color color, Color gable);
+    void GableRoof(Vector3 base, float width, float depth, float height, float overhang, Color color,
+                   Color gable);
 
     // Smooth vertex with explicit normal and uv (plane, sail and water grids).
     uint32_t Vertex(Vector3 p, Vector3 n, Color c, Vector2 uv = {});

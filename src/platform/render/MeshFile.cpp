@@ -29,7 +29,9 @@ public:
         U32(static_cast<uint32_t>(s.size()));
         Raw(s.data(), s.size());
     }
-    void Raw(const void* p, size_t n) { bytes.insert(bytes.end(), static_cast<const char*>(p), static_cast<const char*>(p) + n); }
+    void Raw(const void* p, size_t n) {
+        bytes.insert(bytes.end(), static_cast<const char*>(p), static_cast<const char*>(p) + n);
+    }
     std::vector<char> bytes;
 };
 
@@ -98,15 +100,16 @@ bool MeshFile::Read(const std::string& path, Mesh& mesh, std::string& error) {
     char magic[4] = {};
     uint32_t flat = 0, shapes = 0;
     bool ok = r.Raw(magic, 4) && std::memcmp(magic, kMagic, 4) == 0 && r.U32(flat) && r.Array(m.positions) &&
-              r.Array(m.normals) && r.Array(m.colors) && r.Array(m.uvs) && r.Array(m.indices) && r.U32(shapes) &&
-              shapes <= 256;
+              r.Array(m.normals) && r.Array(m.colors) && r.Array(m.uvs) && r.Array(m.indices) &&
+              r.U32(shapes) && shapes <= 256;
     for (uint32_t i = 0; ok && i < shapes; ++i) {
         Mesh::BlendShape b;
         ok = r.String(b.name) && r.Array(b.positionDeltas) && r.Array(b.normalDeltas);
         m.blendShapes.push_back(std::move(b));
     }
     const size_t n = m.positions.size();
-    ok = ok && r.AtEnd() && m.normals.size() == n && m.colors.size() == n && m.uvs.size() == n && m.indices.size() % 3 == 0;
+    ok = ok && r.AtEnd() && m.normals.size() == n && m.colors.size() == n && m.uvs.size() == n &&
+         m.indices.size() % 3 == 0;
     for (uint32_t i : m.indices) ok = ok && i < n;
     for (const auto& b : m.blendShapes)
         ok = ok && b.positionDeltas.size() == n && (b.normalDeltas.empty() || b.normalDeltas.size() == n);

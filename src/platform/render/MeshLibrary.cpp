@@ -14,10 +14,18 @@ namespace Platform {
 
 namespace {
 
-void BoxMesh(Mesh& m) { MeshBuilder(m).Box({0, 0, 0}, {1, 1, 1}, Color::White()); }
-void SphereMesh(Mesh& m) { MeshBuilder(m).Sphere({0, 0, 0}, {0.5f, 0.5f, 0.5f}, 12, 20, Color::White(), true); }
-void CylinderMesh(Mesh& m) { MeshBuilder(m).Cylinder({0, -1, 0}, 0.5f, 0.5f, 2.0f, 20, Color::White(), true); }
-void ConeMesh(Mesh& m) { MeshBuilder(m).Cylinder({0, -0.5f, 0}, 0.5f, 0.0f, 1.0f, 20, Color::White()); }
+void BoxMesh(Mesh& m) {
+    MeshBuilder(m).Box({0, 0, 0}, {1, 1, 1}, Color::White());
+}
+void SphereMesh(Mesh& m) {
+    MeshBuilder(m).Sphere({0, 0, 0}, {0.5f, 0.5f, 0.5f}, 12, 20, Color::White(), true);
+}
+void CylinderMesh(Mesh& m) {
+    MeshBuilder(m).Cylinder({0, -1, 0}, 0.5f, 0.5f, 2.0f, 20, Color::White(), true);
+}
+void ConeMesh(Mesh& m) {
+    MeshBuilder(m).Cylinder({0, -0.5f, 0}, 0.5f, 0.0f, 1.0f, 20, Color::White());
+}
 void CapsuleMesh(Mesh& m) {
     MeshBuilder b(m);
     b.Cylinder({0, -0.5f, 0}, 0.5f, 0.5f, 1.0f, 20, Color::White(), true, false);
@@ -27,7 +35,9 @@ void CapsuleMesh(Mesh& m) {
     MeshBuilder(bottom).Sphere({0, -0.5f, 0}, {0.5f, 0.5f, 0.5f}, 12, 20, Color::White(), true);
     auto append = [&](const Mesh& src, bool upper) {
         for (size_t t = 0; t + 2 < src.indices.size(); t += 3) {
-            Vector3 c = (src.positions[src.indices[t]] + src.positions[src.indices[t + 1]] + src.positions[src.indices[t + 2]]) / 3.0f;
+            Vector3 c = (src.positions[src.indices[t]] + src.positions[src.indices[t + 1]] +
+                         src.positions[src.indices[t + 2]]) /
+                        3.0f;
             if (upper ? c.y < 0.5f : c.y > -0.5f) continue;
             uint32_t base = static_cast<uint32_t>(m.positions.size());
             for (int k = 0; k < 3; ++k) {
@@ -48,8 +58,8 @@ void PlaneMesh(Mesh& m) {
     const int n = 10;
     for (int z = 0; z <= n; ++z)
         for (int x = 0; x <= n; ++x)
-            b.Vertex({-5.0f + static_cast<float>(x), 0, -5.0f + static_cast<float>(z)}, Vector3::Up(), Color::White(),
-                     {static_cast<float>(x) / n, static_cast<float>(z) / n});
+            b.Vertex({-5.0f + static_cast<float>(x), 0, -5.0f + static_cast<float>(z)}, Vector3::Up(),
+                     Color::White(), {static_cast<float>(x) / n, static_cast<float>(z) / n});
     for (int z = 0; z < n; ++z)
         for (int x = 0; x < n; ++x) {
             uint32_t a = static_cast<uint32_t>(z * (n + 1) + x);
@@ -72,18 +82,15 @@ void QuadMesh(Mesh& m) {
 
 const std::map<std::string, std::function<void(Mesh&)>>& Builders() {
     static const std::map<std::string, std::function<void(Mesh&)>> builders = {
-        {"Box", BoxMesh},
-        {"Sphere", SphereMesh},
-        {"Capsule", CapsuleMesh},
-        {"Cylinder", CylinderMesh},
-        {"Cone", ConeMesh},
-        {"Plane", PlaneMesh},
-        {"Quad", QuadMesh},
+        {"Box", BoxMesh},   {"Sphere", SphereMesh}, {"Capsule", CapsuleMesh}, {"Cylinder", CylinderMesh},
+        {"Cone", ConeMesh}, {"Plane", PlaneMesh},   {"Quad", QuadMesh},
     };
     return builders;
 }
 
-std::string ModelPath(const std::string& name) { return GeneratedAssets::Dir() + "/models/" + name + ".mesh"; }
+std::string ModelPath(const std::string& name) {
+    return GeneratedAssets::Dir() + "/models/" + name + ".mesh";
+}
 
 }  // namespace
 
@@ -103,7 +110,8 @@ const Mesh* MeshLibrary::Find(const std::string& name) {
         bool isSmooth = false;
         for (const char* n : smooth) isSmooth |= name == n;
         if (!isSmooth) mesh->WeldFlat();
-    } else if (name.empty() || name.find('/') != std::string::npos || !std::filesystem::exists(ModelPath(name))) {
+    } else if (name.empty() || name.find('/') != std::string::npos ||
+               !std::filesystem::exists(ModelPath(name))) {
         mesh.reset();
     } else if (std::string error; !MeshFile::Read(ModelPath(name), *mesh, error)) {
         Log::Error("mesh '" + name + "': " + error);

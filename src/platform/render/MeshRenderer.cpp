@@ -25,18 +25,24 @@ void MeshRenderer::Register(TypeRegistry& r) {
         .Field("blendShapeWeights", &MeshRenderer::blendShapeWeights);
 }
 
-const std::vector<MeshRenderer*>& MeshRenderer::Enabled() { return gEnabled; }
+const std::vector<MeshRenderer*>& MeshRenderer::Enabled() {
+    return gEnabled;
+}
 
 void MeshRenderer::OnCreate() {
     if (!mesh_ && !mesh.empty()) SetMeshName(mesh);
 }
-void MeshRenderer::OnEnable() { gEnabled.push_back(this); }
+void MeshRenderer::OnEnable() {
+    gEnabled.push_back(this);
+}
 void MeshRenderer::OnDisable() {
     std::erase(gEnabled, this);
     visiblePass_ = 0;
 }
 
-const Mesh* MeshRenderer::GetMesh() const { return mesh_; }
+const Mesh* MeshRenderer::GetMesh() const {
+    return mesh_;
+}
 
 void MeshRenderer::SetMesh(const Mesh* m) {
     mesh_ = m;
@@ -47,16 +53,20 @@ void MeshRenderer::SetMesh(const Mesh* m) {
 void MeshRenderer::SetMeshName(const std::string& name) {
     mesh = name;
     const Mesh* m = MeshLibrary::Find(name);
-    if (!m && !name.empty()) Log::Warning("MeshRenderer on '" + GetSceneObject()->Name() + "': no mesh named '" + name + "'");
+    if (!m && !name.empty())
+        Log::Warning("MeshRenderer on '" + GetSceneObject()->Name() + "': no mesh named '" + name + "'");
     SetMesh(m);
 }
 
-int MeshRenderer::BlendShapeCount() const { return mesh_ ? static_cast<int>(mesh_->blendShapes.size()) : 0; }
+int MeshRenderer::BlendShapeCount() const {
+    return mesh_ ? static_cast<int>(mesh_->blendShapes.size()) : 0;
+}
 
 void MeshRenderer::SetBlendShapeWeight(int index, float weight) {
     if (index < 0 || index > 255) return;
     weight = std::clamp(weight, 0.0f, 100.0f);
-    if (blendShapeWeights.size() <= static_cast<size_t>(index)) blendShapeWeights.resize(static_cast<size_t>(index) + 1, 0.0f);
+    if (blendShapeWeights.size() <= static_cast<size_t>(index))
+        blendShapeWeights.resize(static_cast<size_t>(index) + 1, 0.0f);
     if (blendShapeWeights[static_cast<size_t>(index)] == weight) return;
     blendShapeWeights[static_cast<size_t>(index)] = weight;
     deformedDirty_ = true;
@@ -70,7 +80,8 @@ float MeshRenderer::GetBlendShapeWeight(int index) const {
 const Mesh* MeshRenderer::DrawnMesh() {
     if (!mesh_ || mesh_->blendShapes.empty()) return mesh_;
     bool any = false;
-    for (size_t i = 0; i < blendShapeWeights.size() && i < mesh_->blendShapes.size(); ++i) any |= blendShapeWeights[i] != 0.0f;
+    for (size_t i = 0; i < blendShapeWeights.size() && i < mesh_->blendShapes.size(); ++i)
+        any |= blendShapeWeights[i] != 0.0f;
     if (!any) return mesh_;
     if (!deformed_) {
         deformed_ = std::make_unique<Mesh>();
@@ -99,6 +110,8 @@ Bounds MeshRenderer::WorldBounds() const {
     return Bounds(b.center, b.Size());
 }
 
-bool MeshRenderer::IsVisible() const { return visiblePass_ != 0 && visiblePass_ == Renderer::CullPass(); }
+bool MeshRenderer::IsVisible() const {
+    return visiblePass_ != 0 && visiblePass_ == Renderer::CullPass();
+}
 
 }  // namespace Platform

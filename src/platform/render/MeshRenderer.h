@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/anim/IBlendShapeTarget.h"
 #include "platform/core/Color.h"
 #include "platform/core/Component.h"
-#include "platform/anim/IBlendShapeTarget.h"
 #include "platform/physics/BoundsProvider.h"
-#include "platform/render/MeshBounds.h"
 #include "platform/render/Matrix4.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MeshBounds.h"
 
 namespace Platform {
 
@@ -30,11 +30,11 @@ public:
     static void Register(TypeRegistry& r);
 
     // Authored.
-    std::string mesh;          // library mesh name; "" draws nothing
+    std::string mesh;  // library mesh name; "" draws nothing
     Color color = Color::White();
-    std::string texture;       // procedural texture name (TextureLibrary); "" for none
+    std::string texture;  // procedural texture name (TextureLibrary); "" for none
     Shading shading = Shading::Toon;
-    bool castShadow = true;    // a soft round shadow on the water or ground under the object
+    bool castShadow = true;  // a soft round shadow on the water or ground under the object
     std::vector<float> blendShapeWeights;
 
     const Mesh* GetMesh() const;

@@ -40,7 +40,9 @@ void ParticleSystem::Register(TypeRegistry& r) {
         .Operation("Emit", &ParticleSystem::Emit);
 }
 
-const std::vector<ParticleSystem*>& ParticleSystem::Enabled() { return gEnabled; }
+const std::vector<ParticleSystem*>& ParticleSystem::Enabled() {
+    return gEnabled;
+}
 
 void ParticleSystem::OnEnable() {
     gEnabled.push_back(this);
@@ -50,7 +52,9 @@ void ParticleSystem::OnEnable() {
         Play();
     }
 }
-void ParticleSystem::OnDisable() { std::erase(gEnabled, this); }
+void ParticleSystem::OnDisable() {
+    std::erase(gEnabled, this);
+}
 
 float ParticleSystem::Random01() {
     // splitmix64
@@ -68,8 +72,12 @@ void ParticleSystem::Play() {
     if (burst > 0) Emit(burst);
 }
 
-void ParticleSystem::Stop() { playing_ = false; }
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Stop() {
+    playing_ = false;
+}
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
 
 void ParticleSystem::Emit(int count) {
     const Transform* t = GetTransform();
@@ -79,7 +87,8 @@ void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count && static_cast<int>(particles_.size()) < std::max(0, maxParticles); ++i) {
         Particle p;
         float a = Random01() * 2.0f * MathUtil::Pi;
-        float cone = std::tan(MathUtil::Clamp(spreadAngle, 0.0f, 89.0f) * MathUtil::Deg2Rad) * std::sqrt(Random01());
+        float cone =
+            std::tan(MathUtil::Clamp(spreadAngle, 0.0f, 89.0f) * MathUtil::Deg2Rad) * std::sqrt(Random01());
         Vector3 dir = (up + right * (std::cos(a) * cone) + fwd * (std::sin(a) * cone)).Normalized();
         float r = shapeRadius * std::sqrt(Random01());
         float b = Random01() * 2.0f * MathUtil::Pi;
@@ -115,6 +124,8 @@ void ParticleSystem::Simulate(float dt) {
     }
 }
 
-void ParticleSystem::OnUpdate() { Simulate(Time::DeltaTime()); }
+void ParticleSystem::OnUpdate() {
+    Simulate(Time::DeltaTime());
+}
 
 }  // namespace Platform

@@ -340,7 +340,8 @@ struct Batch {
 // A plane's distance test for an axis-aligned box (positive vertex).
 bool BoxOutside(const float plane[4], const Bounds& b) {
     float d = plane[0] * b.center.x + plane[1] * b.center.y + plane[2] * b.center.z + plane[3];
-    float r = std::fabs(plane[0]) * b.extents.x + std::fabs(plane[1]) * b.extents.y + std::fabs(plane[2]) * b.extents.z;
+    float r = std::fabs(plane[0]) * b.extents.x + std::fabs(plane[1]) * b.extents.y +
+              std::fabs(plane[2]) * b.extents.z;
     return d + r < 0;
 }
 
@@ -446,8 +447,9 @@ struct Renderer::Impl {
         shading = std::clamp(shading, 0, 2);
         GLuint& prog = meshPrograms[flat][textured][shading];
         if (prog) return prog;
-        std::string head = "#version 330 core\n#define FLAT " + std::to_string(flat ? 1 : 0) + "\n#define TEXTURED " +
-                           std::to_string(textured ? 1 : 0) + "\n#define SHADING " + std::to_string(shading) + "\n";
+        std::string head = "#version 330 core\n#define FLAT " + std::to_string(flat ? 1 : 0) +
+                           "\n#define TEXTURED " + std::to_string(textured ? 1 : 0) + "\n#define SHADING " +
+                           std::to_string(shading) + "\n";
         std::string vs = head + kMeshVertex, fs = head + kMeshFragment;
         prog = Program(vs.c_str(), fs.c_str(), error);
         return prog;
@@ -486,8 +488,8 @@ struct Renderer::Impl {
             SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
             SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, ms ? 1 : 0);
             SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, ms ? options.msaa : 0);
-            window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                      options.height, flags);
+            window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      options.width, options.height, flags);
             if (window) {
                 context = SDL_GL_CreateContext(window);
                 if (!context) {
@@ -525,13 +527,17 @@ struct Renderer::Impl {
         glBindVertexArray(spriteVao);
         glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                              reinterpret_cast<void*>(offsetof(UiVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                              reinterpret_cast<void*>(offsetof(UiVertex, uv)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
+                              reinterpret_cast<void*>(offsetof(UiVertex, color)));
         glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, mode)));
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                              reinterpret_cast<void*>(offsetof(UiVertex, mode)));
         glBindVertexArray(0);
 
         const SpriteAtlas& atlas = SpriteAtlas::Get();
@@ -541,8 +547,9 @@ struct Renderer::Impl {
         // The levels come made: the driver's own mipmap generation costs a software rasteriser a
         // shader of its own at start.
         for (size_t level = 0; level < atlas.Levels().size(); ++level)
-            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, std::max(1, atlas.Width() >> level),
-                         std::max(1, atlas.Height() >> level), 0, GL_RGBA, GL_UNSIGNED_BYTE, atlas.Levels()[level].data());
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8,
+                         std::max(1, atlas.Width() >> level), std::max(1, atlas.Height() >> level), 0,
+                         GL_RGBA, GL_UNSIGNED_BYTE, atlas.Levels()[level].data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -556,8 +563,8 @@ struct Renderer::Impl {
         UploadFont();
         UpdateScreenSize();
         ready = true;
-        Log::Info(std::string("Renderer: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        Log::Info(std::string("Renderer: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+                  " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         return true;
     }
 
@@ -567,7 +574,8 @@ struct Renderer::Impl {
         fontVersion = fa.Version();
         glBindTexture(GL_TEXTURE_2D, fontTexture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, fa.Size(), fa.Size(), 0, GL_RED, GL_UNSIGNED_BYTE, fa.Pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, fa.Size(), fa.Size(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     fa.Pixels().data());
     }
 
     GLuint Texture(const TextureImage* img) {
@@ -577,7 +585,8 @@ struct Renderer::Impl {
         glGenTextures(1, &t);
         glBindTexture(GL_TEXTURE_2D, t);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img->pixels.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     img->pixels.data());
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -600,11 +609,14 @@ struct Renderer::Impl {
             glEnableVertexAttribArray(0);
             glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
             glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(3 * sizeof(float)));
             glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(6 * sizeof(float)));
             glEnableVertexAttribArray(3);
-            glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
+            glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(10 * sizeof(float)));
             glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
             for (int i = 0; i < 5; ++i) {
                 glEnableVertexAttribArray(static_cast<GLuint>(4 + i));
@@ -626,10 +638,11 @@ struct Renderer::Impl {
         }
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_DYNAMIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->indices.size() * sizeof(uint32_t)), m->indices.data(),
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
                      GL_DYNAMIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->indices.size() * sizeof(uint32_t)),
+                     m->indices.data(), GL_DYNAMIC_DRAW);
         glBindVertexArray(0);
         g.indexCount = static_cast<GLsizei>(m->indices.size());
         g.version = m->Version();
@@ -663,7 +676,8 @@ struct Renderer::Impl {
         std::vector<uint32_t> idx;
         int n = resolution;
         for (int z = 0; z <= n; ++z)
-            for (int x = 0; x <= n; ++x) v.insert(v.end(), {static_cast<float>(x) / n - 0.5f, static_cast<float>(z) / n - 0.5f});
+            for (int x = 0; x <= n; ++x)
+                v.insert(v.end(), {static_cast<float>(x) / n - 0.5f, static_cast<float>(z) / n - 0.5f});
         for (int z = 0; z < n; ++z)
             for (int x = 0; x < n; ++x) {
                 uint32_t a = static_cast<uint32_t>(z * (n + 1) + x), r = static_cast<uint32_t>(n + 1);
@@ -671,11 +685,13 @@ struct Renderer::Impl {
             }
         glBindVertexArray(waterVao);
         glBindBuffer(GL_ARRAY_BUFFER, waterVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+                     GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, waterIbo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)),
+                     idx.data(), GL_STATIC_DRAW);
         glBindVertexArray(0);
         waterIndexCount = static_cast<GLsizei>(idx.size());
     }
@@ -691,7 +707,8 @@ struct Renderer::Impl {
         visible = 0;
         // Each camera's planes once per pass, not once per renderer.
         cullPlanes.resize(Camera::Enabled().size());
-        for (size_t i = 0; i < cullPlanes.size(); ++i) FrustumPlanes(Camera::Enabled()[i]->ViewProjection(), cullPlanes[i].p);
+        for (size_t i = 0; i < cullPlanes.size(); ++i)
+            FrustumPlanes(Camera::Enabled()[i]->ViewProjection(), cullPlanes[i].p);
         for (MeshRenderer* r : MeshRenderer::Enabled()) {
             if (!r->GetMesh()) continue;
             Bounds b = r->WorldBounds();
@@ -740,8 +757,8 @@ struct Renderer::Impl {
         glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(spriteVao);
         glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(UiVertex)), mesh.vertices.data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(UiVertex)),
+                     mesh.vertices.data(), GL_STREAM_DRAW);
         std::vector<UiMesh::Clip> clips = mesh.clips;
         if (clips.empty()) clips.push_back({0, false, {}, {}});
         for (size_t i = 0; i < clips.size(); ++i) {
@@ -750,7 +767,8 @@ struct Renderer::Impl {
             if (end <= first) continue;
             if (screen && clips[i].enabled) {
                 glEnable(GL_SCISSOR_TEST);
-                GLint x = static_cast<GLint>(std::floor(clips[i].min.x)), y = static_cast<GLint>(std::floor(clips[i].min.y));
+                GLint x = static_cast<GLint>(std::floor(clips[i].min.x)),
+                      y = static_cast<GLint>(std::floor(clips[i].min.y));
                 glScissor(x, y, std::max(0, static_cast<GLint>(std::ceil(clips[i].max.x)) - x),
                           std::max(0, static_cast<GLint>(std::ceil(clips[i].max.y)) - y));
             } else {
@@ -771,13 +789,15 @@ struct Renderer::Impl {
         Vector3 right = ct->Right(), up = ct->Up(), fwd = ct->Forward(), cp = ct->Position();
         // Round shadows on the water under floating things.
         const Light* light = Light::Main();
-        const Sprite* shadow = light && !light->shadowSprite.empty() ? atlas.Find(light->shadowSprite) : nullptr;
+        const Sprite* shadow =
+            light && !light->shadowSprite.empty() ? atlas.Find(light->shadowSprite) : nullptr;
         if (WaterSurface* water = WaterSurface::Main(); water && shadow) {
             float strength = light->shadowStrength;
             const Sprite& soft = *shadow;
             float level = water->GetTransform()->Position().y + 0.04f;
-            const float pixelsPerUnitAtOne = static_cast<float>(Screen::Height()) * 0.5f /
-                                             std::tan(std::clamp(cam->fieldOfView, 1.0f, 179.0f) * MathUtil::Deg2Rad * 0.5f);
+            const float pixelsPerUnitAtOne =
+                static_cast<float>(Screen::Height()) * 0.5f /
+                std::tan(std::clamp(cam->fieldOfView, 1.0f, 179.0f) * MathUtil::Deg2Rad * 0.5f);
             for (MeshRenderer* r : MeshRenderer::Enabled()) {
                 if (!r->castShadow || !r->IsVisible()) continue;
                 Bounds b = r->WorldBounds();
@@ -790,9 +810,10 @@ struct Renderer::Impl {
                 if (radius > 8.0f || b.Min().y > level + 6.0f || b.Max().y < level) continue;
                 float a = strength * MathUtil::Clamp01(1.0f - (b.Min().y - level) / 6.0f);
                 Vector3 c{b.center.x, level, b.center.z};
-                Vector3 p[4] = {c + Vector3(-radius, 0, -radius), c + Vector3(-radius, 0, radius), c + Vector3(radius, 0, radius),
-                                c + Vector3(radius, 0, -radius)};
-                Vector2 uv[4] = {{soft.u0, soft.v0}, {soft.u0, soft.v1}, {soft.u1, soft.v1}, {soft.u1, soft.v0}};
+                Vector3 p[4] = {c + Vector3(-radius, 0, -radius), c + Vector3(-radius, 0, radius),
+                                c + Vector3(radius, 0, radius), c + Vector3(radius, 0, -radius)};
+                Vector2 uv[4] = {
+                    {soft.u0, soft.v0}, {soft.u0, soft.v1}, {soft.u1, soft.v1}, {soft.u1, soft.v0}};
                 plain.Quad(p, uv, UiMesh::Pack(Color(0.02f, 0.12f, 0.25f, a)));
             }
         }
@@ -806,7 +827,8 @@ struct Renderer::Impl {
                 Vector3 side = Vector3::Cross(d, (a + b) * 0.5f - cp).Normalized() * (l->width * 0.5f);
                 if (side.SqrMagnitude() == 0) continue;
                 Vector3 p[4] = {a - side, b - side, b + side, a + side};
-                Vector2 uv[4] = {{white.u0, white.v0}, {white.u0, white.v1}, {white.u1, white.v1}, {white.u1, white.v0}};
+                Vector2 uv[4] = {
+                    {white.u0, white.v0}, {white.u0, white.v1}, {white.u1, white.v1}, {white.u1, white.v0}};
                 plain.Quad(p, uv, col);
             }
         }
@@ -821,7 +843,8 @@ struct Renderer::Impl {
                 float h = p.size * (1 + (ps->endSizeScale - 1) * t) * 0.5f;
                 float sn = std::sin(p.spin * MathUtil::Deg2Rad), cs = std::cos(p.spin * MathUtil::Deg2Rad);
                 Vector3 rx = (right * cs + up * sn) * h, ry = (up * cs - right * sn) * h;
-                Vector3 q[4] = {p.position - rx - ry, p.position - rx + ry, p.position + rx + ry, p.position + rx - ry};
+                Vector3 q[4] = {p.position - rx - ry, p.position - rx + ry, p.position + rx + ry,
+                                p.position + rx - ry};
                 Vector2 uv[4] = {{s->u0, s->v0}, {s->u0, s->v1}, {s->u1, s->v1}, {s->u1, s->v0}};
                 target.Quad(q, uv, UiMesh::Pack(c));
             }
@@ -832,7 +855,8 @@ struct Renderer::Impl {
             Component* c;
         };
         std::vector<Item> items;
-        for (Canvas* c : Canvas::Roots(false)) items.push_back({Vector3::Dot(c->GetTransform()->Position() - cp, fwd), c});
+        for (Canvas* c : Canvas::Roots(false))
+            items.push_back({Vector3::Dot(c->GetTransform()->Position() - cp, fwd), c});
         for (TextLabel* t : TextLabel::Enabled())
             if (!t->InCanvas()) items.push_back({Vector3::Dot(t->GetTransform()->Position() - cp, fwd), t});
         std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
@@ -875,7 +899,8 @@ struct Renderer::Impl {
         const Vector3 camPos = cam->GetTransform()->Position();
         // Pixels covered by one world unit at one unit of distance.
         const float pixelsPerUnitAtOne =
-            static_cast<float>(h) * 0.5f / std::tan(std::clamp(cam->fieldOfView, 1.0f, 179.0f) * MathUtil::Deg2Rad * 0.5f);
+            static_cast<float>(h) * 0.5f /
+            std::tan(std::clamp(cam->fieldOfView, 1.0f, 179.0f) * MathUtil::Deg2Rad * 0.5f);
         for (MeshRenderer* r : MeshRenderer::Enabled()) {
             if (!r->IsVisible()) continue;
             const Mesh* m = r->DrawnMesh();
@@ -892,17 +917,20 @@ struct Renderer::Impl {
             InstanceData inst;
             Matrix4 mw = r->LocalToWorld();
             std::copy(mw.m, mw.m + 16, inst.m);
-            inst.color[0] = r->color.r, inst.color[1] = r->color.g, inst.color[2] = r->color.b, inst.color[3] = 1.0f;
+            inst.color[0] = r->color.r, inst.color[1] = r->color.g, inst.color[2] = r->color.b,
+            inst.color[3] = 1.0f;
             b.instances.push_back(inst);
         }
         MarkPass(&Renderer::PassTimes::prepare, false);
         // Grouped by shader variant, so each program is bound and set up once.
         std::vector<std::pair<int, const std::pair<const BatchKey, Batch>*>> order;
         for (const auto& entry : batches) {
-            int variant = (entry.second.mesh->flatShaded ? 6 : 0) + (entry.first.texture ? 3 : 0) + std::clamp(entry.first.shading, 0, 2);
+            int variant = (entry.second.mesh->flatShaded ? 6 : 0) + (entry.first.texture ? 3 : 0) +
+                          std::clamp(entry.first.shading, 0, 2);
             order.emplace_back(variant, &entry);
         }
-        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         int boundVariant = -1;
         GLuint program = 0;
         for (const auto& [variant, entry] : order) {
@@ -933,7 +961,8 @@ struct Renderer::Impl {
             glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
             glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, batch.instances.data());
             glBindVertexArray(g.vao);
-            glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.instances.size()));
+            glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(batch.instances.size()));
             ++drawCalls;
             instances += static_cast<int>(batch.instances.size());
             triangles += g.indexCount / 3 * static_cast<int>(batch.instances.size());
@@ -953,17 +982,20 @@ struct Renderer::Impl {
             glUseProgram(waterProgram);
             glUniformMatrix4fv(U(waterProgram, "uViewProj"), 1, GL_FALSE, vp.m);
             SetLightUniforms(waterProgram, cam);
-            Vector3 cp = cam->GetTransform()->Position() + cam->GetTransform()->Forward() * (water->size * 0.3f);
+            Vector3 cp =
+                cam->GetTransform()->Position() + cam->GetTransform()->Forward() * (water->size * 0.3f);
             // Snap the grid to its cell size so the waves do not slide as the camera moves.
             float cell = water->size / static_cast<float>(waterResolution);
             float level = water->GetTransform()->Position().y;
-            glUniform3f(U(waterProgram, "uCenter"), std::round(cp.x / cell) * cell, level, std::round(cp.z / cell) * cell);
+            glUniform3f(U(waterProgram, "uCenter"), std::round(cp.x / cell) * cell, level,
+                        std::round(cp.z / cell) * cell);
             glUniform1f(U(waterProgram, "uSize"), water->size);
             glUniform1f(U(waterProgram, "uTime"), Time::GameTime());
-            glUniform3f(U(waterProgram, "uWave"), water->waveHeight, 2.0f * MathUtil::Pi / std::max(water->waveLength, 0.01f),
-                        water->waveSpeed);
+            glUniform3f(U(waterProgram, "uWave"), water->waveHeight,
+                        2.0f * MathUtil::Pi / std::max(water->waveLength, 0.01f), water->waveSpeed);
             glUniform3f(U(waterProgram, "uDeep"), water->deepColor.r, water->deepColor.g, water->deepColor.b);
-            glUniform3f(U(waterProgram, "uShallow"), water->shallowColor.r, water->shallowColor.g, water->shallowColor.b);
+            glUniform3f(U(waterProgram, "uShallow"), water->shallowColor.r, water->shallowColor.g,
+                        water->shallowColor.b);
             glUniform3f(U(waterProgram, "uFoam"), water->foamColor.r, water->foamColor.g, water->foamColor.b);
             glUniform1f(U(waterProgram, "uOpacity"), water->opacity);
             glBindVertexArray(waterVao);
@@ -1018,7 +1050,8 @@ struct Renderer::Impl {
         for (Canvas* c : Canvas::Roots(true)) c->BuildMesh(ui);
         // Glyphs baked while building the meshes must reach the GPU before the draw.
         UploadFont();
-        Matrix4 ortho = Matrix4::Ortho(0, static_cast<float>(Screen::Width()), 0, static_cast<float>(Screen::Height()), -1000, 1000);
+        Matrix4 ortho = Matrix4::Ortho(0, static_cast<float>(Screen::Width()), 0,
+                                       static_cast<float>(Screen::Height()), -1000, 1000);
         DrawSprites(ui, ortho, true);
         MarkPass(&Renderer::PassTimes::screen);
         if (frame % 240 == 0) ReleaseUnusedMeshes();
@@ -1041,7 +1074,8 @@ struct Renderer::Impl {
                       capture.begin() + static_cast<long>(static_cast<size_t>(captureH - y) * row),
                       flipped.begin() + static_cast<long>(static_cast<size_t>(y) * row));
         for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
-        if (stbi_write_png(screenshotPath.c_str(), captureW, captureH, 4, flipped.data(), static_cast<int>(row)))
+        if (stbi_write_png(screenshotPath.c_str(), captureW, captureH, 4, flipped.data(),
+                           static_cast<int>(row)))
             Log::Info("Screenshot written to " + screenshotPath);
         else
             Log::Error("Screenshot can't be written to " + screenshotPath);
@@ -1060,32 +1094,62 @@ Renderer::~Renderer() {
     if (gInstance == this) gInstance = nullptr;
 }
 
-Renderer* Renderer::Instance() { return gInstance; }
-uint64_t Renderer::CullPass() { return gCullPass; }
-bool Renderer::Open(std::string& error) { return impl_->Open(error); }
-bool Renderer::IsWindowed() const { return impl_->ready; }
-void Renderer::SetPumpEvents(bool pump) { impl_->options.pumpEvents = pump; }
-void Renderer::SetFinishEachFrame(bool on) { impl_->finishEachFrame = on; }
-void Renderer::SetPassTiming(bool on) { impl_->passTiming = on; }
-Renderer::PassTimes Renderer::PassTimesLastFrame() const { return impl_->passTimes; }
+Renderer* Renderer::Instance() {
+    return gInstance;
+}
+uint64_t Renderer::CullPass() {
+    return gCullPass;
+}
+bool Renderer::Open(std::string& error) {
+    return impl_->Open(error);
+}
+bool Renderer::IsWindowed() const {
+    return impl_->ready;
+}
+void Renderer::SetPumpEvents(bool pump) {
+    impl_->options.pumpEvents = pump;
+}
+void Renderer::SetFinishEachFrame(bool on) {
+    impl_->finishEachFrame = on;
+}
+void Renderer::SetPassTiming(bool on) {
+    impl_->passTiming = on;
+}
+Renderer::PassTimes Renderer::PassTimesLastFrame() const {
+    return impl_->passTimes;
+}
 void Renderer::SetVsync(bool on) {
     impl_->options.vsync = on;
     if (impl_->ready) SDL_GL_SetSwapInterval(on ? 1 : 0);
 }
-void Renderer::RequestScreenshot(const std::string& path) { impl_->screenshotPath = path; }
-void Renderer::CaptureNextFrame() { impl_->captureNext = true; }
-bool Renderer::HasCapture() const { return !impl_->capture.empty(); }
-int Renderer::DrawCallsLastFrame() const { return impl_->drawCalls; }
-int Renderer::InstancesLastFrame() const { return impl_->instances; }
-int Renderer::MeshTrianglesLastFrame() const { return impl_->triangles; }
-int Renderer::VisibleRenderersLastFrame() const { return impl_->visible; }
+void Renderer::RequestScreenshot(const std::string& path) {
+    impl_->screenshotPath = path;
+}
+void Renderer::CaptureNextFrame() {
+    impl_->captureNext = true;
+}
+bool Renderer::HasCapture() const {
+    return !impl_->capture.empty();
+}
+int Renderer::DrawCallsLastFrame() const {
+    return impl_->drawCalls;
+}
+int Renderer::InstancesLastFrame() const {
+    return impl_->instances;
+}
+int Renderer::MeshTrianglesLastFrame() const {
+    return impl_->triangles;
+}
+int Renderer::VisibleRenderersLastFrame() const {
+    return impl_->visible;
+}
 
 uint32_t Renderer::CapturedPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= impl_->captureW || y >= impl_->captureH) return 0;
     size_t i = static_cast<size_t>((y * impl_->captureW + x) * 4);
     const auto& c = impl_->capture;
-    return static_cast<uint32_t>(c[i]) | (static_cast<uint32_t>(c[i + 1]) << 8) | (static_cast<uint32_t>(c[i + 2]) << 16) |
-           (static_cast<uint32_t>(c[i + 3]) << 24);
+    return static_cast<uint32_t>(c[i]) | (static_cast<uint32_t>(c[i + 1]) << 8) |
+           (static_cast<uint32_t>(c[i + 2]) << 16) | (static_cast<uint32_t>(c[i + 3]) << 24);
 }
 
 bool Renderer::HandleWindowEvent(const SDL_Event& e) {
@@ -1105,7 +1169,8 @@ void Renderer::BeginFrame() {
     float sx = ww > 0 ? static_cast<float>(Screen::Width()) / static_cast<float>(ww) : 1.0f;
     float sy = wh > 0 ? static_cast<float>(Screen::Height()) / static_cast<float>(wh) : 1.0f;
     auto pixel = [&](int x, int y) {
-        return Vector2{(static_cast<float>(x) + 0.5f) * sx, static_cast<float>(Screen::Height()) - (static_cast<float>(y) + 0.5f) * sy};
+        return Vector2{(static_cast<float>(x) + 0.5f) * sx,
+                       static_cast<float>(Screen::Height()) - (static_cast<float>(y) + 0.5f) * sy};
     };
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) {
@@ -1113,9 +1178,12 @@ void Renderer::BeginFrame() {
         } else if (e.type == SDL_WINDOWEVENT) {
             HandleWindowEvent(e);
         } else if (UiSystem* ui = UiSystem::Instance()) {
-            if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) ui->Pointer(pixel(e.button.x, e.button.y), true, false);
-            else if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) ui->Pointer(pixel(e.button.x, e.button.y), false, true);
-            else if (e.type == SDL_MOUSEMOTION) ui->Pointer(pixel(e.motion.x, e.motion.y), false, false);
+            if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT)
+                ui->Pointer(pixel(e.button.x, e.button.y), true, false);
+            else if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT)
+                ui->Pointer(pixel(e.button.x, e.button.y), false, true);
+            else if (e.type == SDL_MOUSEMOTION)
+                ui->Pointer(pixel(e.motion.x, e.motion.y), false, false);
             else if (e.type == SDL_MOUSEWHEEL) {
                 int mx = 0, my = 0;
                 SDL_GetMouseState(&mx, &my);

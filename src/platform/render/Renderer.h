@@ -11,11 +11,11 @@ union SDL_Event;
 namespace Platform {
 
 struct RendererOptions {
-    bool headless = true;      // no window, no drawing; culling (IsVisible) still runs
+    bool headless = true;  // no window, no drawing; culling (IsVisible) still runs
     int width = 1280, height = 720;
     bool vsync = true;
-    int msaa = 0;              // samples; 0 or 1 turns multisampling off
-    bool hiddenWindow = false; // tests: a context without showing a window
+    int msaa = 0;               // samples; 0 or 1 turns multisampling off
+    bool hiddenWindow = false;  // tests: a context without showing a window
     std::string title = "Brinholt";
     // Until an input system polls SDL events, the renderer pumps them itself: window events,
     // quit requests and the mouse (fed to UiSystem::Pointer).
@@ -67,8 +67,8 @@ public:
     // Milliseconds of each part of the last drawn frame, measured with glFinish after each part
     // while SetPassTiming is on (benchmarks only: the waits slow the frame down).
     struct PassTimes {
-        double prepare = 0;       // culling, layout, batching before the first draw
-        double opaque = 0;        // clear and opaque meshes
+        double prepare = 0;  // culling, layout, batching before the first draw
+        double opaque = 0;   // clear and opaque meshes
         double water = 0;
         double worldSprites = 0;  // shadows, lines, particles, world canvases and labels
         double screen = 0;        // joystick and screen canvases

@@ -67,9 +67,11 @@ bool SpriteAtlas::Load(std::string& error) {
         error = "no Sprites.json and Sprites.png in " + dir;
         return false;
     }
-    const std::vector<unsigned char> png((std::istreambuf_iterator<char>(imageFile)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> png((std::istreambuf_iterator<char>(imageFile)),
+                                         std::istreambuf_iterator<char>());
     int w = 0, h = 0, channels = 0;
-    unsigned char* data = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels, 4);
+    unsigned char* data =
+        stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels, 4);
     if (!data) {
         error = "Sprites.png can't be read";
         return false;
@@ -77,7 +79,8 @@ bool SpriteAtlas::Load(std::string& error) {
     // The file's rows run top to bottom; ours bottom to top.
     std::vector<uint8_t> pixels(static_cast<size_t>(w * h * 4));
     for (int y = 0; y < h; ++y)
-        std::copy_n(data + static_cast<size_t>((h - 1 - y) * w * 4), static_cast<size_t>(w * 4), pixels.begin() + y * w * 4);
+        std::copy_n(data + static_cast<size_t>((h - 1 - y) * w * 4), static_cast<size_t>(w * 4),
+                    pixels.begin() + y * w * 4);
     stbi_image_free(data);
 
     const nlohmann::json table = nlohmann::json::parse(tableFile, nullptr, false);

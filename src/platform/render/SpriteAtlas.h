@@ -17,7 +17,9 @@ struct Sprite {
     // How far the picture's shape reaches from its centre, as a fraction of half the picture's
     // side (1: to the edge): lets code size a disc by its radius.
     float reach = 1.0f;
-    float Aspect() const { return height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f; }
+    float Aspect() const {
+        return height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+    }
 };
 
 // The pictures the interface, the particles and inline text sprites use: one RGBA sheet that the

@@ -17,9 +17,11 @@ uint64_t gLastBake = 0;  // bake ids are handed out in order, so no two bakes sh
 // Edits, bakes, creations and destructions of paths so far, from 1: a cursor whose count is 0 is
 // never current.
 uint64_t gPathEdits = 1;
-}
+}  // namespace
 
-void SplinePath::CountEdit() { ++gPathEdits; }
+void SplinePath::CountEdit() {
+    ++gPathEdits;
+}
 
 void SplinePath::Register(TypeRegistry& r) {
     r.AddComponent<SplinePath>("SplinePath")
@@ -180,7 +182,8 @@ void SplinePath::Bake() const {
             const float speed = e.derivative.Magnitude();
             e.derivativeAtU = e.done = true;
             if (speed <= kTiny) continue;
-            const float error = sampleDistance[static_cast<size_t>(e.sample)] + ArcLength(e.sample, e.u) - e.target;
+            const float error =
+                sampleDistance[static_cast<size_t>(e.sample)] + ArcLength(e.sample, e.u) - e.target;
             const float next = std::clamp(e.u - error / speed, e.lo, e.hi);
             // A step that leaves u unchanged would be repeated exactly by every later one; one of
             // a few units in the last place is the last that changes anything (Newton's steps
@@ -217,7 +220,8 @@ void SplinePath::MeasureSamples(std::vector<float>& out) const {
     out.resize(static_cast<size_t>(total) + 1);
     out[0] = 0.0f;
     for (int j = 1; j <= total; ++j)
-        out[static_cast<size_t>(j)] = out[static_cast<size_t>(j) - 1] + ArcLength(j - 1, static_cast<float>(j) * step);
+        out[static_cast<size_t>(j)] =
+            out[static_cast<size_t>(j) - 1] + ArcLength(j - 1, static_cast<float>(j) * step);
 }
 
 void SplinePath::BakeNearestTables() const {
@@ -319,7 +323,8 @@ bool SplinePath::Prepare(Cursor& cursor) const {
         // Nothing anywhere was edited or baked since the copies were taken from this World path.
         assert(!dirty_ && space == Space::World && cursor.bake == bakeId_ && cursor.length == length_ &&
                cursor.inverseLength == inverseLength_ && cursor.spacing == spacing_ &&
-               cursor.inverseSpacing == inverseSpacing_ && cursor.total == static_cast<int>(inverse_.size()) - 1 &&
+               cursor.inverseSpacing == inverseSpacing_ &&
+               cursor.total == static_cast<int>(inverse_.size()) - 1 &&
                cursor.segments == static_cast<int>(segments_.size()) && cursor.closed == closed &&
                cursor.worldUp == (up_ == Vector3::Up()) && "a path changed without counting an edit");
         return true;
@@ -352,7 +357,8 @@ bool SplinePath::ReachedEnd(float distance, Cursor& cursor) const {
     return distance == distance && std::clamp(distance * cursor.inverseLength, 0.0f, 1.0f) >= 1.0f;
 }
 
-bool SplinePath::LookUp(float distance, Cursor& cursor, float& d, float& u, Vector3& position, Vector3& derivative) const {
+bool SplinePath::LookUp(float distance, Cursor& cursor, float& d, float& u, Vector3& position,
+                        Vector3& derivative) const {
     if (!Prepare(cursor)) return false;
     // The steps of ParameterAt and Evaluate, on the cursor's copies of the path's numbers and
     // table entries; the tables are read only when the follower leaves the window or the segment.
@@ -381,14 +387,16 @@ bool SplinePath::LookUp(float distance, Cursor& cursor, float& d, float& u, Vect
 SplineSample SplinePath::SampleAtDistance(float distance, Cursor& cursor) const {
     float d, u;
     Vector3 position, derivative;
-    if (!LookUp(distance, cursor, d, u, position, derivative)) return {fallback_, Vector3::Forward(), 0.0f, 0.0f};
+    if (!LookUp(distance, cursor, d, u, position, derivative))
+        return {fallback_, Vector3::Forward(), 0.0f, 0.0f};
     return SampleFrom(u, d, position, derivative);
 }
 
 SplinePath::Pose SplinePath::PoseAtDistance(float distance, Cursor& cursor) const {
     float d, u;
     Vector3 position, derivative;
-    if (!LookUp(distance, cursor, d, u, position, derivative)) return {fallback_, Orientation({fallback_, Vector3::Forward()})};
+    if (!LookUp(distance, cursor, d, u, position, derivative))
+        return {fallback_, Orientation({fallback_, Vector3::Forward()})};
     // OrientationUnderWorldUp on the derivative D itself, not on D over its length L: the
     // half-angle vectors scale with L, so L and the horizontal length h are taken side by side
     // and the result, of length between 2hL and 4hL, is scaled by 1 / hL instead of being
@@ -451,12 +459,15 @@ Quaternion SplinePath::Orientation(const SplineSample& sample) const {
     const bool c1 = !c0 & (m00 > m11) & (m00 > m22);
     const bool c2 = !c0 & !c1 & (m11 > m22);
     const float w0 = c0, w1 = c1, w2 = c2, w3 = 1.0f - w0 - w1 - w2;
-    const float s = std::sqrt(w0 * (trace + 1.0f) + w1 * (1.0f + m00 - m11 - m22) + w2 * (1.0f + m11 - m00 - m22) +
-                              w3 * (1.0f + m22 - m00 - m11)) * 2.0f;
+    const float s = std::sqrt(w0 * (trace + 1.0f) + w1 * (1.0f + m00 - m11 - m22) +
+                              w2 * (1.0f + m11 - m00 - m22) + w3 * (1.0f + m22 - m00 - m11)) *
+                    2.0f;
     const float inverse = 1.0f / s, quarter = 0.25f * s;
     const float a = m21 - m12, b = m02 - m20, c = m10 - m01, d = m01 + m10, e = m02 + m20, g = m12 + m21;
-    return {w1 * quarter + (w0 * a + w2 * d + w3 * e) * inverse, w2 * quarter + (w0 * b + w1 * d + w3 * g) * inverse,
-            w3 * quarter + (w0 * c + w1 * e + w2 * g) * inverse, w0 * quarter + (w1 * a + w2 * b + w3 * c) * inverse};
+    return {w1 * quarter + (w0 * a + w2 * d + w3 * e) * inverse,
+            w2 * quarter + (w0 * b + w1 * d + w3 * g) * inverse,
+            w3 * quarter + (w0 * c + w1 * e + w2 * g) * inverse,
+            w0 * quarter + (w1 * a + w2 * b + w3 * c) * inverse};
 }
 
 Quaternion SplinePath::OrientationUnderWorldUp(Vector3 f) const {

@@ -118,14 +118,14 @@ public:
         uint64_t edits = 0;                 // gPathEdits when they were taken; 0: check the path
         uint64_t bake = 0;                  // bakeId_ of the path it was filled from; 0 never is one
         float length = 0.0f, inverseLength = 0.0f, spacing = 0.0f, inverseSpacing = 0.0f;
-        int total = 0;                      // intervals of the distance table
+        int total = 0;  // intervals of the distance table
         int segments = 0;
         bool closed = false;
-        bool worldUp = false;               // the path's up is world up
-        int first = -1;                     // interval j is in the window for first <= j < last
+        bool worldUp = false;  // the path's up is world up
+        int first = -1;        // interval j is in the window for first <= j < last
         int last = -1;
         int segment = -1;
-        InverseEntry entries[kEntries]{};   // entries first .. last of the path's table
+        InverseEntry entries[kEntries]{};  // entries first .. last of the path's table
         Cubic cubic{};
     };
     // Whether a follower at `distance` is at or past the end: what `PercentAtDistance(distance)
@@ -151,7 +151,6 @@ protected:
     void OnCreate() override;
 
 private:
-
     // Bakes when the shape or (Local) the object's pose changed since the last bake. Inline: a
     // World path that is baked costs one test per query.
     void Refresh() const {
@@ -179,7 +178,8 @@ private:
         // The rates are stored next to the entries.
         float u0 = a.u, u1 = b.u, m0 = a.slope * spacing, m1 = b.slope * spacing;
         float f2 = f * f, f3 = f2 * f;
-        float u = (2 * f3 - 3 * f2 + 1) * u0 + (f3 - 2 * f2 + f) * m0 + (-2 * f3 + 3 * f2) * u1 + (f3 - f2) * m1;
+        float u =
+            (2 * f3 - 3 * f2 + 1) * u0 + (f3 - 2 * f2 + f) * m0 + (-2 * f3 + 3 * f2) * u1 + (f3 - f2) * m1;
         return std::clamp(u, u0, u1);
     }
     SplineSample SampleAtParameter(float u, float distance) const;
@@ -189,7 +189,8 @@ private:
     Quaternion OrientationUnderWorldUp(Vector3 f) const;
     // The steps of SampleAtDistance through a cursor up to the curve's position and derivative at
     // the distance (brought into 0..length as `d`, at parameter `u`); false for a path of no length.
-    bool LookUp(float distance, Cursor& cursor, float& d, float& u, Vector3& position, Vector3& derivative) const;
+    bool LookUp(float distance, Cursor& cursor, float& d, float& u, Vector3& position,
+                Vector3& derivative) const;
     float NormalizeDistance(float distance) const { return NormalizeDistance(distance, length_, closed); }
     static float NormalizeDistance(float distance, float length, bool closed);
     // Brings the path up to date and the cursor's copies of its numbers with it, unless they are

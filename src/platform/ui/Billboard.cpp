@@ -7,14 +7,21 @@
 
 namespace Platform {
 
-void Billboard::Register(TypeRegistry& r) { r.AddComponent<Billboard>("Billboard").Operation("Face", &Billboard::Face); }
-
-void Billboard::Face() {
-    if (const Camera* camera = Camera::Main()) GetTransform()->SetRotation(camera->GetTransform()->Rotation());
+void Billboard::Register(TypeRegistry& r) {
+    r.AddComponent<Billboard>("Billboard").Operation("Face", &Billboard::Face);
 }
 
-void Billboard::OnStart() { Face(); }
+void Billboard::Face() {
+    if (const Camera* camera = Camera::Main())
+        GetTransform()->SetRotation(camera->GetTransform()->Rotation());
+}
 
-void Billboard::OnLateUpdate() { Face(); }
+void Billboard::OnStart() {
+    Face();
+}
+
+void Billboard::OnLateUpdate() {
+    Face();
+}
 
 }  // namespace Platform

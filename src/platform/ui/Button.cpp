@@ -9,7 +9,9 @@ namespace Platform {
 void Button::Register(TypeRegistry& r) {
     auto b = r.AddComponent<Button>("Button");
     Selectable::AddFields(b);
-    b.Field("onClick", &Button::onClick).Field("onPress", &Button::onPress).Operation("Click", &Button::Click);
+    b.Field("onClick", &Button::onClick)
+        .Field("onPress", &Button::onPress)
+        .Operation("Click", &Button::Click);
 }
 
 void Button::OnPointerDown(Vector2 p) {
@@ -17,7 +19,9 @@ void Button::OnPointerDown(Vector2 p) {
     onPress.Invoke();
 }
 
-void Button::OnPointerClick(Vector2) { Click(); }
+void Button::OnPointerClick(Vector2) {
+    Click();
+}
 
 void Button::Click() {
     if (!IsActiveAndEnabled() || !IsInteractable()) return;

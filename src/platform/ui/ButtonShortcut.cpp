@@ -4,9 +4,9 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/input/Input.h"
-#include "platform/core/Transform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -62,8 +62,10 @@ void ButtonShortcut::OnUpdate() {
     if (keyDown && Claim(key)) claimed = true;
     if (buttonDown && Claim("Gamepad " + gamepadButton)) claimed = true;
     if (!claimed) return;
-    if (button) button->Click();
-    else onPress.Invoke();
+    if (button)
+        button->Click();
+    else
+        onPress.Invoke();
 }
 
 void ButtonShortcut::Register(TypeRegistry& r) {

@@ -44,7 +44,9 @@ bool GroupsAllow(const std::vector<Ref<CanvasGroup>>& groups, uint32_t first, ui
 }
 }  // namespace
 
-uint64_t Canvas::LayoutPassCount() { return gLayoutPasses; }
+uint64_t Canvas::LayoutPassCount() {
+    return gLayoutPasses;
+}
 
 void Canvas::MarkRootOf(const Transform* t) {
     if (gInLayoutPass) return;
@@ -62,11 +64,14 @@ bool Canvas::IsScreenRoot(const RectTransform* rt) {
 void Canvas::Register(TypeRegistry& r) {
     r.AddComponent<Canvas>("Canvas")
         .EnumField("renderMode", &Canvas::renderMode,
-                   {{"ScreenSpaceOverlay", CanvasRenderMode::ScreenSpaceOverlay}, {"WorldSpace", CanvasRenderMode::WorldSpace}})
+                   {{"ScreenSpaceOverlay", CanvasRenderMode::ScreenSpaceOverlay},
+                    {"WorldSpace", CanvasRenderMode::WorldSpace}})
         .Field("sortOrder", &Canvas::sortOrder);
 }
 
-const std::vector<Canvas*>& Canvas::Enabled() { return gEnabled; }
+const std::vector<Canvas*>& Canvas::Enabled() {
+    return gEnabled;
+}
 
 bool Canvas::IsRoot() const {
     Transform* p = GetTransform()->Parent();
@@ -77,7 +82,8 @@ std::vector<Canvas*> Canvas::Roots(bool screenSpace) {
     std::vector<Canvas*> out;
     for (Canvas* c : gEnabled)
         if (c->IsRoot() && c->IsScreenSpace() == screenSpace) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     return out;
 }
 
@@ -91,7 +97,9 @@ void Canvas::OnCreate() {
     savedScale_ = t->LocalScale();
     PlaceRoot();
 }
-void Canvas::OnStart() { UpdateLayout(); }
+void Canvas::OnStart() {
+    UpdateLayout();
+}
 
 Vector2 Canvas::ScreenSize() const {
     float s = ScaleFactor();
@@ -164,7 +172,8 @@ void Canvas::LayOut(SceneObject* o, bool interactable) {
     const size_t groupsBefore = groupPath_.size();
     if (auto* g = o->GetComponent<CanvasGroup>()) {
         groupPath_.emplace_back(g);
-        if (g->IsActiveAndEnabled()) interactable = g->ignoreParentGroups ? g->interactable : interactable && g->interactable;
+        if (g->IsActiveAndEnabled())
+            interactable = g->ignoreParentGroups ? g->interactable : interactable && g->interactable;
     }
     if (auto* rt = o->GetComponent<RectTransform>()) rt->SyncAnchor();
     const auto& components = o->Components();
@@ -178,10 +187,14 @@ void Canvas::LayOut(SceneObject* o, bool interactable) {
                 controlGroups_.insert(controlGroups_.end(), groupPath_.begin(), groupPath_.end());
             }
         if (!comp->IsActiveAndEnabled()) continue;
-        if (auto* g = ComponentTypeIds::Cast<HorizontalLayoutGroup>(comp)) g->Apply();
-        else if (auto* sv = ComponentTypeIds::Cast<ScrollView>(comp)) sv->Apply();
-        else if (auto* sl = ComponentTypeIds::Cast<Slider>(comp)) sl->Apply();
-        else if (auto* sb = ComponentTypeIds::Cast<Scrollbar>(comp)) sb->Apply();
+        if (auto* g = ComponentTypeIds::Cast<HorizontalLayoutGroup>(comp))
+            g->Apply();
+        else if (auto* sv = ComponentTypeIds::Cast<ScrollView>(comp))
+            sv->Apply();
+        else if (auto* sl = ComponentTypeIds::Cast<Slider>(comp))
+            sl->Apply();
+        else if (auto* sb = ComponentTypeIds::Cast<Scrollbar>(comp))
+            sb->Apply();
         if (auto* sel = ComponentTypeIds::Cast<Selectable>(comp)) sel->ApplyState(interactable);
     }
     const auto& children = o->GetTransform()->Children();
@@ -228,7 +241,8 @@ void Canvas::Walk(const std::function<void(const UiNode&)>& visit, const Camera*
             if (auto* sv = ComponentTypeIds::Cast<ScrollView>(c.get()); sv && sv->IsActiveAndEnabled())
                 if (RectTransform* vp = sv->Viewport()) clipObjects.push_back(vp->GetSceneObject());
         UiNode childNode = node;
-        if (node.rect && IsScreenSpace() && std::find(clipObjects.begin(), clipObjects.end(), o) != clipObjects.end()) {
+        if (node.rect && IsScreenSpace() &&
+            std::find(clipObjects.begin(), clipObjects.end(), o) != clipObjects.end()) {
             Vector2 mn, mx;
             node.rect->PixelBounds(mn, mx);
             if (childNode.clipped) {
@@ -258,14 +272,15 @@ void Canvas::BuildMesh(UiMesh& out, const Camera* camera) {
                     // Particles on a canvas: flat sprites in the canvas plane.
                     const Sprite* s = SpriteAtlas::Get().Find(ps->sprite);
                     if (!s) s = &SpriteAtlas::Get().White();
-                    Vector3 ax = n.object->GetTransform()->Root()->Right(), ay = n.object->GetTransform()->Root()->Up();
+                    Vector3 ax = n.object->GetTransform()->Root()->Right(),
+                            ay = n.object->GetTransform()->Root()->Up();
                     for (const auto& p : ps->Particles()) {
                         float t = p.lifetime > 0 ? p.age / p.lifetime : 1;
                         Color col = Color::Lerp(ps->startColor, ps->endColor, t);
                         col.a *= n.alpha;
                         float h = p.size * (1 + (ps->endSizeScale - 1) * t) * 0.5f;
-                        Vector3 q[4] = {p.position - ax * h - ay * h, p.position - ax * h + ay * h, p.position + ax * h + ay * h,
-                                        p.position + ax * h - ay * h};
+                        Vector3 q[4] = {p.position - ax * h - ay * h, p.position - ax * h + ay * h,
+                                        p.position + ax * h + ay * h, p.position + ax * h - ay * h};
                         Vector2 uv[4] = {{s->u0, s->v0}, {s->u0, s->v1}, {s->u1, s->v1}, {s->u1, s->v0}};
                         out.Quad(q, uv, UiMesh::Pack(col));
                     }

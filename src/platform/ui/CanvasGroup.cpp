@@ -14,6 +14,8 @@ void CanvasGroup::Register(TypeRegistry& r) {
         .Operation("SetAlpha", &CanvasGroup::SetAlpha);
 }
 
-void CanvasGroup::SetAlpha(float a) { alpha = MathUtil::Clamp01(a); }
+void CanvasGroup::SetAlpha(float a) {
+    alpha = MathUtil::Clamp01(a);
+}
 
 }  // namespace Platform

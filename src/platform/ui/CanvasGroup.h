@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/core/Component.h"
 #include "platform/anim/IAlphaTarget.h"
+#include "platform/core/Component.h"
 
 namespace Platform {
 

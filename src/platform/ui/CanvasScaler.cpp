@@ -10,7 +10,8 @@ namespace Platform {
 void CanvasScaler::Register(TypeRegistry& r) {
     r.AddComponent<CanvasScaler>("CanvasScaler")
         .EnumField("uiScaleMode", &CanvasScaler::uiScaleMode,
-                   {{"ConstantPixelSize", UiScaleMode::ConstantPixelSize}, {"ScaleWithScreenSize", UiScaleMode::ScaleWithScreenSize}})
+                   {{"ConstantPixelSize", UiScaleMode::ConstantPixelSize},
+                    {"ScaleWithScreenSize", UiScaleMode::ScaleWithScreenSize}})
         .Field("scaleFactor", &CanvasScaler::scaleFactor)
         .Field("referenceResolution", &CanvasScaler::referenceResolution)
         .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);

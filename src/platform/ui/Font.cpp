@@ -33,7 +33,8 @@ Font::~Font() = default;
 Font::Font(const std::string& path) : impl_(std::make_unique<Impl>()) {
     std::ifstream in(path, std::ios::binary);
     if (in) data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!data_.empty() && stbtt_InitFont(&impl_->info, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0))) {
+    if (!data_.empty() &&
+        stbtt_InitFont(&impl_->info, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0))) {
         loaded_ = true;
         scale_ = stbtt_ScaleForMappingEmToPixels(&impl_->info, 1.0f);
         int a = 0, d = 0, g = 0;
@@ -66,7 +67,9 @@ Font::Glyph& Font::Entry(uint32_t cp) {
     return glyphs_.emplace(cp, g).first->second;
 }
 
-const Font::Glyph& Font::GetGlyph(uint32_t cp) { return Entry(cp); }
+const Font::Glyph& Font::GetGlyph(uint32_t cp) {
+    return Entry(cp);
+}
 
 const Font::Glyph& Font::GetBakedGlyph(uint32_t cp) {
     Glyph& g = Entry(cp);
@@ -104,7 +107,9 @@ const Font::Glyph& Font::GetBakedGlyph(uint32_t cp) {
 
 float Font::Kerning(uint32_t a, uint32_t b) {
     if (!loaded_) return 0;
-    return static_cast<float>(stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(a), static_cast<int>(b))) * scale_;
+    return static_cast<float>(
+               stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(a), static_cast<int>(b))) *
+           scale_;
 }
 
 }  // namespace Platform

@@ -39,13 +39,17 @@ void Graphic::CrossFadeColor(Color target, float duration, bool ignoreTimeScale,
     fading_ = true;
 }
 
-bool Graphic::IsFading() const { return fading_ && FadeClock() - fadeStart_ < fadeDuration_; }
+bool Graphic::IsFading() const {
+    return fading_ && FadeClock() - fadeStart_ < fadeDuration_;
+}
 
 Color Graphic::FadedTint() const {
     double t = (FadeClock() - fadeStart_) / fadeDuration_;
     return Color::Lerp(tint_, fadeTarget_, static_cast<float>(t));
 }
 
-Vector3 Graphic::ToWorld(Vector2 local) const { return GetTransform()->TransformPoint({local.x, local.y, 0}); }
+Vector3 Graphic::ToWorld(Vector2 local) const {
+    return GetTransform()->TransformPoint({local.x, local.y, 0});
+}
 
 }  // namespace Platform

@@ -16,12 +16,20 @@ void HorizontalLayoutGroup::Register(TypeRegistry& r) {
         .Field("paddingTop", &HorizontalLayoutGroup::paddingTop)
         .Field("paddingBottom", &HorizontalLayoutGroup::paddingBottom)
         .EnumField("childAlignment", &HorizontalLayoutGroup::childAlignment,
-                   {{"UpperLeft", Alignment::UpperLeft}, {"UpperCenter", Alignment::UpperCenter}, {"UpperRight", Alignment::UpperRight},
-                    {"MiddleLeft", Alignment::MiddleLeft}, {"MiddleCenter", Alignment::MiddleCenter}, {"MiddleRight", Alignment::MiddleRight},
-                    {"LowerLeft", Alignment::LowerLeft}, {"LowerCenter", Alignment::LowerCenter}, {"LowerRight", Alignment::LowerRight}});
+                   {{"UpperLeft", Alignment::UpperLeft},
+                    {"UpperCenter", Alignment::UpperCenter},
+                    {"UpperRight", Alignment::UpperRight},
+                    {"MiddleLeft", Alignment::MiddleLeft},
+                    {"MiddleCenter", Alignment::MiddleCenter},
+                    {"MiddleRight", Alignment::MiddleRight},
+                    {"LowerLeft", Alignment::LowerLeft},
+                    {"LowerCenter", Alignment::LowerCenter},
+                    {"LowerRight", Alignment::LowerRight}});
 }
 
-void HorizontalLayoutGroup::OnEnable() { RectTransform::LayoutChanged(GetComponent<RectTransform>()); }
+void HorizontalLayoutGroup::OnEnable() {
+    RectTransform::LayoutChanged(GetComponent<RectTransform>());
+}
 
 void HorizontalLayoutGroup::Apply() {
     auto* own = GetComponent<RectTransform>();

@@ -75,7 +75,8 @@ Vector2 RectTransform::ResolveSize() const {
         size_ = c->ScreenSize();
     } else {
         Vector2 ps = parentRect_ ? parentRect_->Size() : Vector2();
-        size_ = {(anchorMax.x - anchorMin.x) * ps.x + sizeDelta.x, (anchorMax.y - anchorMin.y) * ps.y + sizeDelta.y};
+        size_ = {(anchorMax.x - anchorMin.x) * ps.x + sizeDelta.x,
+                 (anchorMax.y - anchorMin.y) * ps.y + sizeDelta.y};
     }
     resolvedEpoch_ = epoch;
     return size_;
@@ -138,8 +139,10 @@ void RectTransform::SetPivot(Vector2 p) {
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
     RectTransform* parent = ParentRectTransform();
     Vector2 ps = parent ? parent->Size() : Vector2();
-    if (axis == 0) sizeDelta.x = size - (anchorMax.x - anchorMin.x) * ps.x;
-    else sizeDelta.y = size - (anchorMax.y - anchorMin.y) * ps.y;
+    if (axis == 0)
+        sizeDelta.x = size - (anchorMax.x - anchorMin.x) * ps.x;
+    else
+        sizeDelta.y = size - (anchorMax.y - anchorMin.y) * ps.y;
     LayoutChanged(this);
 }
 
@@ -178,9 +181,13 @@ void RectTransform::OnEnable() {
     LayoutChanged(this);
 }
 
-void RectTransform::OnDisable() { LayoutChanged(this); }
+void RectTransform::OnDisable() {
+    LayoutChanged(this);
+}
 
-void RectTransform::OnDestroy() { GetTransform()->SetInterfaceElement(false); }
+void RectTransform::OnDestroy() {
+    GetTransform()->SetInterfaceElement(false);
+}
 
 void RectTransform::SyncAnchor() {
     Vector2 ref = AnchorReference();
@@ -191,7 +198,8 @@ void RectTransform::SyncAnchor() {
     }
     if (ref == lastReference_) return;
     Vector3 lp = GetTransform()->LocalPosition();
-    GetTransform()->SetLocalPosition({lp.x + ref.x - lastReference_.x, lp.y + ref.y - lastReference_.y, lp.z});
+    GetTransform()->SetLocalPosition(
+        {lp.x + ref.x - lastReference_.x, lp.y + ref.y - lastReference_.y, lp.z});
     lastReference_ = ref;
 }
 

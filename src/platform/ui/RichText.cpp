@@ -1,10 +1,10 @@
 #include "platform/ui/RichText.h"
 
-#include "platform/core/Utf8.h"
-
 #include <cctype>
 #include <charconv>
 #include <optional>
+
+#include "platform/core/Utf8.h"
 
 namespace Platform {
 
@@ -124,7 +124,8 @@ std::vector<RichItem> RichText::Parse(std::string_view text, const RichStyle& ba
         if (c == '<' && richText) {
             size_t close = text.find('>', i + 1);
             size_t nextOpen = text.find('<', i + 1);
-            if (close != std::string_view::npos && close - i <= kMaxTag && (nextOpen == std::string_view::npos || nextOpen > close)) {
+            if (close != std::string_view::npos && close - i <= kMaxTag &&
+                (nextOpen == std::string_view::npos || nextOpen > close)) {
                 std::string_view body = text.substr(i + 1, close - i - 1);
                 std::string lower = Lower(body);
                 bool handled = false;
@@ -185,8 +186,10 @@ std::vector<RichItem> RichText::Parse(std::string_view text, const RichStyle& ba
 std::string RichText::PlainText(const std::vector<RichItem>& items) {
     std::string s;
     for (const RichItem& it : items) {
-        if (it.kind == RichItem::Kind::Sprite) s += "[" + it.sprite + "]";
-        else Utf8::Append(s, it.codepoint);
+        if (it.kind == RichItem::Kind::Sprite)
+            s += "[" + it.sprite + "]";
+        else
+            Utf8::Append(s, it.codepoint);
     }
     return s;
 }

@@ -37,7 +37,9 @@ void ScrollView::OnStart() {
     Apply();
 }
 
-void ScrollView::OnEnable() { RectTransform::LayoutChanged(GetComponent<RectTransform>()); }
+void ScrollView::OnEnable() {
+    RectTransform::LayoutChanged(GetComponent<RectTransform>());
+}
 
 float ScrollView::ScrollableHeight() const {
     RectTransform* c = content.Get();

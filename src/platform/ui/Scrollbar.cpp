@@ -14,8 +14,10 @@ void Scrollbar::Register(TypeRegistry& r) {
     b.Field("value", &Scrollbar::value)
         .Field("size", &Scrollbar::size)
         .EnumField("direction", &Scrollbar::direction,
-                   {{"BottomToTop", Direction::BottomToTop}, {"TopToBottom", Direction::TopToBottom},
-                    {"LeftToRight", Direction::LeftToRight}, {"RightToLeft", Direction::RightToLeft}})
+                   {{"BottomToTop", Direction::BottomToTop},
+                    {"TopToBottom", Direction::TopToBottom},
+                    {"LeftToRight", Direction::LeftToRight},
+                    {"RightToLeft", Direction::RightToLeft}})
         .Field("handleRect", &Scrollbar::handleRect)
         .Operation("SetValue", &Scrollbar::SetValue);
 }
@@ -45,8 +47,10 @@ void Scrollbar::Apply() {
     bool reverse = direction == Direction::TopToBottom || direction == Direction::RightToLeft;
     float v = reverse ? 1 - value : value;
     float lo = v * (1 - size), hi = lo + size;
-    if (vertical) h->SetAnchors({0, lo}, {1, hi});
-    else h->SetAnchors({lo, 0}, {hi, 1});
+    if (vertical)
+        h->SetAnchors({0, lo}, {1, hi});
+    else
+        h->SetAnchors({lo, 0}, {hi, 1});
 }
 
 void Scrollbar::OnBeginDrag(Vector2) {}

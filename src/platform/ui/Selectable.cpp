@@ -9,7 +9,9 @@ void Selectable::OnCreate() {
     if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
 }
 
-Graphic* Selectable::Target() const { return targetGraphic.Get(); }
+Graphic* Selectable::Target() const {
+    return targetGraphic.Get();
+}
 
 void Selectable::OnPointerDown(Vector2) {
     pressed_ = true;
@@ -28,11 +30,16 @@ SelectionState Selectable::CurrentSelectionState() const {
 
 Color Selectable::StateColor(SelectionState state) const {
     switch (state) {
-        case SelectionState::Normal: return normalColor;
-        case SelectionState::Highlighted: return highlightedColor;
-        case SelectionState::Pressed: return pressedColor;
-        case SelectionState::Selected: return selectedColor;
-        case SelectionState::Disabled: return disabledColor;
+        case SelectionState::Normal:
+            return normalColor;
+        case SelectionState::Highlighted:
+            return highlightedColor;
+        case SelectionState::Pressed:
+            return pressedColor;
+        case SelectionState::Selected:
+            return selectedColor;
+        case SelectionState::Disabled:
+            return disabledColor;
     }
     return normalColor;
 }
@@ -51,7 +58,8 @@ void Selectable::ApplyState(bool groupsAllow) {
 
 void Selectable::DoStateTransition(SelectionState state, bool instant) {
     if (transition != SelectableTransition::ColorTint) return;
-    if (Graphic* g = Target()) g->CrossFadeColor(StateColor(state) * colorMultiplier, instant ? 0.0f : fadeDuration, true, true);
+    if (Graphic* g = Target())
+        g->CrossFadeColor(StateColor(state) * colorMultiplier, instant ? 0.0f : fadeDuration, true, true);
 }
 
 }  // namespace Platform

@@ -18,8 +18,10 @@ void Slider::Register(TypeRegistry& r) {
         .Field("maxValue", &Slider::maxValue)
         .Field("wholeNumbers", &Slider::wholeNumbers)
         .EnumField("direction", &Slider::direction,
-                   {{"LeftToRight", SliderDirection::LeftToRight}, {"RightToLeft", SliderDirection::RightToLeft},
-                    {"BottomToTop", SliderDirection::BottomToTop}, {"TopToBottom", SliderDirection::TopToBottom}})
+                   {{"LeftToRight", SliderDirection::LeftToRight},
+                    {"RightToLeft", SliderDirection::RightToLeft},
+                    {"BottomToTop", SliderDirection::BottomToTop},
+                    {"TopToBottom", SliderDirection::TopToBottom}})
         .Field("fillRect", &Slider::fillRect)
         .Field("handleRect", &Slider::handleRect)
         .Operation("SetValue", &Slider::SetValue);
@@ -47,7 +49,9 @@ float Slider::NormalizedValue() const {
     return MathUtil::Clamp01((value - minValue) / (maxValue - minValue));
 }
 
-void Slider::SetNormalizedValue(float n) { SetValue(minValue + (maxValue - minValue) * MathUtil::Clamp01(n)); }
+void Slider::SetNormalizedValue(float n) {
+    SetValue(minValue + (maxValue - minValue) * MathUtil::Clamp01(n));
+}
 
 void Slider::Apply() {
     float n = NormalizedValue();
@@ -57,8 +61,10 @@ void Slider::Apply() {
         Vector2 mn{0, 0}, mx{1, 1};
         float& lo = vertical ? mn.y : mn.x;
         float& hi = vertical ? mx.y : mx.x;
-        if (reverse) lo = 1 - n;
-        else hi = n;
+        if (reverse)
+            lo = 1 - n;
+        else
+            hi = n;
         f->SetAnchors(mn, mx);
     }
     if (RectTransform* h = handleRect.Get()) {
@@ -76,7 +82,8 @@ void Slider::SetFromPointer(Vector2 px) {
     UiRect r = rt->Rect();
     bool vertical = direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
     bool reverse = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
-    float t = vertical ? (r.height > 0 ? (local.y - r.y) / r.height : 0) : (r.width > 0 ? (local.x - r.x) / r.width : 0);
+    float t = vertical ? (r.height > 0 ? (local.y - r.y) / r.height : 0)
+                       : (r.width > 0 ? (local.x - r.x) / r.width : 0);
     SetNormalizedValue(reverse ? 1 - t : t);
 }
 
@@ -85,6 +92,8 @@ void Slider::OnPointerDown(Vector2 p) {
     SetFromPointer(p);
 }
 
-void Slider::OnDrag(Vector2 p, Vector2) { SetFromPointer(p); }
+void Slider::OnDrag(Vector2 p, Vector2) {
+    SetFromPointer(p);
+}
 
 }  // namespace Platform

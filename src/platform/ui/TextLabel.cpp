@@ -20,9 +20,11 @@ std::vector<TextLabel*> gEnabled;
 
 const std::map<std::string, Alignment>& AlignmentNames() {
     static const std::map<std::string, Alignment> names = {
-        {"UpperLeft", Alignment::UpperLeft},     {"UpperCenter", Alignment::UpperCenter}, {"UpperRight", Alignment::UpperRight},
-        {"MiddleLeft", Alignment::MiddleLeft},   {"MiddleCenter", Alignment::MiddleCenter}, {"MiddleRight", Alignment::MiddleRight},
-        {"LowerLeft", Alignment::LowerLeft},     {"LowerCenter", Alignment::LowerCenter}, {"LowerRight", Alignment::LowerRight}};
+        {"UpperLeft", Alignment::UpperLeft},       {"UpperCenter", Alignment::UpperCenter},
+        {"UpperRight", Alignment::UpperRight},     {"MiddleLeft", Alignment::MiddleLeft},
+        {"MiddleCenter", Alignment::MiddleCenter}, {"MiddleRight", Alignment::MiddleRight},
+        {"LowerLeft", Alignment::LowerLeft},       {"LowerCenter", Alignment::LowerCenter},
+        {"LowerRight", Alignment::LowerRight}};
     return names;
 }
 }  // namespace
@@ -45,15 +47,24 @@ void TextLabel::Register(TypeRegistry& r) {
         .Operation("SetText", &TextLabel::SetText);
 }
 
-void TextLabel::OnEnable() { gEnabled.push_back(this); }
-void TextLabel::OnDisable() { std::erase(gEnabled, this); }
-const std::vector<TextLabel*>& TextLabel::Enabled() { return gEnabled; }
+void TextLabel::OnEnable() {
+    gEnabled.push_back(this);
+}
+void TextLabel::OnDisable() {
+    std::erase(gEnabled, this);
+}
+const std::vector<TextLabel*>& TextLabel::Enabled() {
+    return gEnabled;
+}
 
-bool TextLabel::InCanvas() const { return GetComponentInParent<Canvas>() != nullptr; }
+bool TextLabel::InCanvas() const {
+    return GetComponentInParent<Canvas>() != nullptr;
+}
 
 void TextLabel::Refresh() {
     UiRect r = LocalRect();
-    Key k{text, spriteSet, fontSize, r.width, r.height, lineSpacing, color, bold, richText, wordWrap, alignment};
+    Key k{text,  spriteSet, fontSize, r.width,  r.height, lineSpacing,
+          color, bold,      richText, wordWrap, alignment};
     if (valid_ && k == key_) return;
     key_ = k;
     valid_ = true;
@@ -119,14 +130,17 @@ void TextLabel::BuildMesh(UiMesh& out, const UiNode& node) {
             if (it.codepoint == ' ') continue;
             const Font::Glyph& fg = Font::Get(it.style.bold).GetBakedGlyph(it.codepoint);
             if (!fg.hasPicture) continue;
-            float x0 = g.x + fg.x0 * size, x1 = g.x + fg.x1 * size, y0 = g.baseline + fg.y0 * size, y1 = g.baseline + fg.y1 * size;
+            float x0 = g.x + fg.x0 * size, x1 = g.x + fg.x1 * size, y0 = g.baseline + fg.y0 * size,
+                  y1 = g.baseline + fg.y1 * size;
             Vector3 p[4] = {world(x0, y0), world(x0, y1), world(x1, y1), world(x1, y0)};
             Vector2 uv[4] = {{fg.u0, fg.v0}, {fg.u0, fg.v1}, {fg.u1, fg.v1}, {fg.u1, fg.v0}};
             Color c = pass == 0 ? outlineColor : it.style.color * tint;
             c.a = (pass == 0 ? outlineColor.a : it.style.color.a * tint.a) * node.alpha;
             if (c.a <= 0) continue;
             // The outline width in distance-field units: 0.5 of the value range spans kSpread texels.
-            float param = pass == 0 ? MathUtil::Clamp(outlineWidth, 0.0f, 0.3f) * Font::kBakeEm / static_cast<float>(Font::kSpread) * 0.5f : 0.0f;
+            float param = pass == 0 ? MathUtil::Clamp(outlineWidth, 0.0f, 0.3f) * Font::kBakeEm /
+                                          static_cast<float>(Font::kSpread) * 0.5f
+                                    : 0.0f;
             out.Quad(p, uv, UiMesh::Pack(c), pass == 0 ? 2.0f : 1.0f, std::min(param, 0.45f));
         }
     }

@@ -16,8 +16,8 @@ Vector2 UiProjection::WorldToScreenPoint(const Camera* camera, Vector3 world) {
     return {p.x, p.y};
 }
 
-bool UiProjection::ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screen, const Camera* camera,
-                                                      Vector2& local) {
+bool UiProjection::ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screen,
+                                                      const Camera* camera, Vector2& local) {
     if (!rect) return false;
     const Transform* t = rect->GetTransform();
     const Canvas* canvas = rect->GetComponentInParent<Canvas>();
@@ -41,7 +41,8 @@ bool UiProjection::ScreenPointToLocalPointInRectangle(const RectTransform* rect,
     return true;
 }
 
-bool UiProjection::RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screen, const Camera* camera) {
+bool UiProjection::RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screen,
+                                                const Camera* camera) {
     Vector2 local;
     return ScreenPointToLocalPointInRectangle(rect, screen, camera, local) && rect->Rect().Contains(local);
 }

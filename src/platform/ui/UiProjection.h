@@ -15,8 +15,8 @@ public:
     static Vector2 WorldToScreenPoint(const Camera* camera, Vector3 world);
     // A pixel to a point in `rect`'s own space (relative to its pivot). For elements of a world
     // canvas the pixel's ray is cut with the element's plane. False when that ray misses it.
-    static bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screen, const Camera* camera,
-                                                   Vector2& local);
+    static bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screen,
+                                                   const Camera* camera, Vector2& local);
     static bool RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screen, const Camera* camera);
 };
 

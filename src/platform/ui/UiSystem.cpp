@@ -1,11 +1,10 @@
 #include "platform/ui/UiSystem.h"
 
-#include "platform/input/Input.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -20,11 +19,15 @@ UiSystem* gInstance = nullptr;
 constexpr float kDragThreshold = 6.0f;
 }  // namespace
 
-UiSystem::UiSystem() { gInstance = this; }
+UiSystem::UiSystem() {
+    gInstance = this;
+}
 UiSystem::~UiSystem() {
     if (gInstance == this) gInstance = nullptr;
 }
-UiSystem* UiSystem::Instance() { return gInstance; }
+UiSystem* UiSystem::Instance() {
+    return gInstance;
+}
 
 void UiSystem::UpdateAllLayouts() {
     // A layout pass enables and disables nothing, so the list stays as it is meanwhile.
@@ -41,12 +44,17 @@ void UiSystem::BeginFrame() {
         if (down || up || t.phase == TouchPhase::Moved) Pointer(t.position, down, up);
         return;
     }
-    if (Input::GetMouseButtonDown()) Pointer(Input::MousePosition(), true, false);
-    else if (Input::GetMouseButtonUp()) Pointer(Input::MousePosition(), false, true);
-    else if (Input::GetMouseButton()) Pointer(Input::MousePosition(), false, false);
+    if (Input::GetMouseButtonDown())
+        Pointer(Input::MousePosition(), true, false);
+    else if (Input::GetMouseButtonUp())
+        Pointer(Input::MousePosition(), false, true);
+    else if (Input::GetMouseButton())
+        Pointer(Input::MousePosition(), false, false);
 }
 
-void UiSystem::EndFrame() { UpdateAllLayouts(); }
+void UiSystem::EndFrame() {
+    UpdateAllLayouts();
+}
 
 std::vector<Graphic*> UiSystem::Raycast(Vector2 px) const {
     std::vector<Graphic*> hits;
@@ -55,10 +63,13 @@ std::vector<Graphic*> UiSystem::Raycast(Vector2 px) const {
         std::vector<Graphic*> inCanvas;
         (*it)->Walk([&](const UiNode& n) {
             if (!n.blocksRaycasts) return;
-            if (n.clipped && (px.x < n.clipMin.x || px.y < n.clipMin.y || px.x > n.clipMax.x || px.y > n.clipMax.y)) return;
+            if (n.clipped &&
+                (px.x < n.clipMin.x || px.y < n.clipMin.y || px.x > n.clipMax.x || px.y > n.clipMax.y))
+                return;
             for (Graphic* g : n.object->GetComponents<Graphic>()) {
                 if (!g->IsActiveAndEnabled() || !g->raycastTarget) continue;
-                Vector3 local = n.object->GetTransform()->InverseTransformPoint({px.x, px.y, n.object->GetTransform()->Position().z});
+                Vector3 local = n.object->GetTransform()->InverseTransformPoint(
+                    {px.x, px.y, n.object->GetTransform()->Position().z});
                 if (g->LocalRect().Contains({local.x, local.y})) inCanvas.push_back(g);
             }
         });
@@ -89,31 +100,34 @@ void UiSystem::RaycastWorldCanvases(Vector2 px, std::vector<Graphic*>& hits) con
         float depth = Vector3::Dot(c->GetTransform()->Position() - camPos, fwd);
         if (depth >= cam->nearClip) order.push_back({depth, c});
     }
-    std::stable_sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) { return a.depth < b.depth; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Entry& a, const Entry& b) { return a.depth < b.depth; });
     for (const Entry& e : order) {
         std::vector<Graphic*> inCanvas;
-        e.canvas->Walk([&](const UiNode& n) {
-            if (!n.blocksRaycasts) return;
-            const Transform* t = n.object->GetTransform();
-            bool planeFound = false;
-            Vector2 local;
-            for (Graphic* g : n.object->GetComponents<Graphic>()) {
-                if (!g->IsActiveAndEnabled() || !g->raycastTarget) continue;
-                if (!planeFound) {
-                    // The pointer's ray cut with the element's own plane (its local z = 0), in
-                    // front of the camera only.
-                    Vector3 normal = t->Forward();
-                    float along = Vector3::Dot(dir, normal);
-                    if (std::fabs(along) < 1e-6f) return;
-                    float d = Vector3::Dot(t->Position() - origin, normal) / along;
-                    if (d < 0) return;
-                    Vector3 p = t->InverseTransformPoint(origin + dir * d);
-                    local = {p.x, p.y};
-                    planeFound = true;
+        e.canvas->Walk(
+            [&](const UiNode& n) {
+                if (!n.blocksRaycasts) return;
+                const Transform* t = n.object->GetTransform();
+                bool planeFound = false;
+                Vector2 local;
+                for (Graphic* g : n.object->GetComponents<Graphic>()) {
+                    if (!g->IsActiveAndEnabled() || !g->raycastTarget) continue;
+                    if (!planeFound) {
+                        // The pointer's ray cut with the element's own plane (its local z = 0), in
+                        // front of the camera only.
+                        Vector3 normal = t->Forward();
+                        float along = Vector3::Dot(dir, normal);
+                        if (std::fabs(along) < 1e-6f) return;
+                        float d = Vector3::Dot(t->Position() - origin, normal) / along;
+                        if (d < 0) return;
+                        Vector3 p = t->InverseTransformPoint(origin + dir * d);
+                        local = {p.x, p.y};
+                        planeFound = true;
+                    }
+                    if (g->LocalRect().Contains(local)) inCanvas.push_back(g);
                 }
-                if (g->LocalRect().Contains(local)) inCanvas.push_back(g);
-            }
-        }, cam);
+            },
+            cam);
         hits.insert(hits.end(), inCanvas.rbegin(), inCanvas.rend());
     }
 }

@@ -4,9 +4,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/anim/AnimationCurve.h"
 #include "platform/core/AuthoringError.h"
 #include "platform/core/LoadContext.h"
-#include "platform/anim/AnimationCurve.h"
 
 using namespace Platform;
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/anim/Animator.h"
+#include "platform/anim/IAlphaTarget.h"
+#include "platform/anim/IBlendShapeTarget.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/anim/Animator.h"
-#include "platform/anim/IAlphaTarget.h"
-#include "platform/anim/IBlendShapeTarget.h"
 #include "support/EngineFixture.h"
 
 using namespace Platform;

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/core/SceneObject.h"
-#include "platform/core/StaticEventCatalogue.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/MixerAudio.h"
 #include "platform/audio/SoundOnEvent.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/StaticEventCatalogue.h"
 #include "support/AudioRecording.h"
 #include "support/EngineFixture.h"
 
@@ -59,8 +59,10 @@ TEST_F(SoundFolder, ABadSoundFileWarnsOnceNamingTheFileAndThatSoundStaysSilent) 
         std::string name;
         std::string bytes;  // none written for "Missing"
     };
-    const std::vector<Case> cases = {
-        {"Missing", ""}, {"Text", "these are not the sounds you are looking for"}, {"Empty", ""}, {"Truncated", goodHeader}};
+    const std::vector<Case> cases = {{"Missing", ""},
+                                     {"Text", "these are not the sounds you are looking for"},
+                                     {"Empty", ""},
+                                     {"Truncated", goodHeader}};
     for (const Case& c : cases) {
         if (c.name != "Missing") Write(c.name, c.bytes);
         Testing::LogCapture log;
@@ -144,7 +146,8 @@ TEST_F(SoundFolder, TheMixerPlaysEffectsAndStreamsMusicOnTheDummyDevice) {
         EXPECT_FALSE(Audio::Preload("TextMusic", true));
         EXPECT_EQ(log.Count(LogLevel::Warning), 2) << log.All();
         // More than the group has channels: the oldest give way.
-        for (int i = 0; i < MixerAudio::kInterfaceChannels + 3; ++i) Audio::PlaySound("Click", SoundGroup::Interface);
+        for (int i = 0; i < MixerAudio::kInterfaceChannels + 3; ++i)
+            Audio::PlaySound("Click", SoundGroup::Interface);
         Audio::PlayMusic("SeaLoop");
         Audio::SetGroupVolume(SoundGroup::Interface, 0.5f);
         Audio::SetGroupVolume(SoundGroup::Music, 0);

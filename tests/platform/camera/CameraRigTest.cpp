@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "platform/core/Engine.h"
-#include "platform/core/TypeRegistry.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/CameraRig.h"
 #include "platform/camera/ICameraLens.h"
+#include "platform/core/Engine.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
 #include "support/EngineFixture.h"
 
 using namespace Platform;
@@ -179,11 +179,13 @@ TEST_F(CameraRigFraming, ANarrowScreenMovesTheRigBackToKeepItsWidth) {
     CameraRig* phone = Rig("Phone");
     phone->SetPriority(20);
     Screen::SetSize(1280, 720);  // 17 units back show 28 wide; 30 need 18.1
-    EXPECT_NEAR(phone->FramingDistance(), 15.0f / (std::tan(25.0f * MathUtil::Deg2Rad) * 1280.0f / 720.0f), 1e-3f);
+    EXPECT_NEAR(phone->FramingDistance(), 15.0f / (std::tan(25.0f * MathUtil::Deg2Rad) * 1280.0f / 720.0f),
+                1e-3f);
     Screen::SetSize(1920, 720);  // wide enough at the authored distance
     EXPECT_FLOAT_EQ(phone->FramingDistance(), 17.0f);
     Screen::SetSize(390, 844);  // a phone held upright
-    EXPECT_NEAR(phone->FramingDistance(), 15.0f / (std::tan(25.0f * MathUtil::Deg2Rad) * 390.0f / 844.0f), 1e-3f);
+    EXPECT_NEAR(phone->FramingDistance(), 15.0f / (std::tan(25.0f * MathUtil::Deg2Rad) * 390.0f / 844.0f),
+                1e-3f);
     Frames(1);
     Vector3 p = phone->GetTransform()->Position();
     EXPECT_NEAR(p.Magnitude(), phone->FramingDistance(), 1e-2f);

@@ -31,7 +31,8 @@ TEST(GamepadScript, StickAndButtonLinesReadBackAndBadOnesNameTheFault) {
     const std::vector<std::pair<std::string, std::string>> bad = {
         {"{\"t\": 0, \"type\": \"gamepad_down\", \"button\": \"Turbo\"}", "unknown gamepad button \"Turbo\""},
         {"{\"t\": 0, \"type\": \"gamepad_down\"}", "missing \"button\""},
-        {"{\"t\": 0, \"type\": \"gamepad_up\", \"button\": \"East\"}", "gamepad_up of \"East\", which is not down"},
+        {"{\"t\": 0, \"type\": \"gamepad_up\", \"button\": \"East\"}",
+         "gamepad_up of \"East\", which is not down"},
         {"{\"t\": 0, \"type\": \"gamepad_stick\", \"x\": 2, \"y\": 0}", "\"x\" is 2, outside -1..1"},
     };
     for (auto& [text, fault] : bad) {

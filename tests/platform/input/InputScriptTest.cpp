@@ -104,12 +104,14 @@ TEST(InputScript, BadLinesNameTheLineAndTheFault) {
         {"{\"t\": 0, \"type\": \"frame\"}", 1, "missing \"dt\""},
         {"{\"t\": 0, \"type\": \"frame\", \"dt\": 0}", 1, "\"dt\" must be a number of seconds above 0"},
         {"{\"t\": 0, \"type\": \"frame\", \"dt\": 2.5}", 1, "at most 1"},
-        {"{\"t\": 0, \"type\": \"frame\", \"dt\": 0.016, \"x\": 0}", 1, "unexpected field \"x\" in a frame line"},
+        {"{\"t\": 0, \"type\": \"frame\", \"dt\": 0.016, \"x\": 0}", 1,
+         "unexpected field \"x\" in a frame line"},
         // A length that rounds to a float 0 would turn the line into an event (a phantom move).
         {"{\"t\": 0, \"type\": \"frame\", \"dt\": 1e-50}", 1, "(0.000001 at least)"},
         {"{\"t\": 1e400, \"type\": \"frame\", \"dt\": 0.016}", 1, "number overflow"},
         {"{\"t\": 1e300, \"type\": \"frame\", \"dt\": 0.016}", 1, "\"t\" must be a number of seconds"},
-        {"{\"t\": 0, \"type\": " + std::string(50, '[') + std::string(50, ']') + "}", 1, "nested deeper than"},
+        {"{\"t\": 0, \"type\": " + std::string(50, '[') + std::string(50, ']') + "}", 1,
+         "nested deeper than"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -366,8 +366,8 @@ RunResult RunGame(const std::string& args) {
     // these tests side by side.
     std::string prefs = ::testing::TempDir() + "input_cli_prefs_" +
                         ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".sqlite";
-    std::string command =
-        std::string(BRINHOLT_EXECUTABLE) + " --headless --log-file none --prefs " + prefs + " " + args + " 2>&1";
+    std::string command = std::string(BRINHOLT_EXECUTABLE) + " --headless --log-file none --prefs " + prefs +
+                          " " + args + " 2>&1";
     RunResult r{-1, {}};
     FILE* p = popen(command.c_str(), "r");
     if (!p) return r;

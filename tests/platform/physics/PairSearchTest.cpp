@@ -87,10 +87,14 @@ TEST(PairSearch, ThePairCacheHoldsEveryPairWhoseBoxesMeet) {
             SCOPED_TRACE(step);
             for (uint32_t i = 0; i < s.table.Size(); ++i) {
                 const float dice = s.Next(0, 1);
-                if (dice < 0.85f) s.centre[i] = s.centre[i] + s.swim[i];
-                else if (dice < 0.95f) s.centre[i] = s.centre[i] + Vector3(s.Next(-1, 1), 0, s.Next(-1, 1));
-                else if (dice < 0.97f) s.centre[i] = Vector3(s.Next(300, 400), 0, s.Next(-400, 400));
-                else if (dice < 0.99f) s.centre[i] = s.Anywhere();
+                if (dice < 0.85f)
+                    s.centre[i] = s.centre[i] + s.swim[i];
+                else if (dice < 0.95f)
+                    s.centre[i] = s.centre[i] + Vector3(s.Next(-1, 1), 0, s.Next(-1, 1));
+                else if (dice < 0.97f)
+                    s.centre[i] = Vector3(s.Next(300, 400), 0, s.Next(-400, 400));
+                else if (dice < 0.99f)
+                    s.centre[i] = s.Anywhere();
                 s.Place(i);
             }
             if (step % 7 == 3)
@@ -110,7 +114,8 @@ TEST(PairSearch, ThePairCacheHoldsEveryPairWhoseBoxesMeet) {
             ASSERT_EQ(std::adjacent_find(pairs.begin(), pairs.end()), pairs.end());
             const std::vector<uint64_t> meeting = PairSearch::AllPairsMeeting(s.table, s.ignore);
             std::vector<uint64_t> missed;
-            std::set_difference(meeting.begin(), meeting.end(), pairs.begin(), pairs.end(), std::back_inserter(missed));
+            std::set_difference(meeting.begin(), meeting.end(), pairs.begin(), pairs.end(),
+                                std::back_inserter(missed));
             ASSERT_TRUE(missed.empty()) << missed.size() << " pairs missed, the first "
                                         << KeyLow(missed.front()) << "-" << KeyHigh(missed.front());
             ASSERT_EQ(search.Check(s.table), "");

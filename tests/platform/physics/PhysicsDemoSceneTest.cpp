@@ -45,7 +45,9 @@ class PhysicsDemoScene : public Testing::PhysicsFixture {
 protected:
     void SetUp() override {
         PhysicsFixture::SetUp();
-        TypeRegistry::Get().AddComponent<PhysicsDemoDriver>("PhysicsDemoDriver").Field("velocity", &PhysicsDemoDriver::velocity);
+        TypeRegistry::Get()
+            .AddComponent<PhysicsDemoDriver>("PhysicsDemoDriver")
+            .Field("velocity", &PhysicsDemoDriver::velocity);
         TypeRegistry::Get().AddComponent<PhysicsDemoLog>("PhysicsDemoLog");
         gLog.clear();
     }
@@ -67,8 +69,10 @@ TEST_F(PhysicsDemoScene, ChainCrossesTheGateTogetherInTheFrameLoop) {
     float worstGap = 0;
     for (int frame = 0; frame < 360; ++frame) {  // six seconds: the head ends near x = 24
         engine->RunFrame();
-        worstGap = std::max(worstGap, Vector3::Distance(head->InverseTransformPoint(car1->Position()), {-3, 0, 0}));
-        worstGap = std::max(worstGap, Vector3::Distance(car1->InverseTransformPoint(car2->Position()), {-3, 0, 0}));
+        worstGap =
+            std::max(worstGap, Vector3::Distance(head->InverseTransformPoint(car1->Position()), {-3, 0, 0}));
+        worstGap =
+            std::max(worstGap, Vector3::Distance(car1->InverseTransformPoint(car2->Position()), {-3, 0, 0}));
     }
     EXPECT_LT(worstGap, 0.05f);
     EXPECT_GT(head->Position().x, 20.0f);
@@ -76,8 +80,9 @@ TEST_F(PhysicsDemoScene, ChainCrossesTheGateTogetherInTheFrameLoop) {
     // In order of the head's x: the zone (radius 2) meets the buoy from 6.5 to 9.5 and the gate
     // from 12.5 to 17.5 (two triggers, one on a body: both hear it); the boxes cross the gate
     // (x 14.5..15.5) one after the other, 3 apart.
-    EXPECT_EQ(gLog, (std::vector<std::string>{"Zone enter Buoy", "Zone exit Buoy", "Zone enter Gate", "Gate enter Zone",
-                                              "Gate enter Head", "Gate exit Head", "Gate enter Car1", "Zone exit Gate",
-                                              "Gate exit Zone", "Gate exit Car1", "Gate enter Car2", "Gate exit Car2"}));
+    EXPECT_EQ(gLog, (std::vector<std::string>{"Zone enter Buoy", "Zone exit Buoy", "Zone enter Gate",
+                                              "Gate enter Zone", "Gate enter Head", "Gate exit Head",
+                                              "Gate enter Car1", "Zone exit Gate", "Gate exit Zone",
+                                              "Gate exit Car1", "Gate enter Car2", "Gate exit Car2"}));
     EXPECT_EQ(senderCalls, (std::vector<std::string>{"Untagged", "Player", "Untagged", "Untagged"}));
 }

@@ -40,7 +40,8 @@ public:
 
 private:
     void Note(const std::string& kind, Collider* other) {
-        long step = std::lround(Time::FixedDeltaTime() > 0 ? Engine::Get().GetClock().fixedTime / Time::FixedDeltaTime() : 0);
+        long step = std::lround(
+            Time::FixedDeltaTime() > 0 ? Engine::Get().GetClock().fixedTime / Time::FixedDeltaTime() : 0);
         lines.push_back(kind + " " + other->GetSceneObject()->Name() + "@" + std::to_string(step));
         if (onEvent) onEvent(kind, other);
     }
@@ -188,38 +189,47 @@ TEST_F(Triggers, WhichPairsReport) {
         bool reports;
     };
     const std::vector<Case> cases = {
-        {"static collider", [this](SceneObject*) { Create("Other")->AddComponent<SphereCollider>(); },
-         false},
-        {"static trigger", [this](SceneObject*) {
-             Create("Other")->AddComponent<SphereCollider>()->SetTrigger(true);
-         }, false},
-        {"kinematic body", [this](SceneObject*) { Mover("Other", {0, 0, 0}); }, true},
-        {"dynamic body", [this](SceneObject*) {
+        {"static collider", [this](SceneObject*) { Create("Other")->AddComponent<SphereCollider>(); }, false},
+        {"static trigger",
+         [this](SceneObject*) { Create("Other")->AddComponent<SphereCollider>()->SetTrigger(true); }, false},
+        {"kinematic body",
+         [this](SceneObject*) {
+             Mover("Other", {0, 0, 0});
+         },
+         true},
+        {"dynamic body",
+         [this](SceneObject*) {
              SceneObject* o = Create("Other");
              o->AddComponent<RigidBody>()->SetUseGravity(false);
              o->AddComponent<SphereCollider>();
-         }, true},
-        {"collider on a child of a body", [this](SceneObject*) {
+         },
+         true},
+        {"collider on a child of a body",
+         [this](SceneObject*) {
              SceneObject* parent = Mover("Parent", {5, 5, 5});
              SceneObject* o = Create("Other");
              o->GetTransform()->SetParent(parent->GetTransform());
              o->GetTransform()->SetPosition({0, 0, 0});
              o->AddComponent<BoxCollider>();
-         }, true},
-        {"character controller", [this](SceneObject*) {
-             Create("Other")->AddComponent<CharacterController>();
-         }, true},
-        {"collider of the volume's own body", [this](SceneObject* volume) {
+         },
+         true},
+        {"character controller",
+         [this](SceneObject*) { Create("Other")->AddComponent<CharacterController>(); }, true},
+        {"collider of the volume's own body",
+         [this](SceneObject* volume) {
              volume->AddComponent<RigidBody>()->SetKinematic(true);
              SceneObject* o = Create("Other");
              o->GetTransform()->SetParent(volume->GetTransform());
              o->AddComponent<SphereCollider>();
-         }, false},
-        {"body on an ignored layer", [this](SceneObject*) {
+         },
+         false},
+        {"body on an ignored layer",
+         [this](SceneObject*) {
              SceneObject* o = Mover("Other", {0, 0, 0});
              o->SetLayer(9);
              Physics::IgnoreLayerCollision(9, 0);
-         }, false},
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,9 +274,12 @@ TEST_F(Triggers, TriggerEventSenderCallsWhoJoined) {
     auto* sender = volume->AddComponent<TriggerEventSender>();
     std::vector<std::string> calls;
     int owner = 0;
-    sender->OnEnter.JoinFunction(&owner, [&](Collider* c) { calls.push_back("enter " + c->GetSceneObject()->Name()); });
-    sender->OnStay.JoinFunction(&owner, [&](Collider* c) { calls.push_back("stay " + c->GetSceneObject()->Name()); });
-    sender->OnExit.JoinFunction(&owner, [&](Collider* c) { calls.push_back("exit " + c->GetSceneObject()->Name()); });
+    sender->OnEnter.JoinFunction(
+        &owner, [&](Collider* c) { calls.push_back("enter " + c->GetSceneObject()->Name()); });
+    sender->OnStay.JoinFunction(&owner,
+                                [&](Collider* c) { calls.push_back("stay " + c->GetSceneObject()->Name()); });
+    sender->OnExit.JoinFunction(&owner,
+                                [&](Collider* c) { calls.push_back("exit " + c->GetSceneObject()->Name()); });
     SceneObject* boat = Mover("Boat", {0, 0, 0});
     boat->SetTag("Player");
     Steps(2);
@@ -329,7 +342,11 @@ TEST_F(Triggers, EveryTouchingPairIsFoundOnceAmongManyMixedShapes) {
         int kind = i % 4;  // 0: static trigger, 1: body, 2: trigger on a body, 3: static solid
         float radius = i % 97 == 0 ? next(20, 60) : i % 13 == 0 ? next(3, 8) : next(0.2f, 1.5f);
         int layer = i % 3 == 0 ? 8 : (i % 5 == 0 ? 40 : 0);  // 40: outside 0..31, ignores nothing
-        balls.push_back({{next(-60, 60), next(-2, 2), next(-60, 60)}, radius, kind == 0 || kind == 2, kind == 1 || kind == 2, layer});
+        balls.push_back({{next(-60, 60), next(-2, 2), next(-60, 60)},
+                         radius,
+                         kind == 0 || kind == 2,
+                         kind == 1 || kind == 2,
+                         layer});
         SceneObject* o = Create("Ball" + std::to_string(i));
         o->SetLayer(layer);
         o->GetTransform()->SetPosition(balls.back().at);
@@ -351,7 +368,8 @@ TEST_F(Triggers, EveryTouchingPairIsFoundOnceAmongManyMixedShapes) {
         for (size_t j = i + 1; j < balls.size(); ++j) {
             const Ball& a = balls[i];
             const Ball& b = balls[j];
-            if (!(a.trigger || b.trigger) || !(a.reports || b.reports) || (a.layer == 8 && b.layer == 8)) continue;
+            if (!(a.trigger || b.trigger) || !(a.reports || b.reports) || (a.layer == 8 && b.layer == 8))
+                continue;
             float reach = a.radius + b.radius;
             // Clear of the boundary either way, so float rounding cannot decide a case.
             float d2 = (a.at - b.at).SqrMagnitude();
@@ -373,7 +391,8 @@ TEST_F(Triggers, VolumesReachingPastACrowdFindTheirPairs) {
     };
     std::vector<Ball> balls;
     SeededRange next{777};
-    for (int i = 0; i < 400; ++i) balls.push_back({{next(-20, 20), 0, next(-20, 20)}, next(0.3f, 0.8f), true});
+    for (int i = 0; i < 400; ++i)
+        balls.push_back({{next(-20, 20), 0, next(-20, 20)}, next(0.3f, 0.8f), true});
     for (int i = 0; i < 24; ++i) {
         float angle = 6.2831853f * float(i) / 24.0f;
         balls.push_back({{22 * std::cos(angle), 0, 22 * std::sin(angle)}, next(4, 7), false});
@@ -574,8 +593,10 @@ double LeastOver01(F f) {
     double lo = 0, hi = 1;
     for (int i = 0; i < 100; ++i) {
         double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
-        if (f(m1) <= f(m2)) hi = m2;
-        else lo = m1;
+        if (f(m1) <= f(m2))
+            hi = m2;
+        else
+            lo = m1;
     }
     return f((lo + hi) / 2);
 }
@@ -637,10 +658,17 @@ using HeardPairs = std::set<std::pair<std::string, std::string>>;
 // i % 3 or a box of about `size` (with `slivers`, every 61st box far longer than the scene is
 // wide); a trigger, on a kinematic body, or both, as i % 4 says. The shape's other numbers are
 // drawn from `next`.
-Solid AddSolid(SceneObject* o, int i, int shape, float size, Vector3 at, int layer, SeededRange& next, bool slivers,
-               HeardPairs* heard) {
+Solid AddSolid(SceneObject* o, int i, int shape, float size, Vector3 at, int layer, SeededRange& next,
+               bool slivers, HeardPairs* heard) {
     const int kind = i % 4;  // 0: static trigger, 1: body, 2: trigger on a body, 3: static solid
-    Solid s{shape == 2, {}, {}, 0, kind == 1 || kind == 2 ? i : -1, kind == 0 || kind == 2, kind == 1 || kind == 2, layer};
+    Solid s{shape == 2,
+            {},
+            {},
+            0,
+            kind == 1 || kind == 2 ? i : -1,
+            kind == 0 || kind == 2,
+            kind == 1 || kind == 2,
+            layer};
     o->SetLayer(layer);
     Collider* c = nullptr;
     if (shape == 0) {
@@ -663,8 +691,9 @@ Solid AddSolid(SceneObject* o, int i, int shape, float size, Vector3 at, int lay
         s.radius = radius;
         c = capsule;
     } else {
-        const Vector3 extent = slivers && i % 61 == 0 ? Vector3(1500, 0.5f, 1)
-                                                      : Vector3(size, size * next(0.3f, 1), size * next(0.3f, 2));
+        const Vector3 extent = slivers && i % 61 == 0
+                                   ? Vector3(1500, 0.5f, 1)
+                                   : Vector3(size, size * next(0.3f, 1), size * next(0.3f, 2));
         auto* box = o->AddComponent<BoxCollider>();
         box->SetSize(extent);
         s.a = at - extent * 0.5f;
@@ -679,7 +708,8 @@ Solid AddSolid(SceneObject* o, int i, int shape, float size, Vector3 at, int lay
 
 // A body's second part: a trigger sphere on `part`, a child of the body's object `o` (the solid
 // `s` at `at`), which never pairs with the body's own collider.
-Solid AddChildSphere(SceneObject* part, SceneObject* o, const Solid& s, float size, Vector3 at, HeardPairs* heard) {
+Solid AddChildSphere(SceneObject* part, SceneObject* o, const Solid& s, float size, Vector3 at,
+                     HeardPairs* heard) {
     part->SetLayer(s.layer);
     part->GetTransform()->SetParent(o->GetTransform(), false);
     auto* sphere = part->AddComponent<SphereCollider>();
@@ -727,9 +757,12 @@ TEST_F(Triggers, TouchingPairsMatchAnAllPairsSearch) {
                     if (objects[i]->GetTransform()->Parent()) continue;
                     Vector3 move(next(-4, 4), next(-1, 1), next(-4, 4));
                     Vector3 to = objects[i]->GetTransform()->Position() + move;
-                    if (auto* rb = objects[i]->GetComponent<RigidBody>()) rb->MovePosition(to);
-                    else objects[i]->GetTransform()->SetPosition(to);
-                    for (size_t j = i; j < objects.size() && (j == i || objects[j]->GetTransform()->Parent()); ++j) {
+                    if (auto* rb = objects[i]->GetComponent<RigidBody>())
+                        rb->MovePosition(to);
+                    else
+                        objects[i]->GetTransform()->SetPosition(to);
+                    for (size_t j = i; j < objects.size() && (j == i || objects[j]->GetTransform()->Parent());
+                         ++j) {
                         solids[j].a = solids[j].a + move;
                         solids[j].b = solids[j].b + move;
                     }
@@ -742,7 +775,9 @@ TEST_F(Triggers, TouchingPairsMatchAnAllPairsSearch) {
                     const Solid& a = solids[i];
                     const Solid& b = solids[j];
                     if (!(a.trigger || b.trigger) || !(a.reports || b.reports)) continue;
-                    if ((a.layer == 8 && b.layer == 8) || (a.layer == 3 && b.layer == 9) || (a.layer == 9 && b.layer == 3)) continue;
+                    if ((a.layer == 8 && b.layer == 8) || (a.layer == 3 && b.layer == 9) ||
+                        (a.layer == 9 && b.layer == 3))
+                        continue;
                     if (a.body >= 0 && a.body == b.body) continue;
                     std::pair<std::string, std::string> names(objects[i]->Name(), objects[j]->Name());
                     if (names.first > names.second) std::swap(names.first, names.second);
@@ -755,8 +790,10 @@ TEST_F(Triggers, TouchingPairsMatchAnAllPairsSearch) {
                         continue;
                     double gap = Gap(a, b);
                     // Too close to call either way: left out of both sides.
-                    if (std::fabs(gap) < 1e-2) found.erase(names);
-                    else if (gap < 0) expected.insert(names);
+                    if (std::fabs(gap) < 1e-2)
+                        found.erase(names);
+                    else if (gap < 0)
+                        expected.insert(names);
                 }
             EXPECT_GT(expected.size(), 300u);
             EXPECT_EQ(found, expected);
@@ -892,13 +929,19 @@ TEST_F(Triggers, TouchingPairsStayExactAsTheSearchIsCarriedFromStepToStep) {
             const float dice = next(0, 1);
             if (!rb && dice > 0.2f) continue;  // static colliders move now and then
             Vector3 move;
-            if (dice < 0.8f) move = scene.swim[i] + jitter(0.02f);
-            else if (dice < 0.96f) move = Vector3(next(-0.7f, 0.7f), next(-0.2f, 0.2f), next(-0.7f, 0.7f));
-            else if (dice < 0.98f) move = Vector3(next(200, 300), 0, next(-300, 300));
-            else move = scatter() - o->GetTransform()->Position();
+            if (dice < 0.8f)
+                move = scene.swim[i] + jitter(0.02f);
+            else if (dice < 0.96f)
+                move = Vector3(next(-0.7f, 0.7f), next(-0.2f, 0.2f), next(-0.7f, 0.7f));
+            else if (dice < 0.98f)
+                move = Vector3(next(200, 300), 0, next(-300, 300));
+            else
+                move = scatter() - o->GetTransform()->Position();
             const Vector3 to = o->GetTransform()->Position() + move;
-            if (rb) rb->MovePosition(to);
-            else o->GetTransform()->SetPosition(to);
+            if (rb)
+                rb->MovePosition(to);
+            else
+                o->GetTransform()->SetPosition(to);
             for (size_t j = i; j < scene.solids.size() && scene.root[j] == i; ++j) {
                 scene.solids[j].a = scene.solids[j].a + move;
                 scene.solids[j].b = scene.solids[j].b + move;
@@ -923,8 +966,10 @@ TEST_F(Triggers, TouchingPairsStayExactAsTheSearchIsCarriedFromStepToStep) {
                 double gap = Gap(a, b);
                 // Too close to call either way (Bullet's test of a box against a capsule is good
                 // to a few hundredths): left out of both sides.
-                if (std::fabs(gap) < 5e-2) found.erase(names);
-                else if (gap < 0) expected.insert(names);
+                if (std::fabs(gap) < 5e-2)
+                    found.erase(names);
+                else if (gap < 0)
+                    expected.insert(names);
             }
         ASSERT_EQ(found, expected);
         // Each pair once.
@@ -990,8 +1035,10 @@ TEST_F(Triggers, ACrowdIgnoringItselfPairsWithTheFewVolumesAroundIt) {
                 const float reach = a.radius + b.radius;
                 const Vector3 d = a.object->GetTransform()->Position() - b.object->GetTransform()->Position();
                 const float d2 = d.SqrMagnitude();
-                if (std::fabs(d2 - reach * reach) < 1e-3f) found.erase(names);
-                else if (d2 < reach * reach) expected.insert(names);
+                if (std::fabs(d2 - reach * reach) < 1e-3f)
+                    found.erase(names);
+                else if (d2 < reach * reach)
+                    expected.insert(names);
             }
         ASSERT_EQ(found, expected);
         ASSERT_EQ(size_t(physics->TouchingPairCount()), heard.size());

@@ -38,7 +38,8 @@ TEST_F(CameraProjection, CentreLeftRightAndBehind) {
     EXPECT_NEAR(p.x, 640, 1e-2);
     EXPECT_NEAR(p.y, 360, 1e-2);
     EXPECT_NEAR(p.z, 10, 1e-4);
-    EXPECT_GT(cam->WorldToScreenPoint(ahead + cam->GetTransform()->Right()).x, 640) << "+x of the camera is screen right";
+    EXPECT_GT(cam->WorldToScreenPoint(ahead + cam->GetTransform()->Right()).x, 640)
+        << "+x of the camera is screen right";
     EXPECT_GT(cam->WorldToScreenPoint(ahead + cam->GetTransform()->Up()).y, 360) << "screen y grows upward";
     EXPECT_LT(cam->WorldToScreenPoint(cam->GetTransform()->Position() - cam->GetTransform()->Forward()).z, 0);
 

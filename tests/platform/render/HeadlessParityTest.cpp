@@ -47,10 +47,13 @@ protected:
         std::ostringstream s;
         for (MeshRenderer* r : engine->FindObjectsOfType<MeshRenderer>()) {
             Vector3 p = r->GetTransform()->Position();
-            s << r->GetSceneObject()->Name() << " " << p.x << "," << p.y << "," << p.z << " " << r->IsVisible() << "\n";
+            s << r->GetSceneObject()->Name() << " " << p.x << "," << p.y << "," << p.z << " "
+              << r->IsVisible() << "\n";
         }
-        for (ParticleSystem* ps : engine->FindObjectsOfType<ParticleSystem>()) s << ps->GetSceneObject()->Name() << " " << ps->ParticleCount() << "\n";
-        for (Slider* sl : engine->FindObjectsOfType<Slider>()) s << sl->GetSceneObject()->Name() << " " << sl->Value() << "\n";
+        for (ParticleSystem* ps : engine->FindObjectsOfType<ParticleSystem>())
+            s << ps->GetSceneObject()->Name() << " " << ps->ParticleCount() << "\n";
+        for (Slider* sl : engine->FindObjectsOfType<Slider>())
+            s << sl->GetSceneObject()->Name() << " " << sl->Value() << "\n";
         s << Time::GameTime() << "\n";
         engine->RemoveSystem(&renderer);
         engine->RemoveSystem(&ui);

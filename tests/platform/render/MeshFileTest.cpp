@@ -26,7 +26,8 @@ std::vector<char> Bytes(const std::string& path) {
 TEST(MeshFile, RoundTripsAModelAndRefusesDamagedFiles) {
     const Mesh* sail = MeshLibrary::Find("Sail");
     ASSERT_NE(sail, nullptr);
-    const std::string path = (std::filesystem::temp_directory_path() / "brinholt_meshfile_test.mesh").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "brinholt_meshfile_test.mesh").string();
     ASSERT_TRUE(MeshFile::Write(*sail, path));
     Mesh back;
     std::string error;
@@ -52,12 +53,23 @@ TEST(MeshFile, RoundTripsAModelAndRefusesDamagedFiles) {
     const Case cases[] = {
         {"empty", {}},
         {"truncated", std::vector<char>(good.begin(), good.begin() + static_cast<long>(good.size() / 2))},
-        {"wrong magic", [&] { auto b = good; b[0] = 'X'; return b; }()},
+        {"wrong magic",
+         [&] {
+             auto b = good;
+             b[0] = 'X';
+             return b;
+         }()},
         {"index past the vertices", badIndex},
-        {"trailing bytes", [&] { auto b = good; b.push_back(0); return b; }()},
+        {"trailing bytes",
+         [&] {
+             auto b = good;
+             b.push_back(0);
+             return b;
+         }()},
     };
     for (const Case& c : cases) {
-        std::ofstream(path, std::ios::binary | std::ios::trunc).write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
         Mesh m;
         m.positions = {{1, 2, 3}};
         EXPECT_FALSE(MeshFile::Read(path, m, error)) << c.name;

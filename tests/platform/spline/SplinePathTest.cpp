@@ -266,7 +266,8 @@ TEST_F(SplinePathTest, ACursorAnswersExactlyLikeThePathThroughReshapesMovesAndOt
         // Each walk starts and ends at 5: a cursor left there by the last walk is on the same piece.
         std::vector<float> distances{5.0f};
         for (float d = 0.0f; d < length + 2.0f; d += 0.146f) distances.push_back(d);  // on past the end
-        for (float d : {length * 0.7f, length * 0.2f, -1.5f, length * 0.9f, length, 5.0f}) distances.push_back(d);
+        for (float d : {length * 0.7f, length * 0.2f, -1.5f, length * 0.9f, length, 5.0f})
+            distances.push_back(d);
         for (float d : distances) {
             // Asked first, so that it sees an edit before the path's own queries bake it.
             const bool end = path->ReachedEnd(d, cursor);

@@ -35,8 +35,8 @@ protected:
         Screen::SetSize(1280, 720);
         EngineFixture::TearDown();
     }
-    RectTransform* Element(const std::string& name, SceneObject* parent, Vector2 size, Vector2 anchorMin = {0.5f, 0.5f},
-                           Vector2 anchorMax = {0.5f, 0.5f}) {
+    RectTransform* Element(const std::string& name, SceneObject* parent, Vector2 size,
+                           Vector2 anchorMin = {0.5f, 0.5f}, Vector2 anchorMax = {0.5f, 0.5f}) {
         SceneObject* o = Create(name);
         o->GetTransform()->SetParent(parent->GetTransform(), false);
         auto* rt = o->AddComponent<RectTransform>();
@@ -59,8 +59,8 @@ TEST_F(UiControls, CanvasScalerMatchesWidthHeightOrBoth) {
         int w, h;
         float match, scale;
     };
-    const Case cases[] = {{1080, 1920, 0.5f, 1.0f},  {540, 960, 0.5f, 0.5f},   {1080, 960, 0.0f, 1.0f},
-                          {1080, 960, 1.0f, 0.5f},   {1080, 960, 0.5f, 0.7071f}, {2160, 1920, 0.5f, 1.4142f}};
+    const Case cases[] = {{1080, 1920, 0.5f, 1.0f}, {540, 960, 0.5f, 0.5f},     {1080, 960, 0.0f, 1.0f},
+                          {1080, 960, 1.0f, 0.5f},  {1080, 960, 0.5f, 0.7071f}, {2160, 1920, 0.5f, 1.4142f}};
     for (const Case& c : cases) {
         scaler->matchWidthOrHeight = c.match;
         EXPECT_NEAR(scaler->ScaleFor(c.w, c.h), c.scale, 1e-3) << c.w << "x" << c.h << " match " << c.match;
@@ -112,7 +112,11 @@ TEST_F(UiControls, SliderFillFollowsTheClampedValue) {
     struct Case {
         float set, value;
     };
-    const Case cases[] = {{0.25f, 0.25f}, {2.0f, 1.0f}, {-3.0f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}, {0.6f, 0.6f}};
+    const Case cases[] = {{0.25f, 0.25f},
+                          {2.0f, 1.0f},
+                          {-3.0f, 0.0f},
+                          {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                          {0.6f, 0.6f}};
     for (const Case& c : cases) {
         slider->SetValue(c.set);
         EXPECT_FLOAT_EQ(slider->Value(), c.value);
@@ -175,10 +179,13 @@ TEST_F(UiControls, HorizontalLayoutSpacesIconsLikeTheProgressBar) {
     auto* layout = row->GetSceneObject()->AddComponent<HorizontalLayoutGroup>();
     layout->childAlignment = Alignment::MiddleCenter;
     std::vector<RectTransform*> icons;
-    for (int i = 0; i < 5; ++i) icons.push_back(Element("Icon" + std::to_string(i), row->GetSceneObject(), {100, 100}));
+    for (int i = 0; i < 5; ++i)
+        icons.push_back(Element("Icon" + std::to_string(i), row->GetSceneObject(), {100, 100}));
     layout->SetSpacing(800.0f / 4 - 100);
     canvas->UpdateLayout();
-    for (int i = 0; i < 5; ++i) EXPECT_NEAR(icons[static_cast<size_t>(i)]->GetTransform()->LocalPosition().x, -400 + 200 * i, 1e-3) << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(icons[static_cast<size_t>(i)]->GetTransform()->LocalPosition().x, -400 + 200 * i, 1e-3)
+            << i;
     // Inactive children take no place; alignment left with padding.
     icons[0]->GetSceneObject()->SetActive(false);
     layout->childAlignment = Alignment::UpperLeft;
@@ -187,7 +194,8 @@ TEST_F(UiControls, HorizontalLayoutSpacesIconsLikeTheProgressBar) {
     canvas->UpdateLayout();
     EXPECT_NEAR(icons[1]->GetTransform()->LocalPosition().x, -400 + 10 + 50, 1e-3);
     EXPECT_NEAR(icons[2]->GetTransform()->LocalPosition().x, -400 + 10 + 100 + 5 + 50, 1e-3);
-    EXPECT_NEAR(icons[1]->GetTransform()->LocalPosition().y, 0, 1e-3) << "upper: tops aligned with the row's top";
+    EXPECT_NEAR(icons[1]->GetTransform()->LocalPosition().y, 0, 1e-3)
+        << "upper: tops aligned with the row's top";
 }
 
 TEST_F(UiControls, ScrollViewWithBarClipsAndScrolls) {

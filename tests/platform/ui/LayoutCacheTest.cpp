@@ -40,7 +40,8 @@ protected:
         panel = Element("Panel", root, {-40, -40}, {0, 0}, {1, 1});
         row = Element("Row", panel->GetSceneObject(), {0, 80}, {0, 1}, {1, 1});
         row->GetSceneObject()->AddComponent<HorizontalLayoutGroup>()->spacing = 10;
-        for (const char* n : {"A", "B", "C", "E"}) boxes.push_back(Element(n, row->GetSceneObject(), {100, 50}));
+        for (const char* n : {"A", "B", "C", "E"})
+            boxes.push_back(Element(n, row->GetSceneObject(), {100, 50}));
         boxes.back()->GetSceneObject()->SetActive(false);
         RectTransform* bar = Element("Bar", panel->GetSceneObject(), {300, 20}, {0.5f, 0}, {0.5f, 0});
         RectTransform* fill = Element("Fill", bar->GetSceneObject(), {0, 0}, {0, 0}, {1, 1});
@@ -55,8 +56,8 @@ protected:
         Screen::SetSize(1280, 720);
         EngineFixture::TearDown();
     }
-    RectTransform* Element(const std::string& name, SceneObject* parent, Vector2 size, Vector2 anchorMin = {0.5f, 0.5f},
-                           Vector2 anchorMax = {0.5f, 0.5f}) {
+    RectTransform* Element(const std::string& name, SceneObject* parent, Vector2 size,
+                           Vector2 anchorMin = {0.5f, 0.5f}, Vector2 anchorMax = {0.5f, 0.5f}) {
         SceneObject* o = Create(name);
         o->GetTransform()->SetParent(parent->GetTransform(), false);
         auto* rt = o->AddComponent<RectTransform>();
@@ -74,11 +75,13 @@ protected:
         }
         return out;
     }
-    static bool Same(const std::vector<Placed>& a, const std::vector<Placed>& b, std::string* first = nullptr) {
+    static bool Same(const std::vector<Placed>& a, const std::vector<Placed>& b,
+                     std::string* first = nullptr) {
         if (a.size() != b.size()) return false;
         for (size_t i = 0; i < a.size(); ++i) {
             bool same = a[i].name == b[i].name && (a[i].size - b[i].size).Magnitude() < 1e-3f;
-            for (int k = 0; k < 4; ++k) same = same && (a[i].corners[k] - b[i].corners[k]).Magnitude() < 1e-3f;
+            for (int k = 0; k < 4; ++k)
+                same = same && (a[i].corners[k] - b[i].corners[k]).Magnitude() < 1e-3f;
             if (!same) {
                 if (first) *first = a[i].name;
                 return false;
@@ -108,17 +111,35 @@ TEST_F(LayoutCache, AfterEachKindOfChangeTheFramesLayoutEqualsOneFromScratch) {
         bool moves = true;
     };
     const Case cases[] = {
-        {"move inside a layout group", [](LayoutCache& t) { t.boxes[0]->GetTransform()->SetLocalPosition({30, 40, 0}); }, false},
-        {"move an element", [](LayoutCache& t) { t.corner->SetAnchoredPosition({-15, 25}); }},
-        {"resize a parent", [](LayoutCache& t) { t.panel->SetSizeDelta({-300, -100}); }},
-        {"anchors", [](LayoutCache& t) { t.row->SetAnchors({0.2f, 0.5f}, {0.8f, 1}); }},
-        {"pivot", [](LayoutCache& t) { t.panel->SetPivot({0, 1}); }},
+        {"move inside a layout group",
+         [](LayoutCache& t) {
+             t.boxes[0]->GetTransform()->SetLocalPosition({30, 40, 0});
+         },
+         false},
+        {"move an element",
+         [](LayoutCache& t) {
+             t.corner->SetAnchoredPosition({-15, 25});
+         }},
+        {"resize a parent",
+         [](LayoutCache& t) {
+             t.panel->SetSizeDelta({-300, -100});
+         }},
+        {"anchors",
+         [](LayoutCache& t) {
+             t.row->SetAnchors({0.2f, 0.5f}, {0.8f, 1});
+         }},
+        {"pivot",
+         [](LayoutCache& t) {
+             t.panel->SetPivot({0, 1});
+         }},
         {"slider value", [](LayoutCache& t) { t.slider->SetValue(0.25f); }},
-        {"re-parent", [](LayoutCache& t) { t.boxes[1]->GetTransform()->SetParent(t.corner->GetTransform(), false); }},
+        {"re-parent",
+         [](LayoutCache& t) { t.boxes[1]->GetTransform()->SetParent(t.corner->GetTransform(), false); }},
         {"re-order", [](LayoutCache& t) { t.boxes[2]->GetTransform()->SetAsFirstSibling(); }},
         {"disable", [](LayoutCache& t) { t.boxes[1]->GetSceneObject()->SetActive(false); }},
         {"enable", [](LayoutCache& t) { t.boxes[3]->GetSceneObject()->SetActive(true); }},
-        {"disable the group", [](LayoutCache& t) {
+        {"disable the group",
+         [](LayoutCache& t) {
              t.row->GetComponent<HorizontalLayoutGroup>()->SetEnabled(false);
              t.boxes[0]->GetTransform()->SetLocalPosition({30, 40, 0});
          }},

@@ -25,7 +25,9 @@ class UiPointer : public Testing::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        TypeRegistry::Get().AddComponent<TestClickCounter>("TestClickCounter").Operation("Add", &TestClickCounter::Add);
+        TypeRegistry::Get()
+            .AddComponent<TestClickCounter>("TestClickCounter")
+            .Operation("Add", &TestClickCounter::Add);
         engine->AddSystem(&ui);
         ASSERT_TRUE(engine->LoadSceneImmediately("RenderUiPointer"));
         Frames(1);
