@@ -34,14 +34,7 @@ namespace {
 class Level1Economy : public Testing::GameStartFixture {
 protected:
     Boat* boat = nullptr;
-    void Place(Vector3 at) {
-        const Vector3 delta = Vector3(at.x, 0, at.z) - boat->GetTransform()->Position();
-        boat->GetComponent<Platform::RigidBody>()->SetVelocity(Vector3::Zero());
-        boat->GetTransform()->SetPosition(boat->GetTransform()->Position() + delta);
-        for (auto& c : boat->FishContainers())
-            c->GetTransform()->SetPosition(c->GetTransform()->Position() + delta);
-        Frames(3);
-    }
+    void Place(Vector3 at) { PlaceBoat(boat, at); }
     Vector3 CircleOf(const std::string& path) {
         return engine->FindObject("Shore")->GetTransform()->Find(path + "/Circle")->Position();
     }

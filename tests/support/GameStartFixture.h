@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "boat/Boat.h"
+#include "fishing/FishContainer.h"
 #include "platform/core/BuildList.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
 #include "support/InputFixture.h"
 #include "ui/TapToPlay.h"
 
@@ -49,6 +52,16 @@ protected:
     void Start() {
         ASSERT_TRUE(engine->LoadSceneImmediately(buildList[0]));
         RunUntilLevelWaits();
+    }
+    // Moves the boat and its towed chain together to `at` on the water, at rest, and lets three
+    // frames pass so triggers see the new place.
+    void PlaceBoat(Corvale::Brinholt::Boat* boat, Platform::Vector3 at) {
+        const Platform::Vector3 delta = Platform::Vector3(at.x, 0, at.z) - boat->GetTransform()->Position();
+        boat->GetComponent<Platform::RigidBody>()->SetVelocity(Platform::Vector3::Zero());
+        boat->GetTransform()->SetPosition(boat->GetTransform()->Position() + delta);
+        for (auto& c : boat->FishContainers())
+            c->GetTransform()->SetPosition(c->GetTransform()->Position() + delta);
+        Frames(3);
     }
     std::unique_ptr<Platform::PhysicsWorld> physics;
     std::vector<std::string> buildList;

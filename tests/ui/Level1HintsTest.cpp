@@ -31,14 +31,7 @@ namespace {
 class Level1Hints : public Testing::GameStartFixture {
 protected:
     Boat* boat = nullptr;
-    void Place(Vector3 at) {
-        const Vector3 delta = Vector3(at.x, 0, at.z) - boat->GetTransform()->Position();
-        boat->GetComponent<Platform::RigidBody>()->SetVelocity(Vector3::Zero());
-        boat->GetTransform()->SetPosition(boat->GetTransform()->Position() + delta);
-        for (auto& c : boat->FishContainers())
-            c->GetTransform()->SetPosition(c->GetTransform()->Position() + delta);
-        Frames(3);
-    }
+    void Place(Vector3 at) { PlaceBoat(boat, at); }
     Platform::Transform* Find(const std::string& root, const std::string& path) {
         SceneObject* o = engine->FindObject(root);
         return o ? o->GetTransform()->Find(path) : nullptr;
