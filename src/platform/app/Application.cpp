@@ -379,12 +379,15 @@ int Application::Run() {
     // says so, and the game runs silent). Vibration: a game controller's rumble in a window.
     RecordingAudio recordingAudio;
     std::unique_ptr<MixerAudio> mixer;
+    // A mixer that found no device is kept to the end of the run: letting go of it shuts SDL's audio
+    // down, which waits out its device watcher's poll (a tenth of a second) before frame one.
+    std::unique_ptr<MixerAudio> silentMixer;
     if (renderer.IsWindowed()) {
         mixer = std::make_unique<MixerAudio>();
         std::string audioError;
         if (!mixer->Open(audioError)) {
             Log::Warning("No audio device (" + audioError + "): the game runs silent");
-            mixer.reset();
+            silentMixer = std::move(mixer);
         }
     }
     RecordingHaptics recordingHaptics;
