@@ -99,9 +99,11 @@ void FishStall::FishCallback(Ref<Transform> fish) {
         // The value and the fish's leaving the kept catch in one commit: a kill while the fish
         // flies leaves it aboard and unpaid, never paid and aboard or gone and unpaid.
         Platform::Preferences::Transaction sale;
-        if (f && f->FishData())
+        if (f && f->FishData()) {
             CurrencyManager::SetCurrency(
                 Platform::MathUtil::SaturatingAdd(CurrencyManager::Currency(), f->FishData()->SellValue));
+            if (OnFishPaid.HasSubscribers()) OnFishPaid.Raise(t);
+        }
         if (OnFishDelivered.HasSubscribers()) OnFishDelivered.Raise(t);
     }
     Platform::Engine::Get().Destroy(t->GetSceneObject());
