@@ -6,6 +6,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
 
 namespace Platform {
 
@@ -40,11 +41,19 @@ void RectTransform::TransformEdited(Transform& t, Transform::InterfaceEdit what)
         rt->markedParent_ = rt->ParentRectTransform();
         return;
     }
-    // A moved element inside another one may be put back by its parent's layout group or scroll
-    // view; a root's own pose only matters to a screen canvas, which the layout pass places.
-    // Rotating or scaling an inner element changes no rectangle.
-    const bool root = !rt->ParentRectTransform();
-    if (root ? Canvas::IsScreenRoot(rt) : what == Transform::InterfaceEdit::Position) Canvas::MarkRootOf(&t);
+    // A root's own pose only matters to a screen canvas, which the layout pass places. Rotating,
+    // scaling or moving an inner element changes no rectangle (sizes and anchor points follow the
+    // parents' sizes, never positions); only the layout group on its parent, or the scroll view
+    // whose content it is, would put a moved element back (a compass or an arrow that follows its
+    // target over the screen lays nothing out).
+    if (!rt->ParentRectTransform()) {
+        if (Canvas::IsScreenRoot(rt)) Canvas::MarkRootOf(&t);
+        return;
+    }
+    if (what != Transform::InterfaceEdit::Position) return;
+    const Transform* parent = t.Parent();
+    if (rt->scrolledContent_ || (parent && parent->GetSceneObject()->GetComponent<HorizontalLayoutGroup>()))
+        Canvas::MarkRootOf(&t);
 }
 
 void RectTransform::Register(TypeRegistry& r) {

@@ -75,6 +75,8 @@ public:
     static void LayoutChanged(const RectTransform* rt);
     // Changes of resolved sizes so far (also counts screen size changes).
     static uint64_t LayoutEpoch();
+    // A scroll view's layout places this element (its content): moving it lays its root out again.
+    void MarkScrolledContent() { scrolledContent_ = true; }
 
 protected:
     void OnCreate() override;
@@ -88,6 +90,7 @@ private:
     static void TransformEdited(Transform& t, Transform::InterfaceEdit what);
     Vector2 lastReference_;
     bool synced_ = false;
+    bool scrolledContent_ = false;  // once placed by a scroll view, for good
     // Resolved at layout epoch `resolvedEpoch_`; recomputed once after any change.
     mutable uint64_t resolvedEpoch_ = 0;
     mutable Vector2 size_;
