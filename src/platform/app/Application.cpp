@@ -14,6 +14,7 @@
 #include "platform/app/DebugKeys.h"
 #include "platform/app/FramePacer.h"
 #include "platform/app/PlatformTypes.h"
+#include "platform/app/SceneCheckRecord.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/MixerAudio.h"
 #include "platform/audio/RecordingAudio.h"
@@ -367,12 +368,23 @@ int Application::Run() {
     // A scene of the build that fails to load is a fault of the shipped data: found now, it stops
     // the start, rather than failing in the middle of play, where it would pass for a fault of the
     // player's saved progress.
-    for (const std::string& scene : *build) {
-        std::string error;
-        if (!engine.CheckSceneBuilds(scene, error)) {
-            Log::Error(error);
-            return 1;
+    // A pass is remembered for the assets and the executable as they are (SceneCheckRecord).
+    const std::string checkRecord = SceneCheckRecord::DefaultPath();
+    const std::string fingerprint = SceneCheckRecord::Fingerprint(Assets::Root());
+#ifdef NDEBUG
+    const bool checkedBefore = SceneCheckRecord::Passed(checkRecord, fingerprint);
+#else
+    const bool checkedBefore = false;  // debug builds check every start
+#endif
+    if (!checkedBefore) {
+        for (const std::string& scene : *build) {
+            std::string error;
+            if (!engine.CheckSceneBuilds(scene, error)) {
+                Log::Error(error);
+                return 1;
+            }
         }
+        SceneCheckRecord::Record(checkRecord, fingerprint);
     }
 
     // Sound: the device in a window, a recorder headless or when there is no device (one line
