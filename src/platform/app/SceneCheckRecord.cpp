@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -57,12 +56,16 @@ std::string SceneCheckRecord::Fingerprint(const std::string& assetRoot) {
         if (it->is_regular_file(ec)) files.push_back(it->path());
     if (ec || files.empty()) return "";
     std::sort(files.begin(), files.end());
-    std::string contents;
+    std::vector<char> contents;
     for (const fs::path& file : files) {
-        std::ifstream in(file, std::ios::binary);
+        FILE* in = std::fopen(file.c_str(), "rb");
         if (!in) return "";
-        contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        h.Add(fs::relative(file, assetRoot, ec).string());
+        contents.resize(0);
+        char buf[1 << 16];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;)
+            contents.insert(contents.end(), buf, buf + n);
+        std::fclose(in);
+        h.Add(file.string().substr(std::min(file.string().size(), assetRoot.size())));
         h.Add(uint64_t(contents.size()));
         h.Add(contents.data(), contents.size());
     }
