@@ -50,6 +50,8 @@ void Transform::SetLocalPosition(Vector3 p) {
     const bool same = SameBits(localPosition_, p);
     localPosition_ = p;
     LocalValuesChanged(InterfaceEdit::Position, same);
+    // The world values cached below are those of the same local values, bit for bit.
+    if (same) return;
     dirty_ = false;  // force the walk below
     Invalidate();
 }
@@ -58,6 +60,7 @@ void Transform::SetLocalRotation(Quaternion q) {
     const bool same = SameBits(localRotation_, n);
     localRotation_ = n;
     LocalValuesChanged(InterfaceEdit::RotationOrScale, same);
+    if (same) return;
     dirty_ = false;
     Invalidate();
 }
@@ -65,6 +68,7 @@ void Transform::SetLocalScale(Vector3 s) {
     const bool same = SameBits(localScale_, s);
     localScale_ = s;
     LocalValuesChanged(InterfaceEdit::RotationOrScale, same);
+    if (same) return;
     dirty_ = false;
     Invalidate();
 }
