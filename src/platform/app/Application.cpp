@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "platform/analytics/Analytics.h"
 #include "platform/analytics/JsonLinesAnalytics.h"
@@ -33,6 +34,8 @@
 #include "platform/input/RecordingHaptics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SpriteAtlas.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/UiSystem.h"
 
 namespace Platform {
@@ -259,6 +262,17 @@ int Application::Run() {
             return 1;
         }
     }
+    // The sprite sheet (a picture to decode, its smaller levels to make) and the fonts (files to
+    // read) are made on a thread of their own while the window and its GL context come up. They are
+    // function-local statics: made once, and whoever asks meanwhile waits for them. Joined on the
+    // way out of the run, whichever way that is.
+    std::jthread drawingData;
+    if (!options_.headless)
+        drawingData = std::jthread([] {
+            SpriteAtlas::Get();
+            Font::Regular();
+            Font::Bold();
+        });
     if (!options_.inputScript.empty() && !options_.recordPath.empty() &&
         SameFile(options_.inputScript, options_.recordPath)) {
         Log::Error("--record '" + options_.recordPath + "' is the script --input plays; recording would " +
