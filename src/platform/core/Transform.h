@@ -12,7 +12,8 @@ namespace Platform {
 
 // Position, rotation and scale of a scene object, and its place in the hierarchy. Every scene
 // object has exactly one, created with it. World values are derived from the parent chain and
-// cached; setting any local value invalidates the cache of the subtree.
+// cached; setting a local value invalidates the cache of the subtree, unless it is set to the value
+// it holds, bit for bit (the cached world values are then still those of the same local values).
 // World scale is the "lossy" product of the local scales (exact unless a rotated parent is scaled
 // unevenly).
 class Transform final : public Component {
