@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "boat/Boat.h"
 #include "economy/BuildingBuyer.h"
 #include "economy/CurrencyManager.h"
 #include "economy/CutsceneEvents.h"
+#include "fishing/Fish.h"
 #include "fishing/FishContainer.h"
 #include "fishing/FishDetector.h"
 #include "flow/LevelManager.h"
@@ -54,6 +57,48 @@ protected:
 };
 
 }  // namespace
+
+// The banner asks for three fish: the player's own catches finish it, whatever fish they are,
+// not three particular sardines of the north island.
+TEST_F(Level1Hints, TheFishingHintGoesOnThePlayersThirdCatchOfAnyFish) {
+    Testing::LogCapture log;
+    Start();
+    boat = engine->FindFirstObjectOfType<Boat>();
+    ASSERT_TRUE(boat);
+    LevelManager::PauseGame(false);
+    std::vector<std::string> caught;
+    Fish::OnCaught.JoinFunction(this,
+                                [&](SceneObject* fish, std::string) { caught.push_back(fish->Name()); });
+    const std::set<std::string> sardinesOfTheNorth = {"Sardine 1", "Sardine 2", "Sardine 3"};
+
+    // The boat keeps coming up beside the tunas, far from the north island's sardines.
+    bool hintSeenAfterTwo = false;
+    for (int i = 0; i < 60 * 90 && caught.size() < 3; ++i) {
+        if (i % 20 == 0) {
+            Fish* target = nullptr;
+            for (Fish* f : engine->FindObjectsOfType<Fish>())
+                if (!f->WasCaught() && !f->IsCollectable() &&
+                    f->GetSceneObject()->Name().rfind("Tuna", 0) == 0) {
+                    target = f;
+                    break;
+                }
+            ASSERT_TRUE(target) << "no tuna left to catch";
+            Place(target->GetTransform()->Position() + Vector3(2, 0, 0));
+        } else {
+            Frames(1);
+        }
+        if (caught.size() == 2) hintSeenAfterTwo = Find("Hints", "Fishing Hint") != nullptr;
+    }
+    Fish::OnCaught.LeaveFunction(this);
+    ASSERT_EQ(caught.size(), 3u);
+    for (const std::string& name : caught) EXPECT_EQ(sardinesOfTheNorth.count(name), 0u) << name;
+    EXPECT_TRUE(hintSeenAfterTwo);
+    Frames(1);
+    EXPECT_FALSE(Find("Hints", "Fishing Hint"));
+    EXPECT_TRUE(Active("Hints", "Stall Hint/Screen"));
+    EXPECT_TRUE(Active("Hints", "Stall Hint/Arrow"));
+    EXPECT_FALSE(log.Contains("[error]")) << log.All().substr(0, 2000);
+}
 
 TEST_F(Level1Hints, TheHouseHintFollowsTheStallHintAndGoesWithTheBuiltHouseWhileTheCameraComesClose) {
     Testing::LogCapture log;
