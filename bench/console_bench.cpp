@@ -20,9 +20,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/DrawList.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/TextLabel.h"
-#include "platform/ui/UiMesh.h"
 #include "platform/ui/UiSystem.h"
 
 using namespace Platform;
@@ -67,7 +67,7 @@ struct ConsoleScene {
     CorvaleUtils::DebugConsole* console = nullptr;
     Canvas* canvas = nullptr;
     std::string full;
-    UiMesh mesh;
+    DrawList mesh;
 };
 
 using Clock = std::chrono::steady_clock;

@@ -59,6 +59,8 @@ void GameEvents::RegisterAll() {
     StaticEventCatalogue::Add("FishStall.OnTransactionProposal", FishStall::OnTransactionProposal);
     StaticEventCatalogue::Add("FishStall.OnTransactionEnd", FishStall::OnTransactionEnd);
     StaticEventCatalogue::Add("FishStall.OnFishSold", FishStall::OnFishSold);
+    StaticEventCatalogue::Add("FishStall.OnFishDelivered", FishStall::OnFishDelivered);
+    StaticEventCatalogue::Add("FishStall.OnFishPaid", FishStall::OnFishPaid);
     StaticEventCatalogue::Add("IdleFishStall.OnMustCollectFish", IdleFishStall::OnMustCollectFish);
     StaticEventCatalogue::Add("Collectable.OnCollectableCollected",
                               CoinUI::Collectable::OnCollectableCollected);

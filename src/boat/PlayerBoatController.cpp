@@ -51,13 +51,16 @@ bool PlayerBoatController::HasCargoSpace() {
 }
 
 int PlayerBoatController::GetUpgradeLevel(const std::string& upgradeName) {
+    // Levels past the authored ones follow the kind's formula and every use of a level bounds
+    // what it gives, so any level from 0 up is sound; a negative one, or not an int, reads as 0
+    // with one warning naming the key, and the next purchase writes a sound one.
     PlayerBoatController* p = instance.Get();
     if (p) {
         auto it = p->upgradeSaveData.find(upgradeName);
-        if (it != p->upgradeSaveData.end()) return it->second.Value();
+        if (it != p->upgradeSaveData.end()) return it->second.Value(0, 0, INT_MAX);
     }
     // A name outside the table: its entry is read all the same, so nothing is lost.
-    return PersistentInt(upgradeName).Value();
+    return PersistentInt(upgradeName).Value(0, 0, INT_MAX);
 }
 
 void PlayerBoatController::AddUpgradeLevel(const std::string& upgradeName) {

@@ -4,12 +4,14 @@
 
 #include "boat/PlayerBoatController.h"
 #include "economy/CurrencyManager.h"
+#include "economy/CutsceneEvents.h"
 #include "flow/LevelManager.h"
 #include "flow/SaveSystem.h"
 #include "flow/SceneObjectExtensions.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/MathUtil.h"
+#include "platform/core/Preferences.h"
 #include "platform/core/PreferencesStore.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -41,6 +43,7 @@ std::string Quoted(const std::string& key) {
 }  // namespace
 
 BuildingState BuildingBuyer::State() const {
+    if (unstored_) return *unstored_;
     const int s = ReadStoredState();
     return s == 0 ? startingState : static_cast<BuildingState>(s);
 }
@@ -117,6 +120,8 @@ void BuildingBuyer::OnCreate() {
 }
 
 void BuildingBuyer::OnDestroy() {
+    if (cutsceneJoined_) CutsceneEvents::OnMustAddFisherman.Leave<&BuildingBuyer::StoreBuilt>(this);
+    cutsceneJoined_ = false;
     if (!joined_) return;
     if (Platform::TriggerEventSender* t = buyTrigger.Get()) t->OnStay.Leave<&BuildingBuyer::TryToBuy>(this);
     PlayerBoatController::OnHasMoved.Leave<&BuildingBuyer::HandlePlayerMoved>(this);
@@ -141,8 +146,13 @@ void BuildingBuyer::TryToBuy(Platform::Collider* other) {
         return;
     }
     if (CurrencyManager::Currency() < 1 || currencyTimer != 0.0f || cost < 1) return;
-    CurrencyManager::SetCurrency(CurrencyManager::Currency() - 1);
-    currentCost->SetValue(cost - 1);
+    {
+        // The unit leaves the player and reaches the site in one commit: a kill between the two
+        // writes would lose it or give it for free.
+        Platform::Preferences::Transaction tick;
+        CurrencyManager::SetCurrency(CurrencyManager::Currency() - 1);
+        currentCost->SetValue(cost - 1);
+    }
     ShowPrice();
     if (OnLoseCurrency.HasSubscribers()) OnLoseCurrency.Raise();
     currencyTimer = timeBetweenGiveCurrency;
@@ -166,8 +176,19 @@ void BuildingBuyer::CallIsland() {
     for (Platform::Animator* animator : GetSceneObject()->GetComponentsInChildren<Platform::Animator>(false))
         if (!animator->SetTrigger("Initializing"))
             Log::Info(animator->GetSceneObject()->Name() + "does not have Initializing trigger");
-    savedState->SetValue(static_cast<int>(BuildingState::Built));
-    if (BuildingBuyer* next = nextBuildingToUnlock.Get()) next->UnlockBuilding();
+    // With a cutscene, what it stands for (the house's new fisherman) is stored at its end, in the
+    // same commit as the site's state: a kill during the cutscene leaves a site paid in full but
+    // not built, which finishes its purchase on the next visit, never a house without its
+    // fisherman.
+    // Until then the site is built and the next one unlocked on the screen only.
+    if (cutscene) {
+        if (!cutsceneJoined_) CutsceneEvents::OnMustAddFisherman.Join<&BuildingBuyer::StoreBuilt>(this);
+        cutsceneJoined_ = true;
+        unstored_ = BuildingState::Built;
+        if (BuildingBuyer* next = nextBuildingToUnlock.Get()) next->Unlock(false);
+    } else {
+        StoreBuilt();
+    }
     OnBuildingBought.Invoke();
     if (cutscene) {
         LevelManager::PauseGame(true);
@@ -177,9 +198,29 @@ void BuildingBuyer::CallIsland() {
     }
 }
 
+void BuildingBuyer::StoreBuilt() {
+    if (cutsceneJoined_) CutsceneEvents::OnMustAddFisherman.Leave<&BuildingBuyer::StoreBuilt>(this);
+    cutsceneJoined_ = false;
+    // The state and the next site's unlocking: a built site whose successor stayed locked would
+    // end the chain for good.
+    Platform::Preferences::Transaction built;
+    savedState->SetValue(static_cast<int>(BuildingState::Built));
+    unstored_.reset();
+    if (BuildingBuyer* next = nextBuildingToUnlock.Get()) next->Unlock(true);
+}
+
 void BuildingBuyer::UnlockBuilding() {
+    Unlock(true);
+}
+
+void BuildingBuyer::Unlock(bool store) {
     if (SceneObject* c = complete.Get(); c && c->ActiveInHierarchy()) return;
-    savedState->SetValue(static_cast<int>(BuildingState::Available));
+    if (store) {
+        savedState->SetValue(static_cast<int>(BuildingState::Available));
+        unstored_.reset();
+    } else {
+        unstored_ = BuildingState::Available;
+    }
     SetActive(complete, false);
     SetActive(incomplete, true);
     GetSceneObject()->SetActive(true);

@@ -74,6 +74,11 @@ private:
     void ShowPrice();
     // The last unit is paid: circle and unfinished model away, the wave shown, the boat called.
     void FinishPayment();
+    // Stores the site as built and unlocks the next one, in one commit.
+    void StoreBuilt();
+    // Shows the site unfinished; `store`: and stores it as Available (else that waits for the
+    // previous site's StoreBuilt).
+    void Unlock(bool store);
 
     Platform::AuthoredEvent OnBuildingBought;
     int buildingCost = 100;
@@ -98,6 +103,10 @@ private:
     // paid in full but not built was visited again): no second start.
     bool sequenceStarted_ = false;
     bool joined_ = false;
+    // Built, its cutscene playing: the state is stored when the cutscene's end adds the fisherman.
+    bool cutsceneJoined_ = false;
+    // The state shown but not stored yet (a cutscene plays), which State() answers meanwhile.
+    std::optional<BuildingState> unstored_;
 };
 
 }  // namespace Corvale::Brinholt

@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/MathUtil.h"
+#include "platform/core/Preferences.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/TypeRegistry.h"
@@ -94,9 +95,17 @@ void FishStall::FishCallback(Ref<Transform> fish) {
     Transform* t = fish.Get();
     if (!t) return;
     const Fish* f = t->GetSceneObject()->GetComponent<Fish>();
-    if (f && f->FishData())
-        CurrencyManager::SetCurrency(
-            Platform::MathUtil::SaturatingAdd(CurrencyManager::Currency(), f->FishData()->SellValue));
+    {
+        // The value and the fish's leaving the kept catch in one commit: a kill while the fish
+        // flies leaves it aboard and unpaid, never paid and aboard or gone and unpaid.
+        Platform::Preferences::Transaction sale;
+        if (f && f->FishData()) {
+            CurrencyManager::SetCurrency(
+                Platform::MathUtil::SaturatingAdd(CurrencyManager::Currency(), f->FishData()->SellValue));
+            if (OnFishPaid.HasSubscribers()) OnFishPaid.Raise(t);
+        }
+        if (OnFishDelivered.HasSubscribers()) OnFishDelivered.Raise(t);
+    }
     Platform::Engine::Get().Destroy(t->GetSceneObject());
     if (Platform::Animator* a = animator.Get()) a->SetTrigger("Interaction");
 }

@@ -26,6 +26,12 @@ public:
     static inline Platform::StaticEvent<> OnTransactionEnd;
     // A fish leaves the cargo for the stall; raised while it is still a child of its container.
     static inline Platform::StaticEvent<Platform::Transform*> OnFishSold;
+    // A sold fish reached the stall and its value was credited, in the same commit as what the
+    // handlers store (the container forgets the fish only now).
+    static inline Platform::StaticEvent<Platform::Transform*> OnFishDelivered;
+    // A sold fish reached the counter and its sell value was added to the currency (the coin
+    // display counts up now); raised before the fish is destroyed.
+    static inline Platform::StaticEvent<Platform::Transform*> OnFishPaid;
 
     // Addressed: the player's boat accepted this stall's proposal with all the fish it carries.
     void HandleTransactionConfirmed(FishStall* fishStall, std::vector<Platform::Transform*> fishList);

@@ -8,6 +8,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Preferences.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -105,9 +106,14 @@ void Fish::HandleTakeDamage(SceneObject* fish, float damage) {
 void Fish::Die() {
     caught_ = true;
     if (Platform::Slider* bar = resistanceSlider.Get()) bar->GetSceneObject()->SetActive(false);
-    if (OnCaught.HasSubscribers()) OnCaught.Raise(GetSceneObject(), fishData->Name());
+    {
+        // The catch enters the container's kept catch (inside the raise) and the fish is marked
+        // caught in one commit: a kill between would lose the fish or let it be caught twice.
+        Platform::Preferences::Transaction catchStep;
+        if (OnCaught.HasSubscribers()) OnCaught.Raise(GetSceneObject(), fishData->Name());
+        if (wasCaught) wasCaught->SetValue(true);
+    }
     GetSceneObject()->SetTag("Untagged");
-    if (wasCaught) wasCaught->SetValue(true);
     if (damageVFX) damageVFX->SetActive(false);
     Engine& engine = Engine::Get();
     if (Platform::TriggerEventSender* detector = playerDetector.Get())

@@ -157,6 +157,7 @@ void FishContainer::OnCreate() {
     Log::Info("dimensions: " + dimensions.ToString());
     Boat::OnMustMoveToContainer.Join<&FishContainer::HandleMustMoveToContainer>(this);
     FishStall::OnFishSold.Join<&FishContainer::HandleFishSold>(this);
+    FishStall::OnFishDelivered.Join<&FishContainer::HandleFishDelivered>(this);
     joined_ = true;
     ShowLabel();
 }
@@ -165,6 +166,7 @@ void FishContainer::OnDestroy() {
     if (!joined_) return;
     Boat::OnMustMoveToContainer.Leave<&FishContainer::HandleMustMoveToContainer>(this);
     FishStall::OnFishSold.Leave<&FishContainer::HandleFishSold>(this);
+    FishStall::OnFishDelivered.Leave<&FishContainer::HandleFishDelivered>(this);
     joined_ = false;
 }
 
@@ -218,7 +220,20 @@ void FishContainer::HandleFishSold(Transform* fish) {
     const Fish* f = fish->GetSceneObject()->GetComponent<Fish>();
     fishCount -= 1;
     SetFishSlotCount(fishSlotCount - (f ? f->CargoSpace() : 1));
-    std::erase_if(aboard_, [fish](const auto& entry) { return entry.first.Get() == fish; });
+    for (auto it = aboard_.begin(); it != aboard_.end(); ++it)
+        if (it->first.Get() == fish) {
+            selling_.push_back(*it);
+            aboard_.erase(it);
+            break;
+        }
+    // Nothing to store yet: the kept catch changes when the fish is paid for.
+}
+
+void FishContainer::HandleFishDelivered(Transform* fish) {
+    const auto sold = std::find_if(selling_.begin(), selling_.end(),
+                                   [fish](const auto& entry) { return entry.first.Get() == fish; });
+    if (!fish || sold == selling_.end()) return;
+    selling_.erase(sold);
     SaveCargo();
 }
 
@@ -232,6 +247,8 @@ void FishContainer::SaveCargo() const {
     if (!cargo_) return;
     std::string text;
     for (const auto& entry : aboard_) text += (text.empty() ? "" : ",") + entry.second;
+    for (const auto& entry : selling_)
+        if (entry.first) text += (text.empty() ? "" : ",") + entry.second;
     cargo_->SetValue(text);
 }
 

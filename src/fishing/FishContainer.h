@@ -66,6 +66,8 @@ public:
     const std::string& LabelText() const { return labelText_; }
     // A stall sold this fish: forget it when it is one of this container's.
     void HandleFishSold(Platform::Transform* fish);
+    // The sold fish was paid for: it leaves the kept catch.
+    void HandleFishDelivered(Platform::Transform* fish);
 
     // Keeps the container's catch under this per-scene key from now on (the kinds of its fish, in
     // order, written at every change) and first lays into the hold the catch stored there by an
@@ -129,6 +131,9 @@ private:
     std::optional<PersistentString> cargo_;
     // The fish aboard with their kinds, in the order they came in.
     std::vector<std::pair<Platform::Ref<Platform::Transform>, std::string>> aboard_;
+    // Sold and flying to the stall: out of the hold, still in the kept catch until paid for. One
+    // destroyed on the way (the level unloading) is left out of the next save.
+    std::vector<std::pair<Platform::Ref<Platform::Transform>, std::string>> selling_;
 };
 
 }  // namespace Corvale::Brinholt

@@ -9,11 +9,13 @@
 #include "fishing/FishContainer.h"
 #include "fishing/FishData.h"
 #include "fishing/FishLine.h"
+#include "flow/SaveSystem.h"
 #include "flow/SceneObjectExtensions.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/MathUtil.h"
+#include "platform/core/PreferencesStore.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
@@ -46,9 +48,18 @@ void Fishermen::HandleBoatDataUpdate(const BoatData& data) {
 
 void Fishermen::OnCreate() {
     currentFishermen.emplace(SceneObjectExtensions::GetUniqueID(GetSceneObject()) + "_CurrentFishermen");
-    // Mathf-style clamp: the lower bound wins, so a new player always has one fisherman.
-    int crew = currentFishermen->Value();
-    crew = crew < 1 ? 1 : std::min(crew, std::max(maxFishermen, 1));
+    // Mathf-style clamp: the lower bound wins, so a new player always has one fisherman. A stored
+    // size outside 1..maxFishermen is clamped with one warning naming the key (another type reads
+    // as absent, and the store itself says so); the sound size is written back at once.
+    const int stored = currentFishermen->Value();
+    const int crew = stored < 1 ? 1 : std::min(stored, std::max(maxFishermen, 1));
+    if (crew != stored && SaveSystem::HasKey(currentFishermen->Key) &&
+        SaveSystem::GetInt(currentFishermen->Key, -1) == stored)
+        Platform::Log::Warning(
+            "Crew: stored size " +
+            Platform::PreferencesStore::QuoteKey(SaveSystem::ScopedKey(currentFishermen->Key)) + " = " +
+            std::to_string(stored) + " is outside 1.." + std::to_string(std::max(maxFishermen, 1)) + "; " +
+            std::to_string(crew) + " is kept");
     currentFishermen->SetValue(crew);
     if (Platform::TriggerEventSender* t = radiusTrigger.Get()) {
         t->OnEnter.Join<&Fishermen::HandleTriggerEnter>(this);

@@ -10,6 +10,9 @@ public:
     explicit PersistentInt(std::string key) : Key(std::move(key)) {}
     const std::string Key;
     int Value() const;
+    // The value when it lies within [min, max]; anything else stored reads as `def`, with one
+    // warning naming the key (see SaveSystem::GetInt).
+    int Value(int def, int min, int max) const;
     void SetValue(int value) const;
 };
 

@@ -16,6 +16,9 @@ std::string SaveSystem::ScopedKey(const std::string& key) {
 int SaveSystem::GetInt(const std::string& key, int defaultValue) {
     return Preferences::GetInt(ScopedKey(key), defaultValue);
 }
+int SaveSystem::GetInt(const std::string& key, int defaultValue, int min, int max) {
+    return Preferences::GetInt(ScopedKey(key), defaultValue, min, max);
+}
 float SaveSystem::GetFloat(const std::string& key, float defaultValue) {
     return Preferences::GetFloat(ScopedKey(key), defaultValue);
 }

@@ -12,6 +12,9 @@ namespace Corvale::Brinholt {
 class SaveSystem : public Platform::Component {
 public:
     static int GetInt(const std::string& key, int defaultValue = 0);
+    // An int within [min, max]; a stored value outside it, or of another type, reads as
+    // `defaultValue` with one warning line naming the key, until the key is written again.
+    static int GetInt(const std::string& key, int defaultValue, int min, int max);
     static float GetFloat(const std::string& key, float defaultValue = 0.0f);
     static std::string GetString(const std::string& key, const std::string& defaultValue = "");
     static void SetInt(const std::string& key, int value);

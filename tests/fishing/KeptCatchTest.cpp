@@ -85,6 +85,12 @@ TEST_F(KeptCatch, TheCatchInTheContainersComesBackAfterARestartAndASaleIsRemembe
     ASSERT_NE(sold->GetSceneObject()->GetComponent<Fish>(), nullptr);
     EXPECT_EQ(sold->GetSceneObject()->GetComponent<Fish>()->CargoSpace(), 1);
     boat->FishContainers()[0]->HandleFishSold(sold);
+    Frames(1);
+    // Still flying to the stall, unpaid: a restart now would find it aboard.
+    EXPECT_EQ(Platform::Preferences::GetString(
+                  "EconomyCargo" + SceneObjectExtensions::GetUniqueID(boat->GetSceneObject()) + "_Cargo0"),
+              "EconomyKeptSmall,EconomyKeptSmall");
+    boat->FishContainers()[0]->HandleFishDelivered(sold);
     engine->Destroy(sold->GetSceneObject());
     Frames(1);
 

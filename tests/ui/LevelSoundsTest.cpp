@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "boat/Boat.h"
 #include "economy/BuildingBuyer.h"
@@ -13,10 +19,13 @@
 #include "fishing/Fishermen.h"
 #include "flow/LevelManager.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/StaticEventCatalogue.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/UiSystem.h"
 #include "support/AudioRecording.h"
 #include "support/GameStartFixture.h"
+#include "support/Level1Player.h"
 #include "ui/SettingsScreen.h"
 #include "ui/TapToPlay.h"
 #include "ui/WinScreen.h"
@@ -125,13 +134,14 @@ TEST_F(LevelSounds, AScriptedRunFromStartToWinPlaysTheAuthoredSoundsInOrder) {
          [] {},
          true},
         // The economy's events, raised as its sales, coins, sites and workshop raise them.
-        {"a fish is sold at a stall", [&] { FishStall::OnFishSold.Raise(nullptr); }, {"CoinSale"}},
+        {"a sold fish pays at a stall", [&] { FishStall::OnFishPaid.Raise(nullptr); }, {"CoinSale"}},
         {"a coin is picked up",
          [&] { CoinUI::Collectable::OnCollectableCollected.Raise(5, Vector3{}); },
          {"CoinPickup"}},
         {"two units are paid into a site",
          [&] {
              BuildingBuyer::OnLoseCurrency.Raise();
+             Frames(1);
              BuildingBuyer::OnLoseCurrency.Raise();
          },
          {"CoinPay", "CoinPay"}},
@@ -192,4 +202,107 @@ TEST_F(LevelSounds, SettingsPauseTheLevelAndTheirSwitchesSilenceWhatTheyName) {
     EXPECT_TRUE(recording->haptics.pulses.empty());
     settings->ToggleMusic();
     EXPECT_EQ(Recorded().Music(), "SeaLoop");
+}
+
+namespace {
+
+// The whole play of Level 1 from the first drag to the win (the casual player of the economy's
+// play test), with the sound and vibration recorders bound.
+class LevelSoundsInPlay : public Testing::Level1FullPlay {
+protected:
+    void SetUp() override {
+        Level1FullPlay::SetUp();
+        recording = std::make_unique<Testing::AudioRecording>();
+    }
+    void TearDown() override {
+        recording.reset();
+        Level1FullPlay::TearDown();
+    }
+    std::unique_ptr<Testing::AudioRecording> recording;
+};
+
+}  // namespace
+
+// Each game event of a real play sounds once, in the frame it is raised: a sale per fish paid at
+// the counter, one tick per unit paid into a site, and the milestones in the order they happen.
+TEST_F(LevelSoundsInPlay, APlayToTheWinSoundsEveryEventOnceInItsFrame) {
+    struct Row {
+        const char* event;
+        const char* sound;
+        int count = -1;  // how often the play raises it, when the play fixes that
+    };
+    int sitePrices = 0;
+    Start();
+    for (const char* name : kSites) sitePrices += Site(name)->BuildingCost();
+    const std::vector<Row> table = {
+        {"Fish.OnCaught", "FishCaught"},
+        {"FishContainer.OnFishReachContainer", "FishLands"},
+        {"FishStall.OnFishPaid", "CoinSale"},
+        {"Collectable.OnCollectableCollected", "CoinPickup"},
+        {"BuildingBuyer.OnLoseCurrency", "CoinPay", sitePrices},
+        {"BuildingBuyer.OnPlayerMustMove", "SiteComplete", 4},
+        {"UpgradeScreen.OnUpgradeBought", "UpgradeBought", 1},
+        {"LevelManager.OnWinGame", "Win", 1},
+    };
+    std::map<std::string, std::vector<long>> raised;  // sound -> frames its event was raised in
+    for (const Row& row : table)
+        ASSERT_TRUE(Platform::StaticEventCatalogue::Join(row.event, row.sound, [&raised, sound = row.sound] {
+            // Raised twice in a frame (two fish caught together) is one sound.
+            std::vector<long>& frames = raised[sound];
+            if (frames.empty() || frames.back() != Platform::Time::FrameCount())
+                frames.push_back(Platform::Time::FrameCount());
+        })) << row.event;
+    FindObstacles();
+    RememberKeys();
+    const bool finished = PlayToTheWin();
+    for (int i = 0; i < 60; ++i) Step();
+    for (const Row& row : table) Platform::StaticEventCatalogue::Leave(row.event, row.sound);
+    ASSERT_TRUE(finished);
+
+    std::map<std::string, std::vector<long>> played;
+    std::vector<std::string> firsts;  // each sound at its first play, in order
+    for (const auto& p : recording->audio.Effects()) {
+        if (played[p.name].empty()) firsts.push_back(p.name);
+        played[p.name].push_back(p.frame);
+    }
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.sound);
+        EXPECT_FALSE(raised[row.sound].empty()) << row.event << " never happened in the play";
+        EXPECT_EQ(played[row.sound], raised[row.sound]) << "one sound per " << row.event << ", in its frame";
+        if (row.count >= 0) {
+            EXPECT_EQ(static_cast<int>(raised[row.sound].size()), row.count);
+        }
+    }
+    if (HasFailure()) return;
+
+    // The order a player hears them in: the first catch, its landing, then the first sale.
+    auto at = [&](const char* sound) {
+        return std::find(firsts.begin(), firsts.end(), sound) - firsts.begin();
+    };
+    EXPECT_LT(at("FishCaught"), at("FishLands"));
+    EXPECT_LT(at("FishLands"), at("CoinSale"));
+    EXPECT_LT(at("CoinSale"), at("CoinPay"));
+    // Each site's fanfare comes with its last tick; the upgrade is bought before the lighthouse;
+    // the win comes last, with no coin after it.
+    const std::vector<long>& ticks = played["CoinPay"];
+    for (long frame : played["SiteComplete"])
+        EXPECT_NE(std::find(ticks.begin(), ticks.end(), frame), ticks.end()) << frame;
+    EXPECT_GT(played["UpgradeBought"][0], played["SiteComplete"][2]);
+    EXPECT_LT(played["UpgradeBought"][0], played["SiteComplete"][3]);
+    const long win = played["Win"][0];
+    EXPECT_GT(win, played["SiteComplete"][3]);
+    for (const char* coin : {"CoinSale", "CoinPay", "CoinPickup"})
+        EXPECT_LT(played[coin].back(), win) << coin;
+
+    // The tick repeats up to ten times a second while a site is paid: it stays below the sale.
+    std::ifstream in(std::string(BRINHOLT_ASSET_DIR) + "/sounds/Sounds.json");
+    const nlohmann::json recipes = nlohmann::json::parse(in, nullptr, true, true)["sounds"];
+    auto loudness = [&](const std::string& sound) {
+        float volume = 0.0f;
+        for (const auto& p : recording->audio.Effects())
+            if (p.name == sound) volume = std::max(volume, p.volume);
+        return volume * recipes[sound]["peak"].get<float>();
+    };
+    EXPECT_LT(loudness("CoinPay"), loudness("CoinSale"));
+    EXPECT_LT(loudness("CoinPay"), loudness("SiteComplete"));
 }

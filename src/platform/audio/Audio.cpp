@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/audio/AudioBackend.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace Platform {
@@ -17,7 +18,8 @@ struct State {
     std::map<std::string, bool> loaded;  // name -> playable, for the current binding
     std::string requestedMusic;
     float musicVolume = 1.0f;
-    std::string playingMusic;  // what the backend loops now
+    std::string playingMusic;                // what the backend loops now
+    std::map<std::string, long> startFrame;  // name -> the engine frame it last started in
 };
 State& S() {
     static State s;
@@ -50,6 +52,7 @@ void Audio::SetBackend(AudioBackend* backend) {
     s.backend = backend;
     s.loaded.clear();
     s.playingMusic.clear();
+    s.startFrame.clear();
     if (!backend) return;
     for (int g = 0; g < kSoundGroupCount; ++g)
         backend->SetGroupVolume(static_cast<SoundGroup>(g), s.volume[g]);
@@ -90,6 +93,14 @@ void Audio::PlaySound(const std::string& name, SoundGroup group, float volume) {
     State& s = S();
     if (!s.backend || VolumeOf(group) <= 0.0f || volume <= 0.0f) return;
     if (!Preload(name)) return;
+    // Two of the crew casting together: the same samples started in one frame only add up to one
+    // sound at twice the amplitude, which clips. The first ask of a frame plays.
+    if (Engine* e = Engine::Current()) {
+        const long frame = e->GetClock().frameCount;
+        auto [it, fresh] = s.startFrame.try_emplace(name, frame);
+        if (!fresh && it->second == frame) return;
+        it->second = frame;
+    }
     s.backend->Play(name, group, std::clamp(volume, 0.0f, 1.0f));
 }
 

@@ -30,7 +30,8 @@ public:
     // Loads the sound now (scenes preload, so a bad file is reported when its level loads). True
     // when it can be played; false unbound.
     static bool Preload(const std::string& name, bool music = false);
-    // `volume` 0..1, times the group's volume.
+    // `volume` 0..1, times the group's volume. A sound already started in this engine frame is not
+    // started again (the copies would only sum to one louder, clipping sound).
     static void PlaySound(const std::string& name, SoundGroup group = SoundGroup::Effects,
                           float volume = 1.0f);
     // Loops `name` as the music; asking for the track already asked for changes nothing, so a

@@ -136,6 +136,7 @@ public:
     // Not owned; hooks run in the order added.
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
+    const std::vector<EngineSystem*>& Systems() const { return systems_; }
     // Windowed runs feed the measured frame time; headless runs use options().frameDelta.
     void SetMeasuredFrameDelta(float seconds) { measuredDelta_ = seconds; }
     // The next frame lasts exactly this many unscaled seconds, in any run (replays of recorded

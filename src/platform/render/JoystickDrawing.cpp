@@ -1,26 +1,26 @@
 #include "platform/render/JoystickDrawing.h"
 
 #include "platform/input/OnScreenJoystick.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/SpriteAtlas.h"
-#include "platform/ui/UiMesh.h"
 
 namespace Platform {
 
 namespace {
 
 // A square quad centred on `centre`; `halfSide` in pixels.
-void Square(UiMesh& out, const Sprite& s, Vector2 centre, float halfSide, Color c) {
+void Square(DrawList& out, const Sprite& s, Vector2 centre, float halfSide, Color c) {
     Vector3 p[4] = {{centre.x - halfSide, centre.y - halfSide, 0},
                     {centre.x - halfSide, centre.y + halfSide, 0},
                     {centre.x + halfSide, centre.y + halfSide, 0},
                     {centre.x + halfSide, centre.y - halfSide, 0}};
     Vector2 uv[4] = {{s.u0, s.v0}, {s.u0, s.v1}, {s.u1, s.v1}, {s.u1, s.v0}};
-    out.Quad(p, uv, UiMesh::Pack(c));
+    out.Quad(p, uv, DrawList::Pack(c));
 }
 
 // A part drawn with its authored picture so that the picture's shape spans `radius`; nothing when
 // the part has no picture or the sheet lacks it.
-void Part(UiMesh& out, const std::string& sprite, Vector2 centre, float radius, Color c) {
+void Part(DrawList& out, const std::string& sprite, Vector2 centre, float radius, Color c) {
     if (sprite.empty()) return;
     const Sprite* s = SpriteAtlas::Get().Find(sprite);
     if (!s || s->reach <= 0.0f) return;
@@ -29,12 +29,12 @@ void Part(UiMesh& out, const std::string& sprite, Vector2 centre, float radius, 
 
 }  // namespace
 
-void JoystickDrawing::BuildAll(UiMesh& out) {
+void JoystickDrawing::BuildAll(DrawList& out) {
     for (const OnScreenJoystick* j : OnScreenJoystick::Enabled())
         if (j->IsVisible()) Build(*j, out);
 }
 
-void JoystickDrawing::Build(const OnScreenJoystick& j, UiMesh& out) {
+void JoystickDrawing::Build(const OnScreenJoystick& j, DrawList& out) {
     const float base = j.BaseRadiusPixels(), knob = j.KnobRadiusPixels();
     if (base <= 0.0f) return;
     const Vector2 centre = j.CentrePixels();

@@ -3,7 +3,7 @@
 namespace Platform {
 
 class OnScreenJoystick;
-struct UiMesh;
+struct DrawList;
 
 // The on-screen joysticks' look, built in pixels for the screen interface pass from each control's
 // authored pictures and colours: the base's disc and rim at the control's authored place and the
@@ -12,8 +12,8 @@ struct UiMesh;
 class JoystickDrawing {
 public:
     // Every enabled, visible joystick, in the order they were enabled.
-    static void BuildAll(UiMesh& out);
-    static void Build(const OnScreenJoystick& joystick, UiMesh& out);
+    static void BuildAll(DrawList& out);
+    static void Build(const OnScreenJoystick& joystick, DrawList& out);
 };
 
 }  // namespace Platform

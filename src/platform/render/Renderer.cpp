@@ -21,6 +21,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/DrawListSource.h"
 #include "platform/render/JoystickDrawing.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
@@ -30,11 +32,6 @@
 #include "platform/render/SpriteAtlas.h"
 #include "platform/render/TextureLibrary.h"
 #include "platform/render/WaterSurface.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/FontAtlas.h"
-#include "platform/ui/TextLabel.h"
-#include "platform/ui/UiMesh.h"
-#include "platform/ui/UiSystem.h"
 
 namespace Platform {
 
@@ -527,17 +524,17 @@ struct Renderer::Impl {
         glBindVertexArray(spriteVao);
         glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                              reinterpret_cast<void*>(offsetof(UiVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DrawVertex),
+                              reinterpret_cast<void*>(offsetof(DrawVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                              reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex),
+                              reinterpret_cast<void*>(offsetof(DrawVertex, uv)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
-                              reinterpret_cast<void*>(offsetof(UiVertex, color)));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(DrawVertex),
+                              reinterpret_cast<void*>(offsetof(DrawVertex, color)));
         glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                              reinterpret_cast<void*>(offsetof(UiVertex, mode)));
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex),
+                              reinterpret_cast<void*>(offsetof(DrawVertex, mode)));
         glBindVertexArray(0);
 
         const SpriteAtlas& atlas = SpriteAtlas::Get();
@@ -560,7 +557,11 @@ struct Renderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        UploadFont();
+        // Storage until a list brings its glyph picture, so the text program never samples an
+        // incomplete texture.
+        const uint8_t blank = 0;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &blank);
         UpdateScreenSize();
         ready = true;
         Log::Info(std::string("Renderer: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
@@ -568,14 +569,30 @@ struct Renderer::Impl {
         return true;
     }
 
-    void UploadFont() {
-        FontAtlas& fa = FontAtlas::Get();
-        if (fa.Version() == fontVersion) return;
-        fontVersion = fa.Version();
+    // A list's glyph picture, when it differs from the one on the GPU. Glyphs baked while the
+    // list was built must be there before it is drawn, or a label met for the first time misses
+    // them (a count shown as "/7").
+    void UploadGlyphs(const DrawTexture& glyphs) {
+        if (!glyphs.pixels || glyphs.version == fontVersion) return;
+        fontVersion = glyphs.version;
         glBindTexture(GL_TEXTURE_2D, fontTexture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, fa.Size(), fa.Size(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                     fa.Pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, glyphs.size, glyphs.size, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     glyphs.pixels);
+    }
+
+    // The engine's systems that fill draw lists, in system order; found again each frame.
+    std::vector<DrawListSource*> sources;
+    void FindSources() {
+        sources.clear();
+        if (Engine* engine = Engine::Current())
+            for (EngineSystem* system : engine->Systems())
+                if (auto* source = dynamic_cast<DrawListSource*>(system)) sources.push_back(source);
+    }
+    bool DrawnBySource(const Component& c) const {
+        for (const DrawListSource* source : sources)
+            if (source->DrawsInside(c)) return true;
+        return false;
     }
 
     GLuint Texture(const TextureImage* img) {
@@ -743,8 +760,9 @@ struct Renderer::Impl {
     }
 
     // `withText`: the mesh may hold glyphs (else the sprite-only program draws it).
-    void DrawSprites(const UiMesh& mesh, const Matrix4& mvp, bool screen, bool withText = true) {
+    void DrawSprites(const DrawList& mesh, const Matrix4& mvp, bool screen, bool withText = true) {
         if (mesh.vertices.empty()) return;
+        if (withText) UploadGlyphs(mesh.glyphs);
         const GLuint program = withText ? spriteProgram : imageProgram;
         glUseProgram(program);
         glUniformMatrix4fv(U(program, "uMvp"), 1, GL_FALSE, mvp.m);
@@ -757,9 +775,9 @@ struct Renderer::Impl {
         glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(spriteVao);
         glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(UiVertex)),
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(DrawVertex)),
                      mesh.vertices.data(), GL_STREAM_DRAW);
-        std::vector<UiMesh::Clip> clips = mesh.clips;
+        std::vector<DrawList::Clip> clips = mesh.clips;
         if (clips.empty()) clips.push_back({0, false, {}, {}});
         for (size_t i = 0; i < clips.size(); ++i) {
             size_t first = clips[i].firstVertex;
@@ -783,10 +801,10 @@ struct Renderer::Impl {
 
     // `plain` gets what holds no text (shadows, lines, particles), drawn first; `alpha` the world
     // canvases and labels, far to near, over it.
-    void BuildWorldSprites(const Camera* cam, UiMesh& plain, UiMesh& alpha, UiMesh& additive) {
+    void BuildWorldSprites(const Camera* cam, DrawList& plain, DrawList& alpha, DrawList& additive) {
         const SpriteAtlas& atlas = SpriteAtlas::Get();
         const Transform* ct = cam->GetTransform();
-        Vector3 right = ct->Right(), up = ct->Up(), fwd = ct->Forward(), cp = ct->Position();
+        Vector3 right = ct->Right(), up = ct->Up(), cp = ct->Position();
         // Round shadows on the water under floating things.
         const Light* light = Light::Main();
         const Sprite* shadow =
@@ -814,13 +832,13 @@ struct Renderer::Impl {
                                 c + Vector3(radius, 0, radius), c + Vector3(radius, 0, -radius)};
                 Vector2 uv[4] = {
                     {soft.u0, soft.v0}, {soft.u0, soft.v1}, {soft.u1, soft.v1}, {soft.u1, soft.v0}};
-                plain.Quad(p, uv, UiMesh::Pack(Color(0.02f, 0.12f, 0.25f, a)));
+                plain.Quad(p, uv, DrawList::Pack(Color(0.02f, 0.12f, 0.25f, a)));
             }
         }
         const Sprite& white = atlas.White();
         for (LineRenderer* l : LineRenderer::Enabled()) {
             auto pts = l->WorldPoints();
-            uint32_t col = UiMesh::Pack(l->color);
+            uint32_t col = DrawList::Pack(l->color);
             for (size_t i = 0; i + 1 < pts.size(); ++i) {
                 Vector3 a = pts[i], b = pts[i + 1];
                 Vector3 d = b - a;
@@ -833,10 +851,10 @@ struct Renderer::Impl {
             }
         }
         for (ParticleSystem* ps : ParticleSystem::Enabled()) {
-            if (ps->ParticleCount() == 0 || ps->GetComponentInParent<Canvas>()) continue;
+            if (ps->ParticleCount() == 0 || DrawnBySource(*ps)) continue;
             const Sprite* s = atlas.Find(ps->sprite);
             if (!s) s = &white;
-            UiMesh& target = ps->additive ? additive : plain;
+            DrawList& target = ps->additive ? additive : plain;
             for (const auto& p : ps->Particles()) {
                 float t = p.lifetime > 0 ? p.age / p.lifetime : 1;
                 Color c = Color::Lerp(ps->startColor, ps->endColor, t);
@@ -846,32 +864,11 @@ struct Renderer::Impl {
                 Vector3 q[4] = {p.position - rx - ry, p.position - rx + ry, p.position + rx + ry,
                                 p.position + rx - ry};
                 Vector2 uv[4] = {{s->u0, s->v0}, {s->u0, s->v1}, {s->u1, s->v1}, {s->u1, s->v0}};
-                target.Quad(q, uv, UiMesh::Pack(c));
+                target.Quad(q, uv, DrawList::Pack(c));
             }
         }
-        // World canvases and free labels, far to near.
-        struct Item {
-            float depth;
-            Component* c;
-        };
-        std::vector<Item> items;
-        for (Canvas* c : Canvas::Roots(false))
-            items.push_back({Vector3::Dot(c->GetTransform()->Position() - cp, fwd), c});
-        for (TextLabel* t : TextLabel::Enabled())
-            if (!t->InCanvas()) items.push_back({Vector3::Dot(t->GetTransform()->Position() - cp, fwd), t});
-        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
-        for (const Item& it : items) {
-            if (it.depth < cam->nearClip) continue;
-            if (auto* canvas = ComponentTypeIds::Cast<Canvas>(it.c)) {
-                canvas->BuildMesh(alpha, cam);
-            } else if (auto* label = ComponentTypeIds::Cast<TextLabel>(it.c)) {
-                UiNode node;
-                node.object = label->GetSceneObject();
-                node.camera = cam;
-                label->BuildMesh(alpha, node);
-            }
-        }
-        alpha.SetClip(false);
+        // The interface's world lists (canvases and labels) over the scene's sprites.
+        for (DrawListSource* source : sources) source->BuildWorld(*cam, alpha);
     }
 
     void DrawCamera(const Camera* cam, bool first) {
@@ -1008,11 +1005,8 @@ struct Renderer::Impl {
         // Shadows, lines, particles, world canvases: blended, depth-tested, not writing depth.
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
-        UiMesh plain, alpha, additive;
+        DrawList plain, alpha, additive;
         BuildWorldSprites(cam, plain, alpha, additive);
-        // Labels met for the first time bake their glyphs while the sprites are built: upload them
-        // before this draw, or a label drawn now misses those glyphs (a count shown as "/7").
-        UploadFont();
         DrawSprites(plain, vp, false, false);
         DrawSprites(alpha, vp, false);
         if (!additive.vertices.empty()) {
@@ -1029,7 +1023,6 @@ struct Renderer::Impl {
         drawCalls = 0;
         instances = 0;
         triangles = 0;
-        UploadFont();
         std::vector<Camera*> cams = Camera::Enabled();
         std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
         if (cams.empty()) {
@@ -1043,13 +1036,11 @@ struct Renderer::Impl {
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        UiMesh ui;
+        DrawList ui;
         // The on-screen joystick lies over the 3D scene and under every screen canvas, so
         // panels and modal screens cover it.
         JoystickDrawing::BuildAll(ui);
-        for (Canvas* c : Canvas::Roots(true)) c->BuildMesh(ui);
-        // Glyphs baked while building the meshes must reach the GPU before the draw.
-        UploadFont();
+        for (DrawListSource* source : sources) source->BuildScreen(ui);
         Matrix4 ortho = Matrix4::Ortho(0, static_cast<float>(Screen::Width()), 0,
                                        static_cast<float>(Screen::Height()), -1000, 1000);
         DrawSprites(ui, ortho, true);
@@ -1163,6 +1154,7 @@ bool Renderer::HandleWindowEvent(const SDL_Event& e) {
 
 void Renderer::BeginFrame() {
     if (!impl_->ready || !impl_->options.pumpEvents) return;
+    impl_->FindSources();
     SDL_Event e;
     int ww = 0, wh = 0;
     SDL_GetWindowSize(impl_->window, &ww, &wh);
@@ -1177,17 +1169,19 @@ void Renderer::BeginFrame() {
             if (Engine* engine = Engine::Current()) engine->Quit();
         } else if (e.type == SDL_WINDOWEVENT) {
             HandleWindowEvent(e);
-        } else if (UiSystem* ui = UiSystem::Instance()) {
-            if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT)
-                ui->Pointer(pixel(e.button.x, e.button.y), true, false);
-            else if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT)
-                ui->Pointer(pixel(e.button.x, e.button.y), false, true);
-            else if (e.type == SDL_MOUSEMOTION)
-                ui->Pointer(pixel(e.motion.x, e.motion.y), false, false);
-            else if (e.type == SDL_MOUSEWHEEL) {
-                int mx = 0, my = 0;
-                SDL_GetMouseState(&mx, &my);
-                ui->Scroll(pixel(mx, my), static_cast<float>(e.wheel.y));
+        } else {
+            for (DrawListSource* ui : impl_->sources) {
+                if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT)
+                    ui->PointerFromWindow(pixel(e.button.x, e.button.y), true, false);
+                else if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT)
+                    ui->PointerFromWindow(pixel(e.button.x, e.button.y), false, true);
+                else if (e.type == SDL_MOUSEMOTION)
+                    ui->PointerFromWindow(pixel(e.motion.x, e.motion.y), false, false);
+                else if (e.type == SDL_MOUSEWHEEL) {
+                    int mx = 0, my = 0;
+                    SDL_GetMouseState(&mx, &my);
+                    ui->ScrollFromWindow(pixel(mx, my), static_cast<float>(e.wheel.y));
+                }
             }
         }
     }
@@ -1195,7 +1189,8 @@ void Renderer::BeginFrame() {
 
 void Renderer::EndFrame() {
     impl_->StartPasses();
-    UiSystem::UpdateAllLayouts();
+    impl_->FindSources();
+    for (DrawListSource* source : impl_->sources) source->PrepareFrame();
     impl_->Cull();
     if (!impl_->ready) return;
     impl_->Draw();

@@ -18,17 +18,19 @@ struct RendererOptions {
     bool hiddenWindow = false;  // tests: a context without showing a window
     std::string title = "Brinholt";
     // Until an input system polls SDL events, the renderer pumps them itself: window events,
-    // quit requests and the mouse (fed to UiSystem::Pointer).
+    // quit requests and the mouse (fed to each DrawListSource::PointerFromWindow).
     bool pumpEvents = true;
 };
 
 // The frame's drawing service (an EngineSystem; its EndFrame runs after the late update):
-//   1. lays out every canvas (UiSystem::UpdateAllLayouts);
+//   1. asks every DrawListSource among the engine's systems to prepare (the interface's layout);
 //   2. culls: for every enabled camera, tests each MeshRenderer's world bounds against the view
 //      frustum and marks the visible ones (MeshRenderer::IsVisible) - headless too;
 //   3. windowed only: draws each camera (meshes instanced per mesh and material, round shadows,
-//      the water, particles, lines, world canvases and world labels), then the screen canvases
-//      in sortOrder, takes a requested screenshot and swaps.
+//      the water, particles, lines, then the sources' world draw lists), then the on-screen
+//      joysticks and the sources' screen draw lists, takes a requested screenshot and swaps.
+// What the interface shows reaches it only as draw lists (DrawList.h): this folder knows no
+// canvas, label or font.
 // Owns the SDL window and the OpenGL 3.3 core context when windowed.
 class Renderer : public EngineSystem {
 public:

@@ -5,6 +5,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteAtlas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
-#include "platform/ui/UiMesh.h"
 
 namespace Platform {
 
@@ -259,7 +259,7 @@ void Canvas::Walk(const std::function<void(const UiNode&)>& visit, const Camera*
     rec(rec, GetSceneObject(), UiNode{});
 }
 
-void Canvas::BuildMesh(UiMesh& out, const Camera* camera) {
+void Canvas::BuildMesh(DrawList& out, const Camera* camera) {
     Walk(
         [&](const UiNode& n) {
             out.SetClip(n.clipped, n.clipMin, n.clipMax);
@@ -282,7 +282,7 @@ void Canvas::BuildMesh(UiMesh& out, const Camera* camera) {
                         Vector3 q[4] = {p.position - ax * h - ay * h, p.position - ax * h + ay * h,
                                         p.position + ax * h + ay * h, p.position + ax * h - ay * h};
                         Vector2 uv[4] = {{s->u0, s->v0}, {s->u0, s->v1}, {s->u1, s->v1}, {s->u1, s->v0}};
-                        out.Quad(q, uv, UiMesh::Pack(col));
+                        out.Quad(q, uv, DrawList::Pack(col));
                     }
                 }
             }

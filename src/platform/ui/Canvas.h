@@ -17,7 +17,7 @@ class Camera;
 class Selectable;
 class CanvasGroup;
 class Transform;
-struct UiMesh;
+struct DrawList;
 
 enum class CanvasRenderMode { ScreenSpaceOverlay, WorldSpace };
 
@@ -70,7 +70,7 @@ public:
     // Visits the active elements in drawing order with their combined state.
     void Walk(const std::function<void(const UiNode&)>& visit, const Camera* camera = nullptr);
     // Appends the drawable geometry of the whole canvas.
-    void BuildMesh(UiMesh& out, const Camera* camera = nullptr);
+    void BuildMesh(DrawList& out, const Camera* camera = nullptr);
 
     static const std::vector<Canvas*>& Enabled();
     // Enabled root canvases of one kind, in drawing order (sortOrder, then creation).

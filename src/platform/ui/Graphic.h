@@ -6,7 +6,7 @@
 
 namespace Platform {
 
-struct UiMesh;
+struct DrawList;
 struct UiNode;
 struct UiRect;
 
@@ -36,7 +36,7 @@ public:
     // The element's rectangle (its RectTransform's, or an empty one at the pivot).
     UiRect LocalRect() const;
 
-    virtual void BuildMesh(UiMesh& out, const UiNode& node) = 0;
+    virtual void BuildMesh(DrawList& out, const UiNode& node) = 0;
 
 protected:
     Color DrawColor(const UiNode& node) const;

@@ -7,10 +7,10 @@
 #include "platform/core/MathUtil.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/SpriteAtlas.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UiMesh.h"
 
 namespace Platform {
 
@@ -44,7 +44,7 @@ const Sprite& Image::ResolvedSprite() const {
     return s ? *s : atlas.White();
 }
 
-void Image::BuildMesh(UiMesh& out, const UiNode& node) {
+void Image::BuildMesh(DrawList& out, const UiNode& node) {
     const Sprite& s = ResolvedSprite();
     UiRect r = LocalRect();
     if (preserveAspect && r.height > 0 && r.width > 0) {
@@ -59,7 +59,7 @@ void Image::BuildMesh(UiMesh& out, const UiNode& node) {
             r.height = h;
         }
     }
-    uint32_t col = UiMesh::Pack(DrawColor(node));
+    uint32_t col = DrawList::Pack(DrawColor(node));
     if ((col >> 24) == 0) return;
     auto uvAt = [&](float lx, float ly) {
         float fx = r.width > 0 ? (lx - r.x) / r.width : 0, fy = r.height > 0 ? (ly - r.y) / r.height : 0;

@@ -33,7 +33,7 @@ public:
     float FillAmount() const { return fillAmount; }
     void SetSprite(const std::string& name) { sprite = name; }
 
-    void BuildMesh(UiMesh& out, const UiNode& node) override;
+    void BuildMesh(DrawList& out, const UiNode& node) override;
     const Sprite& ResolvedSprite() const;
 };
 

@@ -7,11 +7,11 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/SpriteAtlas.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UiMesh.h"
 
 namespace Platform {
 
@@ -95,7 +95,7 @@ Vector2 TextLabel::PreferredSize() {
     return {free.textWidth, free.textHeight};
 }
 
-void TextLabel::BuildMesh(UiMesh& out, const UiNode& node) {
+void TextLabel::BuildMesh(DrawList& out, const UiNode& node) {
     Refresh();
     UiRect r = LocalRect();
     const Transform* t = GetTransform();
@@ -124,7 +124,7 @@ void TextLabel::BuildMesh(UiMesh& out, const UiNode& node) {
                 Vector3 p[4] = {world(x0, y0), world(x0, y0 + h), world(x0 + w, y0 + h), world(x0 + w, y0)};
                 Vector2 uv[4] = {{s->u0, s->v0}, {s->u0, s->v1}, {s->u1, s->v1}, {s->u1, s->v0}};
                 Color c(tint.r, tint.g, tint.b, alpha);
-                out.Quad(p, uv, UiMesh::Pack(c));
+                out.Quad(p, uv, DrawList::Pack(c));
                 continue;
             }
             if (it.codepoint == ' ') continue;
@@ -141,7 +141,7 @@ void TextLabel::BuildMesh(UiMesh& out, const UiNode& node) {
             float param = pass == 0 ? MathUtil::Clamp(outlineWidth, 0.0f, 0.3f) * Font::kBakeEm /
                                           static_cast<float>(Font::kSpread) * 0.5f
                                     : 0.0f;
-            out.Quad(p, uv, UiMesh::Pack(c), pass == 0 ? 2.0f : 1.0f, std::min(param, 0.45f));
+            out.Quad(p, uv, DrawList::Pack(c), pass == 0 ? 2.0f : 1.0f, std::min(param, 0.45f));
         }
     }
 }

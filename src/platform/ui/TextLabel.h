@@ -46,7 +46,7 @@ public:
     Vector2 PreferredSize();
     bool InCanvas() const;
 
-    void BuildMesh(UiMesh& out, const UiNode& node) override;
+    void BuildMesh(DrawList& out, const UiNode& node) override;
     static const std::vector<TextLabel*>& Enabled();
 
 protected:

@@ -6,10 +6,13 @@
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DrawList.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FontAtlas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/TextLabel.h"
 
 namespace Platform {
 
@@ -54,6 +57,53 @@ void UiSystem::BeginFrame() {
 
 void UiSystem::EndFrame() {
     UpdateAllLayouts();
+}
+
+namespace {
+
+// The glyph picture as it stands after a build (which may have baked new glyphs into it).
+DrawTexture GlyphPicture() {
+    const FontAtlas& fa = FontAtlas::Get();
+    return {fa.Pixels().data(), fa.Size(), fa.Version()};
+}
+
+}  // namespace
+
+bool UiSystem::DrawsInside(const Component& component) const {
+    return component.GetComponentInParent<Canvas>() != nullptr;
+}
+
+void UiSystem::BuildWorld(const Camera& camera, DrawList& out) {
+    const Transform* ct = camera.GetTransform();
+    const Vector3 fwd = ct->Forward(), cp = ct->Position();
+    struct Item {
+        float depth;
+        Component* c;
+    };
+    std::vector<Item> items;
+    for (Canvas* c : Canvas::Roots(false))
+        items.push_back({Vector3::Dot(c->GetTransform()->Position() - cp, fwd), c});
+    for (TextLabel* t : TextLabel::Enabled())
+        if (!t->InCanvas()) items.push_back({Vector3::Dot(t->GetTransform()->Position() - cp, fwd), t});
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    for (const Item& it : items) {
+        if (it.depth < camera.nearClip) continue;
+        if (auto* canvas = ComponentTypeIds::Cast<Canvas>(it.c)) {
+            canvas->BuildMesh(out, &camera);
+        } else if (auto* label = ComponentTypeIds::Cast<TextLabel>(it.c)) {
+            UiNode node;
+            node.object = label->GetSceneObject();
+            node.camera = &camera;
+            label->BuildMesh(out, node);
+        }
+    }
+    out.SetClip(false);
+    out.glyphs = GlyphPicture();
+}
+
+void UiSystem::BuildScreen(DrawList& out) {
+    for (Canvas* c : Canvas::Roots(true)) c->BuildMesh(out);
+    out.glyphs = GlyphPicture();
 }
 
 std::vector<Graphic*> UiSystem::Raycast(Vector2 px) const {

@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Vector2.h"
+#include "platform/render/DrawListSource.h"
 
 namespace Platform {
 
@@ -12,10 +13,11 @@ class Component;
 class PointerHandler;
 
 // The interface's frame service: lays out every screen and world canvas that changed at the end
-// of each frame (before drawing) and turns pointer reports into control events.
+// of each frame (before drawing), turns pointer reports into control events and fills the
+// renderer's draw lists with the canvases and the free text labels.
 // Pointer input comes from outside (the input system, or the renderer's own event pump until
 // one exists): one call per pointer report, in pixels with the origin at the bottom-left.
-class UiSystem : public EngineSystem {
+class UiSystem : public EngineSystem, public DrawListSource {
 public:
     UiSystem();
     ~UiSystem() override;
@@ -46,6 +48,16 @@ public:
     // which runs before this one).
     void BeginFrame() override;
     void EndFrame() override;
+
+    // What the renderer draws of the interface. Screen: the enabled root screen canvases in
+    // drawing order. World: the root world canvases and the labels outside any canvas, far to
+    // near along the camera's view, leaving out those nearer than its near plane.
+    void PrepareFrame() override { UpdateAllLayouts(); }
+    bool DrawsInside(const Component& component) const override;
+    void BuildWorld(const Camera& camera, DrawList& out) override;
+    void BuildScreen(DrawList& out) override;
+    void PointerFromWindow(Vector2 pixel, bool down, bool up) override { Pointer(pixel, down, up); }
+    void ScrollFromWindow(Vector2 pixel, float amount) override { Scroll(pixel, amount); }
 
 private:
     void RaycastWorldCanvases(Vector2 pixel, std::vector<Graphic*>& hits) const;

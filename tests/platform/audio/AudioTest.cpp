@@ -98,6 +98,20 @@ TEST_F(SoundFolder, GroupVolumesGateTheirSoundsAndTheMusicComesBackWithItsGroup)
     EXPECT_EQ(Recorded().Music(), "") << "stopped music stays stopped";
 }
 
+TEST_F(SoundFolder, ASoundAskedForTwiceInOneFrameStartsOnce) {
+    Audio::PlaySound("Click");
+    Audio::PlaySound("Click", SoundGroup::Interface);
+    EXPECT_EQ(Recorded().Effects().size(), 1u) << "two crew casting together are one cast";
+    fs::copy_file(dir / "Click.wav", dir / "Knock.wav");
+    Audio::PlaySound("Knock");
+    EXPECT_EQ(Recorded().EffectNames(), (std::vector<std::string>{"Click", "Knock"}))
+        << "another sound still starts";
+    Frames(1);
+    Audio::PlaySound("Click");
+    EXPECT_EQ(Recorded().EffectNames(), (std::vector<std::string>{"Click", "Knock", "Click"}))
+        << "the next frame starts it again";
+}
+
 namespace {
 StaticEvent<int> gThingHappened;
 }

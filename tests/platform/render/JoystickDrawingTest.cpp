@@ -5,9 +5,9 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/OnScreenJoystick.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/JoystickDrawing.h"
 #include "platform/render/SpriteAtlas.h"
-#include "platform/ui/UiMesh.h"
 #include "support/JoystickFixture.h"
 
 using namespace Platform;
@@ -22,12 +22,12 @@ struct DrawnSquare {
     Vector2 uvMin;
 };
 
-std::vector<DrawnSquare> Squares(const UiMesh& mesh) {
+std::vector<DrawnSquare> Squares(const DrawList& mesh) {
     std::vector<DrawnSquare> out;
     for (size_t i = 0; i + 6 <= mesh.vertices.size(); i += 6) {
         Vector2 mn{1e9f, 1e9f}, mx{-1e9f, -1e9f}, uv{1e9f, 1e9f};
         for (size_t k = i; k < i + 6; ++k) {
-            const UiVertex& v = mesh.vertices[k];
+            const DrawVertex& v = mesh.vertices[k];
             mn = {std::min(mn.x, v.position.x), std::min(mn.y, v.position.y)};
             mx = {std::max(mx.x, v.position.x), std::max(mx.y, v.position.y)};
             uv = {std::min(uv.x, v.uv.x), std::min(uv.y, v.uv.y)};
@@ -45,7 +45,7 @@ bool IsSprite(const DrawnSquare& s, const char* name) {
 class JoystickDrawingTest : public Testing::JoystickFixture {
 protected:
     std::vector<DrawnSquare> Drawn() const {
-        UiMesh mesh;
+        DrawList mesh;
         JoystickDrawing::BuildAll(mesh);
         return Squares(mesh);
     }
@@ -63,13 +63,13 @@ TEST_F(JoystickDrawingTest, BaseAtItsAuthoredPlaceAndTheKnobOnTopFollowsTheDrag)
     EXPECT_NEAR(disc->centre.x, 500, 0.01f);
     EXPECT_NEAR(disc->centre.y, 200, 0.01f);
     EXPECT_NEAR(disc->halfSide * 2 * 0.49f, 200, 0.01f);
-    EXPECT_EQ(disc->color, UiMesh::Pack(stick->baseColor));
+    EXPECT_EQ(disc->color, DrawList::Pack(stick->baseColor));
     // The knob is drawn last (on top), resting on the centre.
     ASSERT_TRUE(IsSprite(idle.back(), "Circle"));
     EXPECT_NEAR(idle.back().centre.x, 500, 0.01f);
     EXPECT_NEAR(idle.back().centre.y, 200, 0.01f);
     EXPECT_NEAR(idle.back().halfSide * 2 * 0.49f, 80, 0.01f);
-    EXPECT_EQ(idle.back().color, UiMesh::Pack(stick->knobColor));
+    EXPECT_EQ(idle.back().color, DrawList::Pack(stick->knobColor));
 
     struct Case {
         const char* what;
@@ -89,7 +89,7 @@ TEST_F(JoystickDrawingTest, BaseAtItsAuthoredPlaceAndTheKnobOnTopFollowsTheDrag)
         ASSERT_EQ(now.size(), idle.size()) << c.what;
         EXPECT_NEAR(now.back().centre.x, c.knob.x, 0.01f) << c.what;
         EXPECT_NEAR(now.back().centre.y, c.knob.y, 0.01f) << c.what;
-        EXPECT_EQ(now.back().color, UiMesh::Pack(c.held ? stick->pressedKnobColor : stick->knobColor))
+        EXPECT_EQ(now.back().color, DrawList::Pack(c.held ? stick->pressedKnobColor : stick->knobColor))
             << c.what;
         EXPECT_NEAR(now.front().centre.x, 500, 0.01f) << c.what << ": the base stays where it is authored";
     }

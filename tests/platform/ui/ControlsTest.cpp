@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/core/Time.h"
+#include "platform/render/DrawList.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Slider.h"
-#include "platform/ui/UiMesh.h"
 #include "platform/ui/UiSystem.h"
 #include "support/EngineFixture.h"
 
@@ -145,7 +145,7 @@ TEST_F(UiControls, ImageFillAmountClampsAndCutsThePicture) {
         image->fillMethod = m;
         image->fillOrigin = origin;
         image->SetFillAmount(amount);
-        UiMesh mesh;
+        DrawList mesh;
         image->BuildMesh(mesh, UiNode{});
         Vector2 mn{1e9f, 1e9f}, mx{-1e9f, -1e9f};
         for (auto& v : mesh.vertices) {
@@ -166,7 +166,7 @@ TEST_F(UiControls, ImageFillAmountClampsAndCutsThePicture) {
     EXPECT_NEAR(d0.x, 540, 1e-3);
     EXPECT_NEAR(d1.x, 640, 1e-2);
     EXPECT_NEAR(d1.y, 360, 1e-2);
-    UiMesh none;
+    DrawList none;
     image->SetFillAmount(0);
     image->BuildMesh(none, UiNode{});
     EXPECT_TRUE(none.vertices.empty());

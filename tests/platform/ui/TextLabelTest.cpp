@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "platform/render/DrawList.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/TextLayout.h"
-#include "platform/ui/UiMesh.h"
 #include "support/EngineFixture.h"
 
 using namespace Platform;
@@ -28,7 +28,8 @@ TEST(TextLayout, WrapsAtSpacesAndBreaksOverlongWords) {
     float space = Advance(" ");
     // Room for two words per line.
     float width = word * 2 + space * 1.5f;
-    auto r = TextLayout::Layout(Items("word word word word word"), width, 100, Alignment::UpperLeft, true, 1, "");
+    auto r =
+        TextLayout::Layout(Items("word word word word word"), width, 100, Alignment::UpperLeft, true, 1, "");
     EXPECT_EQ(r.lineCount, 3);
     EXPECT_LE(r.textWidth, width + 1e-3f);
     // No wrapping: one line; "\n" still breaks.
@@ -47,7 +48,9 @@ TEST(TextLayout, AlignmentPlacesLinesInTheBox) {
         Alignment a;
         float x;
     };
-    const Case cases[] = {{Alignment::UpperLeft, 0}, {Alignment::MiddleCenter, (300 - w) / 2}, {Alignment::LowerRight, 300 - w}};
+    const Case cases[] = {{Alignment::UpperLeft, 0},
+                          {Alignment::MiddleCenter, (300 - w) / 2},
+                          {Alignment::LowerRight, 300 - w}};
     for (const Case& c : cases) {
         auto r = TextLayout::Layout(items, 300, 100, c.a, true, 1, "");
         ASSERT_EQ(r.glyphs.size(), 2u);
@@ -79,16 +82,16 @@ TEST_F(TextLabels, ScreenLabelBuildsQuadsForEveryVisibleCharacterAndSprite) {
     auto* label = o->AddComponent<TextLabel>();
     label->SetText("<sprite name=\"IT\"> Lu <color=#FF0000>ca</color>");
     ASSERT_TRUE(Font::Regular().Loaded()) << "DejaVu Sans is one of the project's packages";
-    UiMesh mesh;
+    DrawList mesh;
     UiNode node;
     node.object = o;
     label->BuildMesh(mesh, node);
     // One sprite and four glyphs (the spaces draw nothing), six vertices each.
     EXPECT_EQ(mesh.vertices.size(), 5u * 6);
-    EXPECT_EQ(mesh.vertices.back().color, UiMesh::Pack(Color(1, 0, 0))) << "the coloured run";
+    EXPECT_EQ(mesh.vertices.back().color, DrawList::Pack(Color(1, 0, 0))) << "the coloured run";
     EXPECT_EQ(mesh.vertices.front().mode, 0.0f) << "the sprite comes from the picture atlas";
     label->outlineWidth = 0.1f;
-    UiMesh outlined;
+    DrawList outlined;
     label->BuildMesh(outlined, node);
     EXPECT_EQ(outlined.vertices.size(), (5u + 4u) * 6) << "an outline pass under each glyph";
     EXPECT_GT(label->PreferredSize().x, 0);

@@ -1,24 +1,24 @@
 #include <gtest/gtest.h>
 
-#include "platform/ui/UiMesh.h"
+#include "platform/render/DrawList.h"
 
-using Platform::UiMesh;
+using Platform::DrawList;
 using Platform::Vector2;
 using Platform::Vector3;
 
 namespace {
-void AddQuad(UiMesh& m) {
+void AddQuad(DrawList& m) {
     const Vector3 p[4] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
     const Vector2 uv[4] = {};
     m.Quad(p, uv, 0xFFFFFFFFu);
 }
 }  // namespace
 
-// The renderer draws a mesh run by run from its clips. Triangles added before the first clip (the
+// The renderer draws a list run by run from its clips. Triangles added before the first clip (the
 // world's lines, shadows and particles, ahead of a world canvas) must start a run of their own, or
 // they are never drawn.
-TEST(UiMesh, TrianglesBeforeTheFirstClipFormAnUnclippedRunFromVertexZero) {
-    UiMesh m;
+TEST(DrawList, TrianglesBeforeTheFirstClipFormAnUnclippedRunFromVertexZero) {
+    DrawList m;
     AddQuad(m);
     m.SetClip(true, {0, 0}, {10, 10});
     AddQuad(m);
@@ -28,7 +28,7 @@ TEST(UiMesh, TrianglesBeforeTheFirstClipFormAnUnclippedRunFromVertexZero) {
     EXPECT_EQ(m.clips[1].firstVertex, 6u);
     EXPECT_TRUE(m.clips[1].enabled);
 
-    UiMesh empty;
+    DrawList empty;
     empty.SetClip(false);
     AddQuad(empty);
     ASSERT_EQ(empty.clips.size(), 1u);
