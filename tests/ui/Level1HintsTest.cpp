@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "boat/Boat.h"
+#include "boat/PlayerBoatController.h"
 #include "economy/BuildingBuyer.h"
 #include "economy/CurrencyManager.h"
 #include "economy/CutsceneEvents.h"
@@ -153,5 +154,61 @@ TEST_F(Level1Hints, TheHouseHintFollowsTheStallHintAndGoesWithTheBuiltHouseWhile
     // A later visit finds the house standing: the hint is gone a frame after the start.
     Start();
     EXPECT_FALSE(Find("Hints", "Building Hint"));
+    EXPECT_FALSE(log.Contains("[error]")) << log.All().substr(0, 2000);
+}
+
+// After the house, every built site points the player at the next one of the chain: its banner,
+// compass and arrow show, and go once that building stands; a later visit shows only the hint of
+// the first site still to build.
+TEST_F(Level1Hints, EachBuiltSiteShowsTheHintOfTheNextSite) {
+    Testing::LogCapture log;
+    Start();
+    boat = engine->FindFirstObjectOfType<Boat>();
+    ASSERT_TRUE(boat);
+    LevelManager::PauseGame(false);
+    struct Step {
+        const char* site;
+        const char* hint;      // the site's own hint
+        const char* nextHint;  // shown once the site is built ("" for the last)
+    };
+    const Step chain[] = {{"HouseSite", "Building Hint", "Idle Stall Hint"},
+                          {"IdleStallSite", "Idle Stall Hint", "Workshop Hint"},
+                          {"WorkshopSite", "Workshop Hint", "Lighthouse Hint"}};
+    for (const char* later : {"Idle Stall Hint", "Workshop Hint", "Lighthouse Hint"}) {
+        ASSERT_TRUE(Find("Hints", later)) << later;
+        EXPECT_FALSE(Active("Hints", std::string(later) + "/Screen")) << later;
+        EXPECT_FALSE(Active("Hints", std::string(later) + "/Arrow")) << later;
+    }
+    CurrencyManager::SetCurrency(200);
+    for (const Step& step : chain) {
+        BuildingBuyer* site = engine->FindObject("Sites")
+                                  ->GetTransform()
+                                  ->Find(step.site)
+                                  ->GetSceneObject()
+                                  ->GetComponent<BuildingBuyer>();
+        Place(Find("Sites", std::string(step.site) + "/BuyZone")->Position());
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                return site->State() == BuildingState::Built && !LevelManager::GameIsPaused() &&
+                       !PlayerBoatController::Instance()->InsideCutscene();
+            },
+            25.0f))
+            << step.site << " state " << static_cast<int>(site->State()) << " cost " << site->CurrentCost()
+            << " currency " << CurrencyManager::Currency();
+        ASSERT_TRUE(RunUntil([&] { return !Find("Hints", step.hint); }, 2.0f)) << step.hint;
+        EXPECT_TRUE(Active("Hints", std::string(step.nextHint) + "/Screen")) << step.nextHint;
+        EXPECT_TRUE(Active("Hints", std::string(step.nextHint) + "/Arrow")) << step.nextHint;
+        // The earlier banners stand where this one does: none of them shows with it.
+        for (const char* earlier : {"Fishing Hint", "Stall Hint"})
+            EXPECT_FALSE(Active("Hints", std::string(earlier) + "/Screen")) << earlier;
+    }
+
+    // A later visit: the built sites' hints are gone a frame after the start, the lighthouse's shows.
+    Start();
+    Frames(2);
+    for (const char* gone : {"Building Hint", "Idle Stall Hint", "Workshop Hint"})
+        EXPECT_FALSE(Find("Hints", gone)) << gone;
+    EXPECT_TRUE(Active("Hints", "Lighthouse Hint/Screen"));
+    EXPECT_TRUE(Active("Hints", "Lighthouse Hint/Arrow"));
     EXPECT_FALSE(log.Contains("[error]")) << log.All().substr(0, 2000);
 }
