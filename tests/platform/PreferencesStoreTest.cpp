@@ -1,3 +1,6 @@
+// The preferences store's whole contract against real files, including kill -9 and damaged or
+// unusable files. Over 600 lines for a reason: the cases share the temporary folder, log capture
+// and child-process helpers at the top, and each case is one behaviour of the store.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>

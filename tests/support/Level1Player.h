@@ -1,3 +1,6 @@
+// Level 1 played through the joystick and the screen, shared by the tests that follow a whole
+// play (the economy's, the sounds'). Over 600 lines for a reason: one player's way through the
+// level, step by step, reads best in one place.
 #pragma once
 #include <gtest/gtest.h>
 #include <unistd.h>

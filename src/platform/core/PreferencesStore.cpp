@@ -1,3 +1,7 @@
+// The preferences store on SQLite. Over 600 lines for a reason: opening, examining and moving
+// aside a damaged file, the typed reads with their repair, writes, transactions and backup all go
+// through one connection's prepared statements and one error path, and each relies on what the
+// opening checked. The file's handling comes first, then the operations in the header's order.
 #include "platform/core/PreferencesStore.h"
 
 #include <sqlite3.h>

@@ -5,8 +5,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/render/FrustumCuller.h"
 #include "platform/render/MeshLibrary.h"
-#include "platform/render/Renderer.h"
 
 namespace Platform {
 
@@ -111,7 +111,7 @@ Bounds MeshRenderer::WorldBounds() const {
 }
 
 bool MeshRenderer::IsVisible() const {
-    return visiblePass_ != 0 && visiblePass_ == Renderer::CullPass();
+    return visiblePass_ != 0 && visiblePass_ == FrustumCuller::Pass();
 }
 
 }  // namespace Platform

@@ -44,8 +44,6 @@ public:
     bool Open(std::string& error);
     bool IsWindowed() const;
 
-    // Counts culling passes; MeshRenderer::IsVisible compares against it.
-    static uint64_t CullPass();
     static Renderer* Instance();
 
     void BeginFrame() override;
