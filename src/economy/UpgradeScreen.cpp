@@ -8,6 +8,7 @@
 #include "economy/CurrencyManager.h"
 #include "economy/UpgradeTable.h"
 #include "flow/LevelManager.h"
+#include "platform/core/Log.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/SceneObject.h"
@@ -144,10 +145,21 @@ void UpgradeScreen::BuyButtonClick(std::string upgradeName) {
     const UpgradeTable* table = LevelManager::UpgradeTable();
     const UpgradeData* data = table ? table->GetUpgradeData(upgradeName) : nullptr;
     if (!data) return;
-    const double cost = data->GetUpgrade(Platform::MathUtil::SaturatingAdd(
-                                             PlayerBoatController::GetUpgradeLevel(upgradeName), 1))
-                            .Cost;
-    if (cost > static_cast<double>(CurrencyManager::Currency())) return;
+    const int level = PlayerBoatController::GetUpgradeLevel(upgradeName);
+    // The row shows MAX from here on and hides its button; a call that still arrives (an authored
+    // event, a script) must not buy levels the table has no row for.
+    if (level >= static_cast<int>(data->SpecifiedUpgrades.size())) {
+        Platform::Log::Warning("Upgrade screen: \"" + upgradeName + "\" is at its last level (" +
+                               std::to_string(level) + "), nothing bought");
+        return;
+    }
+    const double cost = data->GetUpgrade(Platform::MathUtil::SaturatingAdd(level, 1)).Cost;
+    if (cost > static_cast<double>(CurrencyManager::Currency())) {
+        Platform::Log::Warning("Upgrade screen: \"" + upgradeName + "\" level " + std::to_string(level + 1) +
+                               " costs " + FormatNumber(cost) + ", the player has " +
+                               std::to_string(CurrencyManager::Currency()) + ", nothing bought");
+        return;
+    }
     {
         // The price and the level reach the store together: a kill between them must not leave
         // the currency spent and the upgrade missing, or the other way round.

@@ -44,6 +44,8 @@ public:
 
     void Show() override;
     // Buys the next level of the upgrade when the player can afford it, then refreshes the rows.
+    // Refuses, with a warning, a kind at its last level (its row shows MAX) or a price above the
+    // currency: the button is hidden then, but the operation can be called by any authored event.
     void BuyButtonClick(std::string upgradeName);
     void UpdateScreen();
     const std::vector<UpgradeUI>& Rows() const { return upgradeUIs; }

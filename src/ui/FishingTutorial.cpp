@@ -21,6 +21,10 @@ void FishingTutorial::OnDestroy() {
 }
 
 void FishingTutorial::HandleFishCaught(Platform::SceneObject* fish, std::string) {
+    if (catchesRequired > 0) {
+        if (++catches_ == catchesRequired) Platform::Engine::Get().Destroy(GetSceneObject());
+        return;
+    }
     auto it = std::find_if(
         fishRequired.begin(), fishRequired.end(),
         [fish](const Platform::Ref<Platform::SceneObject>& r) { return fish && r.Get() == fish; });
@@ -32,7 +36,8 @@ void FishingTutorial::HandleFishCaught(Platform::SceneObject* fish, std::string)
 void FishingTutorial::Register(Platform::TypeRegistry& r) {
     r.AddComponent<FishingTutorial>("FishingTutorial")
         .Field("OnComplete", &FishingTutorial::OnComplete)
-        .Field("fishRequired", &FishingTutorial::fishRequired);
+        .Field("fishRequired", &FishingTutorial::fishRequired)
+        .Field("catchesRequired", &FishingTutorial::catchesRequired, Platform::FieldRange{0, 1000});
 }
 
 }  // namespace Corvale::Brinholt

@@ -1,7 +1,7 @@
 #include "ui/SettingsScreen.h"
 
 #include "flow/LevelManager.h"
-#include "platform/core/PlayerSettings.h"
+#include "platform/app/PlayerSettings.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Image.h"

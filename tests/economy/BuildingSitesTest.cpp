@@ -50,26 +50,18 @@ protected:
         ASSERT_TRUE(engine->LoadSceneImmediately("EconomySites"));
         Frames(1);
     }
-    SceneObject* Obj(const std::string& path) const {
-        const size_t slash = path.find('/');
-        for (SceneObject* root : engine->ActiveScene()->GetRootObjects()) {
-            if (root->Name() != path.substr(0, slash)) continue;
-            if (slash == std::string::npos) return root;
-            if (Platform::Transform* t = root->GetTransform()->Find(path.substr(slash + 1)))
-                return t->GetSceneObject();
-        }
-        return nullptr;
-    }
     bool Active(const std::string& path) const {
-        SceneObject* o = Obj(path);
+        SceneObject* o = ObjectAt(path);
         return o && o->ActiveInHierarchy();
     }
     std::string Label(const std::string& path) const {
-        return Obj(path)->GetComponent<Platform::TextLabel>()->text;
+        return ObjectAt(path)->GetComponent<Platform::TextLabel>()->text;
     }
-    BuildingBuyer* Site(const std::string& path) const { return Obj(path)->GetComponent<BuildingBuyer>(); }
+    BuildingBuyer* Site(const std::string& path) const {
+        return ObjectAt(path)->GetComponent<BuildingBuyer>();
+    }
     Fishermen* Crew() const { return engine->FindFirstObjectOfType<Fishermen>(); }
-    void MoveBoatTo(Vector3 p) { Obj("Boat")->GetTransform()->SetPosition(p); }
+    void MoveBoatTo(Vector3 p) { ObjectAt("Boat")->GetTransform()->SetPosition(p); }
     // Runs frames until `done` holds, at most `seconds` of game time; false when it never did.
     template <class F>
     bool RunUntil(F done, float seconds) {
@@ -84,7 +76,7 @@ protected:
         Load();
         MoveBoatTo({20, 0, 0});
         ASSERT_TRUE(RunUntil([&] { return Site("SiteA/Buyer")->State() == BuildingState::Built; }, 3.0f));
-        ASSERT_TRUE(RunUntil([&] { return !Obj("SiteA/Cutscene"); }, 3.0f));
+        ASSERT_TRUE(RunUntil([&] { return !ObjectAt("SiteA/Cutscene"); }, 3.0f));
         Frames(1);
     }
 
@@ -141,17 +133,18 @@ TEST_F(BuildingSites, ThePurchaseSequenceRunsFromTheFirstUnitToTheNewFisherman) 
     ASSERT_TRUE(RunUntil([&] { return hasMoved.count == 1; }, 1.0f));
     EXPECT_TRUE(Active("SiteA/Buyer/Circle"));
     EXPECT_LT(
-        (Obj("Boat")->GetTransform()->Position() - Obj("SiteA/View")->GetTransform()->Position()).Magnitude(),
+        (ObjectAt("Boat")->GetTransform()->Position() - ObjectAt("SiteA/View")->GetTransform()->Position())
+            .Magnitude(),
         1e-3f);
     // 0.6 s after the house was shown (the boat has arrived by then) it moved its new fisherman's
     // path end onto the next vacant crew slot.
     Frames(9);
-    EXPECT_LT((Obj("SiteA/Cutscene/Seat")->GetTransform()->Position() -
-               Obj("Boat/Crew/Slots/Slot 1")->GetTransform()->Position())
+    EXPECT_LT((ObjectAt("SiteA/Cutscene/Seat")->GetTransform()->Position() -
+               ObjectAt("Boat/Crew/Slots/Slot 1")->GetTransform()->Position())
                   .Magnitude(),
               1e-3f);
 
-    ASSERT_TRUE(RunUntil([&] { return !Obj("SiteA/Cutscene"); }, 2.0f));
+    ASSERT_TRUE(RunUntil([&] { return !ObjectAt("SiteA/Cutscene"); }, 2.0f));
     EXPECT_EQ(addFisherman.count, 1);
     EXPECT_EQ(cutsceneEnd.count, 1);
     EXPECT_EQ(Crew()->CrewSize(), 2);
@@ -243,8 +236,8 @@ TEST_F(BuildingSites, ABuiltSiteComesBackBuiltAndOnlyAShownAgainBuildingAnnounce
     EXPECT_EQ(CurrencyManager::Currency(), 2);
 
     // Hidden and shown again, it does announce itself.
-    Obj("SiteB/Complete")->SetActive(false);
-    Obj("SiteB/Complete")->SetActive(true);
+    ObjectAt("SiteB/Complete")->SetActive(false);
+    ObjectAt("SiteB/Complete")->SetActive(true);
     EXPECT_EQ(constructed.count, 1);
 }
 
@@ -252,7 +245,7 @@ TEST_F(BuildingSites, ABuiltSiteComesBackBuiltAndOnlyAShownAgainBuildingAnnounce
 // holds the sound value.
 TEST_F(BuildingSites, DamagedStoredValuesReadAsSoundOnesAndAreNotWrittenBack) {
     Load();
-    const std::string id = SceneObjectExtensions::GetUniqueID(Obj("SiteA/Buyer"));
+    const std::string id = SceneObjectExtensions::GetUniqueID(ObjectAt("SiteA/Buyer"));
     const std::string costKey = "EconomySites" + id + BuildingBuyer::kCostSuffix;
     const std::string stateKey = "EconomySites" + id;
     struct Case {

@@ -57,9 +57,9 @@ TEST_F(Level1Play, TheChainOfSitesEndsAtTheWinScreenWhichAReloadShowsAgainBefore
     Start();
     Swipe();
     ASSERT_FALSE(LevelManager::GameIsPaused());
-    EXPECT_TRUE(Obj("Sites/HouseSite/BuyZone")->ActiveInHierarchy());
+    EXPECT_TRUE(ObjectAt("Sites/HouseSite/BuyZone")->ActiveInHierarchy());
     for (const char* later : {"IdleStallSite", "WorkshopSite", "LighthouseSite"})
-        EXPECT_FALSE(Obj(std::string("Sites/") + later + "/BuyZone")->ActiveInHierarchy()) << later;
+        EXPECT_FALSE(ObjectAt(std::string("Sites/") + later + "/BuyZone")->ActiveInHierarchy()) << later;
     int total = 0;
     for (const char* name : {"HouseSite", "IdleStallSite", "WorkshopSite", "LighthouseSite"})
         total += Site(name)->BuildingCost();
@@ -69,9 +69,9 @@ TEST_F(Level1Play, TheChainOfSitesEndsAtTheWinScreenWhichAReloadShowsAgainBefore
     Fishermen* crew = engine->FindFirstObjectOfType<Fishermen>();
     ASSERT_TRUE(BuildSite("HouseSite", 60.0f));
     EXPECT_EQ(crew->CrewSize(), 2);
-    EXPECT_TRUE(Obj("Sites/IdleStallSite/Incomplete")->ActiveInHierarchy());
+    EXPECT_TRUE(ObjectAt("Sites/IdleStallSite/Incomplete")->ActiveInHierarchy());
     ASSERT_TRUE(BuildSite("IdleStallSite", 60.0f));
-    EXPECT_TRUE(Obj("Sites/IdleStallSite/IdleStall")->ActiveInHierarchy());
+    EXPECT_TRUE(ObjectAt("Sites/IdleStallSite/IdleStall")->ActiveInHierarchy());
     ASSERT_TRUE(BuildSite("WorkshopSite", 60.0f));
     EXPECT_FALSE(LevelManager::GameIsWon());
     ASSERT_TRUE(BuildSite("LighthouseSite", 60.0f));

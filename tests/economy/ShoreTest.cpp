@@ -317,10 +317,15 @@ TEST_F(Shore, UpgradeRowsShowLevelsAttributesPricesAndMaxAndBuyThroughTheirButto
         EXPECT_EQ(Read(fraction), c.fraction) << c.currency;
     }
 
-    // 12.9 is not affordable with 12 (the click is tested again) and takes 12 of 13.
+    // 12.9 is not affordable with 12 (the click is tested again, and refused with a warning) and
+    // takes 12 of 13.
+    Testing::LogCapture log;
     CurrencyManager::SetCurrency(12);
     screen->BuyButtonClick("EconomyFraction");
     EXPECT_EQ(PlayerBoatController::GetUpgradeLevel("EconomyFraction"), 0);
+    EXPECT_EQ(CurrencyManager::Currency(), 12);
+    EXPECT_TRUE(log.Contains("\"EconomyFraction\" level 1 costs 12.9, the player has 12, nothing bought"))
+        << log.All();
     CurrencyManager::SetCurrency(13);
     fraction.BuyButton->Click();
     EXPECT_EQ(CurrencyManager::Currency(), 1);
@@ -345,8 +350,14 @@ TEST_F(Shore, UpgradeRowsShowLevelsAttributesPricesAndMaxAndBuyThroughTheirButto
     screen->BuyButtonClick("EconomyHull");
     EXPECT_EQ(CurrencyManager::Currency(), 0);
     EXPECT_EQ(Read(hull), (RowTexts{"Level 3", "from 4.5 to 6", "BUY MAX", "BUY MAX", false, true}));
+    // Past the maximum a direct call buys nothing, spends nothing and says so.
     CurrencyManager::SetCurrency(1000);
-    screen->BuyButtonClick("EconomyHull");  // past the maximum the row keeps showing MAX
+    events.clear();
+    screen->BuyButtonClick("EconomyHull");
+    EXPECT_EQ(PlayerBoatController::GetUpgradeLevel("EconomyHull"), 3);
+    EXPECT_EQ(CurrencyManager::Currency(), 1000);
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(log.Contains("\"EconomyHull\" is at its last level (3), nothing bought")) << log.All();
     screen->Show();
     EXPECT_EQ(Read(hull).button, "BUY MAX");
     EXPECT_FALSE(Read(hull).active);

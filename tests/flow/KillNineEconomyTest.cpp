@@ -186,7 +186,7 @@ public:
             "_CurrentFishermen";
         for (const char* name : kSites) {
             e.siteKeys.push_back("Level1" +
-                                 SceneObjectExtensions::GetUniqueID(Obj(std::string("Sites/") + name)));
+                                 SceneObjectExtensions::GetUniqueID(ObjectAt(std::string("Sites/") + name)));
             e.siteCosts.push_back(Site(name)->BuildingCost());
         }
         const UpgradeData* kind = LevelManager::UpgradeTable()->GetUpgradeData(kUpgrade);
@@ -220,18 +220,8 @@ public:
     void End() { TearDown(); }
 
 private:
-    SceneObject* Obj(const std::string& path) const {
-        const size_t slash = path.find('/');
-        for (SceneObject* root : engine->ActiveScene()->GetRootObjects()) {
-            if (root->Name() != path.substr(0, slash)) continue;
-            if (slash == std::string::npos) return root;
-            if (Platform::Transform* t = root->GetTransform()->Find(path.substr(slash + 1)))
-                return t->GetSceneObject();
-        }
-        return nullptr;
-    }
     BuildingBuyer* Site(const std::string& name) const {
-        return Obj("Sites/" + name)->GetComponent<BuildingBuyer>();
+        return ObjectAt("Sites/" + name)->GetComponent<BuildingBuyer>();
     }
     Vector3 BoatPosition() const { return PlayerBoatController::Transform()->Position(); }
     static float Flat(Vector3 d) { return std::sqrt(d.x * d.x + d.z * d.z); }
@@ -284,7 +274,7 @@ private:
     }
     bool BuildSite(const std::string& name) {
         BuildingBuyer* site = Site(name);
-        const Vector3 zone = Obj("Sites/" + name + "/BuyZone")->GetTransform()->Position();
+        const Vector3 zone = ObjectAt("Sites/" + name + "/BuyZone")->GetTransform()->Position();
         for (int i = 0; i < 60 * 60; ++i) {
             if (site->State() == BuildingState::Built &&
                 (!LevelManager::GameIsPaused() || LevelManager::GameIsWon()))

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/PlayerSettings.h"
+#include "platform/app/PlayerSettings.h"
 #include "platform/core/Preferences.h"
 #include "support/AudioRecording.h"
 #include "support/EngineFixture.h"

@@ -1,7 +1,7 @@
 #pragma once
+#include "platform/app/PlayerSettings.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/RecordingAudio.h"
-#include "platform/core/PlayerSettings.h"
 #include "platform/input/Haptics.h"
 #include "platform/input/RecordingHaptics.h"
 

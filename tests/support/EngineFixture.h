@@ -11,6 +11,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/PreferencesStore.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
 
 namespace Testing {
 
@@ -73,6 +76,18 @@ protected:
     virtual std::string AssetDir() const { return BRINHOLT_TEST_ASSET_DIR; }
 
     Platform::SceneObject* Create(const std::string& name) { return engine->CreateObject(name); }
+    // An object of the active scene by its path from a root, "Root/Child/Grandchild"; nullptr when
+    // there is none.
+    Platform::SceneObject* ObjectAt(const std::string& path) const {
+        const size_t slash = path.find('/');
+        for (Platform::SceneObject* root : engine->ActiveScene()->GetRootObjects()) {
+            if (root->Name() != path.substr(0, slash)) continue;
+            if (slash == std::string::npos) return root;
+            if (Platform::Transform* t = root->GetTransform()->Find(path.substr(slash + 1)))
+                return t->GetSceneObject();
+        }
+        return nullptr;
+    }
     void Frames(int n) { engine->RunFrames(n); }
 
     std::unique_ptr<Platform::PreferencesStore> store;

@@ -60,18 +60,8 @@ using Platform::Vector3;
 // The game's own first level from the real start-up, played through the joystick as a player would.
 class Level1Play : public GameStartFixture {
 protected:
-    SceneObject* Obj(const std::string& path) const {
-        const size_t slash = path.find('/');
-        for (SceneObject* root : engine->ActiveScene()->GetRootObjects()) {
-            if (root->Name() != path.substr(0, slash)) continue;
-            if (slash == std::string::npos) return root;
-            if (Platform::Transform* t = root->GetTransform()->Find(path.substr(slash + 1)))
-                return t->GetSceneObject();
-        }
-        return nullptr;
-    }
     BuildingBuyer* Site(const std::string& name) const {
-        return Obj("Sites/" + name)->GetComponent<BuildingBuyer>();
+        return ObjectAt("Sites/" + name)->GetComponent<BuildingBuyer>();
     }
     Vector3 BoatPosition() const { return PlayerBoatController::Transform()->Position(); }
     static float Flat(Vector3 d) { return std::sqrt(d.x * d.x + d.z * d.z); }
@@ -105,7 +95,7 @@ protected:
     // over (the level is playing again); false after `seconds` of game time.
     bool BuildSite(const std::string& name, float seconds) {
         BuildingBuyer* site = Site(name);
-        const Vector3 zone = Obj("Sites/" + name + "/BuyZone")->GetTransform()->Position();
+        const Vector3 zone = ObjectAt("Sites/" + name + "/BuyZone")->GetTransform()->Position();
         for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
             if (site->State() == BuildingState::Built && !LevelManager::GameIsPaused()) return true;
             if (site->State() == BuildingState::Built && LevelManager::GameIsWon()) return true;
@@ -212,10 +202,10 @@ protected:
     };
     void FindObstacles() {
         obstacles.clear();
-        for (Platform::Transform* island : Obj("Islands")->GetTransform()->Children())
+        for (Platform::Transform* island : ObjectAt("Islands")->GetTransform()->Children())
             if (auto* sc = island->GetSceneObject()->GetComponent<Platform::SphereCollider>())
                 obstacles.push_back({island->Position(), sc->Radius()});
-        for (Platform::Transform* site : Obj("Sites")->GetTransform()->Children())
+        for (Platform::Transform* site : ObjectAt("Sites")->GetTransform()->Children())
             if (Platform::Transform* islet = site->Find("Islet"))
                 obstacles.push_back(
                     {islet->Position(),
@@ -427,9 +417,9 @@ protected:
     }
     bool PaySite(const std::string& name) {
         BuildingBuyer* site = Site(name);
-        const Vector3 zone = Obj("Sites/" + name + "/BuyZone")->GetTransform()->Position();
+        const Vector3 zone = ObjectAt("Sites/" + name + "/BuyZone")->GetTransform()->Position();
         Platform::TextLabel* label =
-            Obj("Sites/" + name + "/BuyZone/Price")->GetComponent<Platform::TextLabel>();
+            ObjectAt("Sites/" + name + "/BuyZone/Price")->GetComponent<Platform::TextLabel>();
         std::vector<std::string> seen;
         int cutsceneFrames = 0;
         BuildingBuyer::OnLoseCurrency.JoinFunction(this, [&] { seen.push_back(label->Text()); });
@@ -446,8 +436,8 @@ protected:
                 !PlayerBoatController::Instance()->InsideCutscene())
                 break;
             // The new fisherman half-way across the water.
-            if (Obj("Sites/" + name + "/Cutscene") &&
-                Obj("Sites/" + name + "/Cutscene")->ActiveInHierarchy() && ++cutsceneFrames == 90)
+            if (ObjectAt("Sites/" + name + "/Cutscene") &&
+                ObjectAt("Sites/" + name + "/Cutscene")->ActiveInHierarchy() && ++cutsceneFrames == 90)
                 Shot("cutscene");
             if (seen.size() == 5) Shot("site");
             if (site->CurrentCost() == 0 || PlayerBoatController::Instance()->InsideCutscene() ||
@@ -605,7 +595,7 @@ protected:
         s.crew = reopened->GetInt(crewKey, -1);
         for (const char* name : kSites) {
             const std::string id =
-                "Level1" + SceneObjectExtensions::GetUniqueID(Obj(std::string("Sites/") + name));
+                "Level1" + SceneObjectExtensions::GetUniqueID(ObjectAt(std::string("Sites/") + name));
             const int state = reopened->GetInt(id, 0);
             s.sites[name] = {state == 0 ? static_cast<int>(Site(name)->State() == BuildingState::Built
                                                                ? -1

@@ -6,7 +6,7 @@
 #include <regex>
 
 #include "flow/LevelManager.h"
-#include "platform/core/PlayerSettings.h"
+#include "platform/app/PlayerSettings.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/PreferencesStore.h"
 #include "platform/core/SceneObject.h"

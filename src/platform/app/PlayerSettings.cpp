@@ -1,4 +1,4 @@
-#include "platform/core/PlayerSettings.h"
+#include "platform/app/PlayerSettings.h"
 
 #include "platform/audio/Audio.h"
 #include "platform/core/Preferences.h"
