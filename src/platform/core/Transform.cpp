@@ -47,28 +47,24 @@ void Transform::UpdateCache() const {
 }
 
 void Transform::SetLocalPosition(Vector3 p) {
-    const bool same = SameBits(localPosition_, p);
+    const bool same = interfaceElement_ && SameBits(localPosition_, p);
     localPosition_ = p;
     LocalValuesChanged(InterfaceEdit::Position, same);
-    // The world values cached below are those of the same local values, bit for bit.
-    if (same) return;
     dirty_ = false;  // force the walk below
     Invalidate();
 }
 void Transform::SetLocalRotation(Quaternion q) {
     const Quaternion n = q.Normalized();
-    const bool same = SameBits(localRotation_, n);
+    const bool same = interfaceElement_ && SameBits(localRotation_, n);
     localRotation_ = n;
     LocalValuesChanged(InterfaceEdit::RotationOrScale, same);
-    if (same) return;
     dirty_ = false;
     Invalidate();
 }
 void Transform::SetLocalScale(Vector3 s) {
-    const bool same = SameBits(localScale_, s);
+    const bool same = interfaceElement_ && SameBits(localScale_, s);
     localScale_ = s;
     LocalValuesChanged(InterfaceEdit::RotationOrScale, same);
-    if (same) return;
     dirty_ = false;
     Invalidate();
 }

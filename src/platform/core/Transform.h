@@ -12,8 +12,7 @@ namespace Platform {
 
 // Position, rotation and scale of a scene object, and its place in the hierarchy. Every scene
 // object has exactly one, created with it. World values are derived from the parent chain and
-// cached; setting a local value invalidates the cache of the subtree, unless it is set to the value
-// it holds, bit for bit (the cached world values are then still those of the same local values).
+// cached; setting any local value invalidates the cache of the subtree.
 // World scale is the "lossy" product of the local scales (exact unless a rotated parent is scaled
 // unevenly).
 class Transform final : public Component {
@@ -93,8 +92,8 @@ private:
     friend class Engine;
     void Invalidate();
     void UpdateCache() const;
-    // `same`: the value was set to what it was. The watcher hears every set; the interface layout,
-    // whose rectangles follow the values alone, only changes.
+    // `same`: an interface element's value was set to what it was, bit for bit. The watcher hears
+    // every set; the interface layout, whose rectangles follow the values alone, only changes.
     void LocalValuesChanged(InterfaceEdit what, bool same = false) {
         if (watcher_) watcher_->LocalValuesChanged(*this);
         if (interfaceElement_ && interfaceHook_ && !same) interfaceHook_(*this, what);
