@@ -50,10 +50,12 @@ void RectTransform::TransformEdited(Transform& t, Transform::InterfaceEdit what)
         if (Canvas::IsScreenRoot(rt)) Canvas::MarkRootOf(&t);
         return;
     }
-    if (what != Transform::InterfaceEdit::Position) return;
-    const Transform* parent = t.Parent();
-    if (rt->scrolledContent_ || (parent && parent->GetSceneObject()->GetComponent<HorizontalLayoutGroup>()))
-        Canvas::MarkRootOf(&t);
+    if (what == Transform::InterfaceEdit::Position && rt->PlacedByLayout()) Canvas::MarkRootOf(&t);
+}
+
+bool RectTransform::PlacedByLayout() const {
+    const Transform* parent = GetTransform()->Parent();
+    return scrolledContent_ || (parent && parent->GetSceneObject()->GetComponent<HorizontalLayoutGroup>());
 }
 
 void RectTransform::Register(TypeRegistry& r) {
@@ -133,6 +135,7 @@ void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
     const bool changed = min != anchorMin || max != anchorMax;
     anchorMin = min;
     anchorMax = max;
+    anchorShifted_ |= changed;
     if (changed) LayoutChanged(this);
     SetAnchoredPosition(keep);
 }
@@ -141,6 +144,7 @@ void RectTransform::SetPivot(Vector2 p) {
     Vector2 keep = AnchoredPosition();
     const bool changed = p != pivot;
     pivot = p;
+    anchorShifted_ |= changed;
     if (changed) LayoutChanged(this);
     SetAnchoredPosition(keep);
 }
@@ -206,6 +210,7 @@ void RectTransform::SyncAnchor() {
         return;
     }
     if (ref == lastReference_) return;
+    anchorShifted_ = true;
     Vector3 lp = GetTransform()->LocalPosition();
     GetTransform()->SetLocalPosition(
         {lp.x + ref.x - lastReference_.x, lp.y + ref.y - lastReference_.y, lp.z});
