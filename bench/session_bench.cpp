@@ -20,6 +20,7 @@
 #include "fishing/Fish.h"
 #include "fishing/FishData.h"
 #include "fishing/Fishermen.h"
+#include "flow/GameManager.h"
 #include "platform/app/PlatformTypes.h"
 #include "platform/core/Assets.h"
 #include "platform/core/BuildList.h"
@@ -184,14 +185,19 @@ private:
     std::vector<Rest> resting_;
 };
 
-void BM_Level1Session(benchmark::State& state) {
+// Ten game minutes of `level`, reached as the progress of a player at that slot of that chapter.
+void RunSession(benchmark::State& state, const std::string& level, int chapter, int slot) {
     std::vector<double> minuteMs(kMinutes, 0.0);
     int caught = 0;
     double total = 0;
     for (auto _ : state) {
         HeadlessGame game(7);
-        if (!game.StartLevel("Level1")) {
-            state.SkipWithError("Level1 never waited for its tap");
+        using MultisceneLevelManagement::GameManager;
+        Platform::Preferences::SetInt(GameManager::CurrentChapterKey, chapter);
+        Platform::Preferences::SetInt(GameManager::CurrentChapterLevelKey, slot);
+        Platform::Preferences::SetString(GameManager::LastLevelKey, level);
+        if (!game.StartLevel(level)) {
+            state.SkipWithError((level + " never waited for its tap").c_str());
             return;
         }
         Fish::OnCaught.JoinFunction(&caught, [&caught](Platform::SceneObject*, std::string) { ++caught; });
@@ -225,7 +231,16 @@ void BM_Level1Session(benchmark::State& state) {
     state.counters["peak_rss_MB"] = static_cast<double>(PeakRssKb()) / 1024.0;
 }
 
+void BM_Level1Session(benchmark::State& state) {
+    RunSession(state, "Level1", 0, 0);
+}
+// The second chapter's middle level: marlins and sharks, a crew that works on few of them.
+void BM_Level5Session(benchmark::State& state) {
+    RunSession(state, "Level5", 1, 1);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Level1Session)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Level5Session)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "platform/analytics/Analytics.h"
 #include "platform/analytics/JsonLinesAnalytics.h"
@@ -15,6 +16,7 @@
 #include "platform/app/FramePacer.h"
 #include "platform/app/PlatformTypes.h"
 #include "platform/app/PlayerSettings.h"
+#include "platform/app/SceneCheckRecord.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/MixerAudio.h"
 #include "platform/audio/RecordingAudio.h"
@@ -32,6 +34,8 @@
 #include "platform/input/RecordingHaptics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SpriteAtlas.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/UiSystem.h"
 
 namespace Platform {
@@ -258,6 +262,17 @@ int Application::Run() {
             return 1;
         }
     }
+    // The sprite sheet (a picture to decode, its smaller levels to make) and the fonts (files to
+    // read) are made on a thread of their own while the window and its GL context come up. They are
+    // function-local statics: made once, and whoever asks meanwhile waits for them. Joined on the
+    // way out of the run, whichever way that is.
+    std::jthread drawingData;
+    if (!options_.headless)
+        drawingData = std::jthread([] {
+            SpriteAtlas::Get();
+            Font::Regular();
+            Font::Bold();
+        });
     if (!options_.inputScript.empty() && !options_.recordPath.empty() &&
         SameFile(options_.inputScript, options_.recordPath)) {
         Log::Error("--record '" + options_.recordPath + "' is the script --input plays; recording would " +
@@ -367,24 +382,38 @@ int Application::Run() {
     // A scene of the build that fails to load is a fault of the shipped data: found now, it stops
     // the start, rather than failing in the middle of play, where it would pass for a fault of the
     // player's saved progress.
-    for (const std::string& scene : *build) {
-        std::string error;
-        if (!engine.CheckSceneBuilds(scene, error)) {
-            Log::Error(error);
-            return 1;
+    // A pass is remembered for the assets and the executable as they are (SceneCheckRecord).
+    const std::string checkRecord = SceneCheckRecord::DefaultPath();
+    const std::string fingerprint = SceneCheckRecord::Fingerprint(Assets::Root());
+#ifdef NDEBUG
+    const bool checkedBefore = SceneCheckRecord::Passed(checkRecord, fingerprint);
+#else
+    const bool checkedBefore = false;  // debug builds check every start
+#endif
+    if (!checkedBefore) {
+        for (const std::string& scene : *build) {
+            std::string error;
+            if (!engine.CheckSceneBuilds(scene, error)) {
+                Log::Error(error);
+                return 1;
+            }
         }
+        SceneCheckRecord::Record(checkRecord, fingerprint);
     }
 
     // Sound: the device in a window, a recorder headless or when there is no device (one line
     // says so, and the game runs silent). Vibration: a game controller's rumble in a window.
     RecordingAudio recordingAudio;
     std::unique_ptr<MixerAudio> mixer;
+    // A mixer that found no device is kept to the end of the run: letting go of it shuts SDL's audio
+    // down, which waits out its device watcher's poll (a tenth of a second) before frame one.
+    std::unique_ptr<MixerAudio> silentMixer;
     if (renderer.IsWindowed()) {
         mixer = std::make_unique<MixerAudio>();
         std::string audioError;
         if (!mixer->Open(audioError)) {
             Log::Warning("No audio device (" + audioError + "): the game runs silent");
-            mixer.reset();
+            silentMixer = std::move(mixer);
         }
     }
     RecordingHaptics recordingHaptics;

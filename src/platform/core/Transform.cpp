@@ -1,12 +1,24 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 
 namespace Platform {
+
+namespace {
+// Bit for bit, so that a value set again as it is (an animation holding its last key, a label
+// placed where it stands) is told apart from any change, -0 and NaN included.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(Quaternion) == 4 * sizeof(float),
+              "no padding bytes in the compared values");
+}  // namespace
 
 void Transform::Invalidate() {
     if (dirty_) return;  // the subtree below a dirty transform is dirty already
@@ -35,20 +47,24 @@ void Transform::UpdateCache() const {
 }
 
 void Transform::SetLocalPosition(Vector3 p) {
+    const bool same = interfaceElement_ && SameBits(localPosition_, p);
     localPosition_ = p;
-    LocalValuesChanged(InterfaceEdit::Position);
+    LocalValuesChanged(InterfaceEdit::Position, same);
     dirty_ = false;  // force the walk below
     Invalidate();
 }
 void Transform::SetLocalRotation(Quaternion q) {
-    localRotation_ = q.Normalized();
-    LocalValuesChanged(InterfaceEdit::RotationOrScale);
+    const Quaternion n = q.Normalized();
+    const bool same = interfaceElement_ && SameBits(localRotation_, n);
+    localRotation_ = n;
+    LocalValuesChanged(InterfaceEdit::RotationOrScale, same);
     dirty_ = false;
     Invalidate();
 }
 void Transform::SetLocalScale(Vector3 s) {
+    const bool same = interfaceElement_ && SameBits(localScale_, s);
     localScale_ = s;
-    LocalValuesChanged(InterfaceEdit::RotationOrScale);
+    LocalValuesChanged(InterfaceEdit::RotationOrScale, same);
     dirty_ = false;
     Invalidate();
 }

@@ -92,9 +92,11 @@ private:
     friend class Engine;
     void Invalidate();
     void UpdateCache() const;
-    void LocalValuesChanged(InterfaceEdit what) {
+    // `same`: an interface element's value was set to what it was, bit for bit. The watcher hears
+    // every set; the interface layout, whose rectangles follow the values alone, only changes.
+    void LocalValuesChanged(InterfaceEdit what, bool same = false) {
         if (watcher_) watcher_->LocalValuesChanged(*this);
-        if (interfaceElement_ && interfaceHook_) interfaceHook_(*this, what);
+        if (interfaceElement_ && interfaceHook_ && !same) interfaceHook_(*this, what);
     }
     std::vector<Transform*>& SiblingList();
 

@@ -1,6 +1,8 @@
 #include "platform/render/MeshRenderer.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstring>
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -12,7 +14,12 @@ namespace Platform {
 
 namespace {
 std::vector<MeshRenderer*> gEnabled;
+// Room for a morphing mesh's positions while its bounds are taken (one thread draws).
+std::vector<Vector3>& ScratchPositions() {
+    static std::vector<Vector3> positions;
+    return positions;
 }
+}  // namespace
 
 void MeshRenderer::Register(TypeRegistry& r) {
     r.AddComponent<MeshRenderer>("MeshRenderer")
@@ -47,7 +54,7 @@ const Mesh* MeshRenderer::GetMesh() const {
 void MeshRenderer::SetMesh(const Mesh* m) {
     mesh_ = m;
     deformed_.reset();
-    deformedDirty_ = true;
+    WeightsChanged();
 }
 
 void MeshRenderer::SetMeshName(const std::string& name) {
@@ -69,7 +76,7 @@ void MeshRenderer::SetBlendShapeWeight(int index, float weight) {
         blendShapeWeights.resize(static_cast<size_t>(index) + 1, 0.0f);
     if (blendShapeWeights[static_cast<size_t>(index)] == weight) return;
     blendShapeWeights[static_cast<size_t>(index)] = weight;
-    deformedDirty_ = true;
+    WeightsChanged();
 }
 
 float MeshRenderer::GetBlendShapeWeight(int index) const {
@@ -103,11 +110,79 @@ RendererKind MeshRenderer::Kind() const {
     return mesh_ && !mesh_->blendShapes.empty() ? RendererKind::SkinnedMesh : RendererKind::Mesh;
 }
 
+// The positions as ApplyBlendShapes makes them, in the same order of operations, into the bounds
+// as Mesh::Changed makes them.
+MeshBounds MeshRenderer::DeformedBounds() const {
+    std::vector<Vector3>& positions = ScratchPositions();
+    positions = mesh_->positions;
+    for (size_t s = 0; s < mesh_->blendShapes.size() && s < blendShapeWeights.size(); ++s) {
+        float w = blendShapeWeights[s] / 100.0f;
+        if (w == 0.0f) continue;
+        const Mesh::BlendShape& bs = mesh_->blendShapes[s];
+        for (size_t i = 0; i < bs.positionDeltas.size() && i < positions.size(); ++i)
+            positions[i] += bs.positionDeltas[i] * w;
+    }
+    MeshBounds b;
+    for (const Vector3& p : positions) b.Encapsulate(p);
+    return b;
+}
+
+MeshBounds MeshRenderer::DrawnLocalBounds() const {
+    if (mesh_->blendShapes.empty()) return mesh_->LocalBounds();
+    bool any = false;
+    for (size_t i = 0; i < blendShapeWeights.size() && i < mesh_->blendShapes.size(); ++i)
+        any |= blendShapeWeights[i] != 0.0f;
+    if (!any) return mesh_->LocalBounds();
+    if (deformed_ && !deformedDirty_) return deformed_->LocalBounds();
+    if (deformedBoundsDirty_) {
+        deformedBounds_ = DeformedBounds();
+        deformedBoundsDirty_ = false;
+    }
+#ifndef NDEBUG
+    Mesh full;
+    mesh_->ApplyBlendShapes(blendShapeWeights, full);
+    assert(std::memcmp(&full.LocalBounds(), &deformedBounds_, sizeof deformedBounds_) == 0 &&
+           "the deformed bounds are those of the deformed mesh");
+#endif
+    return deformedBounds_;
+}
+
 Bounds MeshRenderer::WorldBounds() const {
-    const Mesh* m = const_cast<MeshRenderer*>(this)->DrawnMesh();
-    if (!m) return Bounds(GetTransform()->Position(), Vector3());
-    MeshBounds b = m->LocalBounds().Transformed(LocalToWorld());
-    return Bounds(b.center, b.Size());
+    if (!mesh_) return Bounds(GetTransform()->Position(), Vector3());
+    const MeshBounds local = DrawnLocalBounds();
+    const Transform* t = GetTransform();
+    const Vector3 p = t->Position(), s = t->LossyScale();
+    const Quaternion q = t->Rotation();
+    const float inputs[16] = {p.x,
+                              p.y,
+                              p.z,
+                              q.x,
+                              q.y,
+                              q.z,
+                              q.w,
+                              s.x,
+                              s.y,
+                              s.z,
+                              local.center.x,
+                              local.center.y,
+                              local.center.z,
+                              local.extents.x,
+                              local.extents.y,
+                              local.extents.z};
+    static_assert(sizeof inputs == sizeof boundsCache_.inputs, "every input of the bounds is compared");
+    if (!boundsCache_.valid || std::memcmp(inputs, boundsCache_.inputs, sizeof inputs) != 0) {
+        const MeshBounds b = local.Transformed(Matrix4::TRS(p, q, s));
+        std::memcpy(boundsCache_.inputs, inputs, sizeof inputs);
+        boundsCache_.world = Bounds(b.center, b.Size());
+        boundsCache_.valid = true;
+    }
+#ifndef NDEBUG
+    const MeshBounds fresh = local.Transformed(LocalToWorld());
+    const Bounds expected(fresh.center, fresh.Size());
+    assert(std::memcmp(&expected, &boundsCache_.world, sizeof expected) == 0 &&
+           "the kept bounds are what the transform and the mesh give now");
+#endif
+    return boundsCache_.world;
 }
 
 bool MeshRenderer::IsVisible() const {

@@ -69,9 +69,29 @@ protected:
     void OnDisable() override;
 
 private:
+    // The local bounds of the drawn mesh. A morphing mesh's come from its deformed positions alone
+    // when the deformed copy is not up to date: culling (also headless) needs no normals.
+    MeshBounds DrawnLocalBounds() const;
+    MeshBounds DeformedBounds() const;
+    void WeightsChanged() {
+        deformedDirty_ = true;
+        deformedBoundsDirty_ = true;
+    }
+
     const Mesh* mesh_ = nullptr;
     std::unique_ptr<Mesh> deformed_;
     bool deformedDirty_ = true;
+    mutable bool deformedBoundsDirty_ = true;
+    mutable MeshBounds deformedBounds_;
+    // The last world bounds and what they were made of: the transform's world values and the local
+    // bounds. Equal inputs, bit for bit, give equal bounds, so a renderer that neither moved nor
+    // morphed since is given its last bounds again.
+    struct WorldBoundsCache {
+        float inputs[16];
+        Bounds world;
+        bool valid = false;
+    };
+    mutable WorldBoundsCache boundsCache_;
     uint64_t visiblePass_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/ui/Canvas.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -159,7 +160,26 @@ void Canvas::UpdateLayout() {
     controls_.clear();
     controlGroups_.clear();
     groupPath_.clear();
+#ifndef NDEBUG
+    // What a moved element's hook relies on (RectTransform::PlacedByLayout): a pass moves no
+    // inner element but those it places and those whose anchor reference moved.
+    std::vector<std::pair<RectTransform*, Vector3>> before;
+    auto collect = [&before](auto& self, Transform* t) -> void {
+        if (auto* rt = t->GetSceneObject()->GetComponent<RectTransform>()) {
+            rt->ClearAnchorShifted();
+            before.emplace_back(rt, t->LocalPosition());
+        }
+        for (Transform* c : t->Children()) self(self, c);
+    };
+    collect(collect, GetTransform());
+#endif
     LayOut(GetSceneObject(), true);
+#ifndef NDEBUG
+    for (const auto& [rt, position] : before)
+        assert((rt->GetTransform() == GetTransform() || rt->GetTransform()->LocalPosition() == position ||
+                rt->PlacedByLayout() || rt->AnchorShifted()) &&
+               "the layout moved an element whose moves mark no layout");
+#endif
     layoutDirty_ = false;
     laidOutWidth_ = Screen::Width();
     laidOutHeight_ = Screen::Height();

@@ -23,6 +23,21 @@ public:
     Vector2 ReferenceResolution() const { return referenceResolution; }
     // Canvas units to pixels for a screen of the given size.
     float ScaleFor(int screenWidth, int screenHeight) const;
+
+private:
+    float Compute(int screenWidth, int screenHeight) const;
+    // The last answer and everything it came from, compared bit for bit: the layout asks several
+    // times a frame, and the answer takes a logarithm and a power.
+    struct Inputs {
+        int width, height;
+        UiScaleMode mode;
+        float scaleFactor;
+        Vector2 reference;
+        float match;
+    };
+    mutable Inputs lastInputs_{};
+    mutable float lastScale_ = 0;
+    mutable bool answered_ = false;
 };
 
 }  // namespace Platform

@@ -6,6 +6,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
 
 namespace Platform {
 
@@ -40,11 +41,21 @@ void RectTransform::TransformEdited(Transform& t, Transform::InterfaceEdit what)
         rt->markedParent_ = rt->ParentRectTransform();
         return;
     }
-    // A moved element inside another one may be put back by its parent's layout group or scroll
-    // view; a root's own pose only matters to a screen canvas, which the layout pass places.
-    // Rotating or scaling an inner element changes no rectangle.
-    const bool root = !rt->ParentRectTransform();
-    if (root ? Canvas::IsScreenRoot(rt) : what == Transform::InterfaceEdit::Position) Canvas::MarkRootOf(&t);
+    // A root's own pose only matters to a screen canvas, which the layout pass places. Rotating,
+    // scaling or moving an inner element changes no rectangle (sizes and anchor points follow the
+    // parents' sizes, never positions); only the layout group on its parent, or the scroll view
+    // whose content it is, would put a moved element back (a compass or an arrow that follows its
+    // target over the screen lays nothing out).
+    if (!rt->ParentRectTransform()) {
+        if (Canvas::IsScreenRoot(rt)) Canvas::MarkRootOf(&t);
+        return;
+    }
+    if (what == Transform::InterfaceEdit::Position && rt->PlacedByLayout()) Canvas::MarkRootOf(&t);
+}
+
+bool RectTransform::PlacedByLayout() const {
+    const Transform* parent = GetTransform()->Parent();
+    return scrolledContent_ || (parent && parent->GetSceneObject()->GetComponent<HorizontalLayoutGroup>());
 }
 
 void RectTransform::Register(TypeRegistry& r) {
@@ -124,6 +135,7 @@ void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
     const bool changed = min != anchorMin || max != anchorMax;
     anchorMin = min;
     anchorMax = max;
+    anchorShifted_ |= changed;
     if (changed) LayoutChanged(this);
     SetAnchoredPosition(keep);
 }
@@ -132,6 +144,7 @@ void RectTransform::SetPivot(Vector2 p) {
     Vector2 keep = AnchoredPosition();
     const bool changed = p != pivot;
     pivot = p;
+    anchorShifted_ |= changed;
     if (changed) LayoutChanged(this);
     SetAnchoredPosition(keep);
 }
@@ -197,6 +210,7 @@ void RectTransform::SyncAnchor() {
         return;
     }
     if (ref == lastReference_) return;
+    anchorShifted_ = true;
     Vector3 lp = GetTransform()->LocalPosition();
     GetTransform()->SetLocalPosition(
         {lp.x + ref.x - lastReference_.x, lp.y + ref.y - lastReference_.y, lp.z});

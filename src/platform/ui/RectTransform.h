@@ -75,6 +75,17 @@ public:
     static void LayoutChanged(const RectTransform* rt);
     // Changes of resolved sizes so far (also counts screen size changes).
     static uint64_t LayoutEpoch();
+    // A scroll view's layout places this element (its content): moving it lays its root out again.
+    void MarkScrolledContent() { scrolledContent_ = true; }
+    // Whether a layout pass may put this element back where its layout wants it when it is moved:
+    // a scroll view's content, or a child of a layout group. Moving any other inner element
+    // changes no rectangle and marks nothing (debug builds check every pass against this).
+    bool PlacedByLayout() const;
+    // Debug builds: whether this element's anchor point moved since the pass began (its anchors or
+    // pivot changed, or SyncAnchor shifted it), which moves its transform to keep its anchored
+    // position.
+    bool AnchorShifted() const { return anchorShifted_; }
+    void ClearAnchorShifted() { anchorShifted_ = false; }
 
 protected:
     void OnCreate() override;
@@ -88,6 +99,8 @@ private:
     static void TransformEdited(Transform& t, Transform::InterfaceEdit what);
     Vector2 lastReference_;
     bool synced_ = false;
+    bool scrolledContent_ = false;  // once placed by a scroll view, for good
+    bool anchorShifted_ = false;
     // Resolved at layout epoch `resolvedEpoch_`; recomputed once after any change.
     mutable uint64_t resolvedEpoch_ = 0;
     mutable Vector2 size_;

@@ -56,6 +56,7 @@ void ScrollView::SetVerticalNormalizedPosition(float v) {
 void ScrollView::Apply() {
     RectTransform* c = content.Get();
     RectTransform* v = Viewport();
+    if (c) c->MarkScrolledContent();
     if (c && v && vertical) {
         // Content top = viewport top + the hidden part above, in the viewport's space; the content
         // is normally a child of the viewport.
