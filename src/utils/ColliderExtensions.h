@@ -17,8 +17,10 @@ class Collider;
 class ColliderExtensions {
 public:
     // The given bounds; nothing happens when the list is missing or empty.
-    static void AutosizeColliderToBounds(Platform::Collider* col, const std::vector<Platform::Bounds>* listOfBounds);
-    static void AutosizeColliderToBounds(Platform::Collider* col, const std::vector<Platform::Bounds>& listOfBounds) {
+    static void AutosizeColliderToBounds(Platform::Collider* col,
+                                         const std::vector<Platform::Bounds>* listOfBounds);
+    static void AutosizeColliderToBounds(Platform::Collider* col,
+                                         const std::vector<Platform::Bounds>& listOfBounds) {
         AutosizeColliderToBounds(col, &listOfBounds);
     }
     // Mesh renderers, then skinned mesh renderers, then colliders (col included, so it only grows).
@@ -29,6 +31,7 @@ public:
     static void AutosizeColliderOnlyColliders(Platform::Collider* col);
 
 private:
-    static void AutosizeColliderInternal(Platform::Collider* col, const std::vector<Platform::Bounds>& bounds);
+    static void AutosizeColliderInternal(Platform::Collider* col,
+                                         const std::vector<Platform::Bounds>& bounds);
     static void GatherMeshes(Platform::Collider* col, std::vector<Platform::Bounds>& out);
 };

@@ -11,7 +11,9 @@ using Platform::Vector3;
 
 namespace {
 
-Vector3 Heading(float degrees) { return Quaternion::Euler(0, degrees, 0) * Vector3::Forward(); }
+Vector3 Heading(float degrees) {
+    return Quaternion::Euler(0, degrees, 0) * Vector3::Forward();
+}
 
 }  // namespace
 
@@ -21,10 +23,9 @@ TEST(BoatSteering, TurningStepsAlongTheChordAndSnapsWithinOneStep) {
         float from, to;  // headings in degrees
         bool snapped;
     } cases[] = {
-        {0, 5, true},      // chord 0.087: snaps
-        {0, 6, false},     // chord 0.105: one step
-        {0, 90, false},
-        {90, -90, false},  // straight behind
+        {0, 5, true},                       // chord 0.087: snaps
+        {0, 6, false},                      // chord 0.105: one step
+        {0, 90, false},  {90, -90, false},  // straight behind
         {0, 180, false},
     };
     for (const Case& c : cases) {

@@ -117,7 +117,8 @@ TEST_F(Autosizing, EmptySourcesAndOtherKinds) {
     EXPECT_EQ(mesh->Vertices().size(), 3u);
     EXPECT_EQ(mesh->Vertices()[1], Vector3(1, 0, 0));
 
-    ColliderExtensions::AutosizeColliderToBounds(box, {Bounds({1, 1, 1}, {2, 2, 2}), Bounds({5, 1, 1}, {2, 2, 2})});
+    ColliderExtensions::AutosizeColliderToBounds(
+        box, {Bounds({1, 1, 1}, {2, 2, 2}), Bounds({5, 1, 1}, {2, 2, 2})});
     EXPECT_EQ(box->Center(), Vector3(0, -3, -4));
     EXPECT_EQ(box->Size(), Vector3(6, 2, 2));
 }

@@ -5,9 +5,12 @@
 
 namespace Platform {
 
-Transform* RaycastHit::GetTransform() const { return collider ? collider->GetTransform() : nullptr; }
+Transform* RaycastHit::GetTransform() const {
+    return collider ? collider->GetTransform() : nullptr;
+}
 
-bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask, RaycastHit& hit) {
+bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask,
+                      RaycastHit& hit) {
     PhysicsWorld* w = PhysicsWorld::Current();
     return w && w->Raycast(origin, direction, maxDistance, layerMask, hit);
 }

@@ -4,6 +4,8 @@
 
 namespace Platform {
 
-void TriggerCallback::SubscribersChanged() { sender_->HearingChanged(); }
+void TriggerCallback::SubscribersChanged() {
+    sender_->HearingChanged();
+}
 
 }  // namespace Platform

@@ -15,8 +15,16 @@ uint64_t NextUid() {
 
 Mesh::Mesh() : uid_(NextUid()) {}
 Mesh::Mesh(const Mesh& o)
-    : name(o.name), positions(o.positions), normals(o.normals), colors(o.colors), uvs(o.uvs), indices(o.indices),
-      blendShapes(o.blendShapes), flatShaded(o.flatShaded), bounds_(o.bounds_), uid_(NextUid()) {}
+    : name(o.name),
+      positions(o.positions),
+      normals(o.normals),
+      colors(o.colors),
+      uvs(o.uvs),
+      indices(o.indices),
+      blendShapes(o.blendShapes),
+      flatShaded(o.flatShaded),
+      bounds_(o.bounds_),
+      uid_(NextUid()) {}
 Mesh& Mesh::operator=(const Mesh& o) {
     name = o.name;
     positions = o.positions;
@@ -84,7 +92,8 @@ void Mesh::ApplyBlendShapes(const std::vector<float>& weights, Mesh& out) const 
         const BlendShape& bs = blendShapes[s];
         for (size_t i = 0; i < bs.positionDeltas.size() && i < out.positions.size(); ++i)
             out.positions[i] += bs.positionDeltas[i] * w;
-        for (size_t i = 0; i < bs.normalDeltas.size() && i < out.normals.size(); ++i) out.normals[i] += bs.normalDeltas[i] * w;
+        for (size_t i = 0; i < bs.normalDeltas.size() && i < out.normals.size(); ++i)
+            out.normals[i] += bs.normalDeltas[i] * w;
     }
     if (!blendShapes.empty())
         for (Vector3& n : out.normals) n = n.Normalized();

@@ -27,7 +27,9 @@ std::unique_ptr<TextureImage> Make(const std::string& name, int size, const Texe
             float c[3] = {1, 1, 1};
             f(x, y, c);
             size_t i = static_cast<size_t>((y * size + x) * 4);
-            for (int k = 0; k < 3; ++k) t->pixels[i + static_cast<size_t>(k)] = static_cast<uint8_t>(std::lround(std::fmin(std::fmax(c[k], 0.0f), 1.0f) * 255));
+            for (int k = 0; k < 3; ++k)
+                t->pixels[i + static_cast<size_t>(k)] =
+                    static_cast<uint8_t>(std::lround(std::fmin(std::fmax(c[k], 0.0f), 1.0f) * 255));
             t->pixels[i + 3] = 255;
         }
     return t;
@@ -48,7 +50,8 @@ const TextureImage* TextureLibrary::Find(const std::string& name) {
     } else if (name == "Planks") {
         t = Make(name, 64, [](int x, int y, float c[3]) {
             int plank = y / 16;
-            float grain = 0.92f + 0.08f * std::sin(static_cast<float>(x) * 0.35f + static_cast<float>(plank) * 2.0f + Hash(plank, 0) * 6.0f);
+            float grain = 0.92f + 0.08f * std::sin(static_cast<float>(x) * 0.35f +
+                                                   static_cast<float>(plank) * 2.0f + Hash(plank, 0) * 6.0f);
             float gap = (y % 16 == 0) ? 0.65f : 1.0f;
             float v = grain * gap * (0.9f + 0.1f * Hash(plank, 1));
             c[0] = c[1] = c[2] = v;

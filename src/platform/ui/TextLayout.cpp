@@ -17,8 +17,9 @@ float TextLayout::Advance(const RichItem& item, const std::string& spriteSet) {
     return Font::Get(item.style.bold).GetGlyph(item.codepoint).advance * item.style.size;
 }
 
-TextLayoutResult TextLayout::Layout(const std::vector<RichItem>& items, float width, float height, Alignment align,
-                                    bool wrap, float lineSpacing, const std::string& spriteSet) {
+TextLayoutResult TextLayout::Layout(const std::vector<RichItem>& items, float width, float height,
+                                    Alignment align, bool wrap, float lineSpacing,
+                                    const std::string& spriteSet) {
     struct Line {
         size_t begin = 0, end = 0;  // item range
         float width = 0;            // without trailing spaces
@@ -30,10 +31,14 @@ TextLayoutResult TextLayout::Layout(const std::vector<RichItem>& items, float wi
         advance[i] = Advance(items[i], spriteSet);
         if (i > 0 && items[i].kind == RichItem::Kind::Char && items[i - 1].kind == RichItem::Kind::Char &&
             items[i].style.bold == items[i - 1].style.bold)
-            advance[i - 1] += Font::Get(items[i].style.bold).Kerning(items[i - 1].codepoint, items[i].codepoint) * items[i - 1].style.size;
+            advance[i - 1] +=
+                Font::Get(items[i].style.bold).Kerning(items[i - 1].codepoint, items[i].codepoint) *
+                items[i - 1].style.size;
     }
     bool wraps = wrap && width > 0;
-    auto isSpace = [&](size_t i) { return items[i].kind == RichItem::Kind::Char && items[i].codepoint == ' '; };
+    auto isSpace = [&](size_t i) {
+        return items[i].kind == RichItem::Kind::Char && items[i].codepoint == ' ';
+    };
 
     size_t start = 0;
     while (start <= items.size()) {
@@ -65,7 +70,8 @@ TextLayoutResult TextLayout::Layout(const std::vector<RichItem>& items, float wi
             if (!isSpace(k)) w = run;
             maxSize = std::max(maxSize, items[k].style.size);
             if (items[k].kind != RichItem::Kind::Sprite)
-                line.ascent = std::max(line.ascent, Font::Get(items[k].style.bold).Ascent() * items[k].style.size);
+                line.ascent =
+                    std::max(line.ascent, Font::Get(items[k].style.bold).Ascent() * items[k].style.size);
             else
                 line.ascent = std::max(line.ascent, items[k].style.size * 0.9f);
         }
@@ -100,8 +106,10 @@ TextLayoutResult TextLayout::Layout(const std::vector<RichItem>& items, float wi
     }
     int col = static_cast<int>(align) % 3, row = static_cast<int>(align) / 3;
     float top = height;
-    if (row == 1) top = height - (height - r.textHeight) * 0.5f;
-    else if (row == 2) top = r.textHeight;
+    if (row == 1)
+        top = height - (height - r.textHeight) * 0.5f;
+    else if (row == 2)
+        top = r.textHeight;
     float y = top;
     for (const Line& l : lines) {
         float baseline = y - l.ascent;

@@ -51,7 +51,9 @@ protected:
         box->SetTrigger(true);
         return o;
     }
-    static SceneObject* Probe(SceneObject* carrier) { return carrier->GetTransform()->GetChild(0)->GetSceneObject(); }
+    static SceneObject* Probe(SceneObject* carrier) {
+        return carrier->GetTransform()->GetChild(0)->GetSceneObject();
+    }
     // Moves `body` by `delta` per step for `steps` steps.
     void Drive(RigidBody* body, Vector3 delta, int steps) {
         for (int i = 0; i < steps; ++i) {

@@ -130,5 +130,6 @@ TEST_F(Queries, OverlapSphereFindsTouchingShapes) {
     EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 1.0f)), (std::vector<std::string>{"Centre", "Side"}));
     EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 1.0f, LayerMask::Everything(), true)),
               (std::vector<std::string>{"Centre", "Sensor", "Side"}));
-    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 1.5f)), (std::vector<std::string>{"Centre", "Corner", "Side"}));
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 1.5f)),
+              (std::vector<std::string>{"Centre", "Corner", "Side"}));
 }

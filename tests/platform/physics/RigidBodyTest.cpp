@@ -77,7 +77,8 @@ TEST_F(Bodies, MovePositionReachesThePointInOneStep) {
     dynamicBody->MovePosition(before + Vector3(0, 0, 2));
     kinematic->MovePosition({3, 10, 0});
     Steps(1);
-    EXPECT_NEAR(Vector3::Distance(dynamicBody->GetTransform()->Position(), before + Vector3(0, 0, 2)), 0.0f, 1e-3f);
+    EXPECT_NEAR(Vector3::Distance(dynamicBody->GetTransform()->Position(), before + Vector3(0, 0, 2)), 0.0f,
+                1e-3f);
     EXPECT_NEAR(dynamicBody->Velocity().x, velocityBefore.x, 1e-4f);  // its own velocity is handed back
     EXPECT_NEAR(dynamicBody->Velocity().z, 0.0f, 1e-4f);
     EXPECT_EQ(kinematic->GetTransform()->Position(), Vector3(3, 10, 0));
@@ -144,11 +145,13 @@ TEST_F(Bodies, ChainOnFixedJointsStaysTogetherWhileTheFirstIsDriven) {
         EXPECT_GT(t0->Position().Magnitude(), 5.0f);
         EXPECT_LT(Quaternion::Angle(t0->Rotation(), Quaternion::Euler(0, 90, 0)), 3.0f);  // the last heading
         // Each body keeps its place behind the one before, in that one's frame.
-        EXPECT_NEAR(Vector3::Distance(t0->InverseTransformPoint(second->GetTransform()->Position()), {0, 0, -2}), 0.0f,
-                    0.05f);
+        EXPECT_NEAR(
+            Vector3::Distance(t0->InverseTransformPoint(second->GetTransform()->Position()), {0, 0, -2}),
+            0.0f, 0.05f);
         Transform* t1 = second->GetTransform();
-        EXPECT_NEAR(Vector3::Distance(t1->InverseTransformPoint(third->GetTransform()->Position()), {0, 0, -2}), 0.0f,
-                    0.05f);
+        EXPECT_NEAR(
+            Vector3::Distance(t1->InverseTransformPoint(third->GetTransform()->Position()), {0, 0, -2}), 0.0f,
+            0.05f);
         EXPECT_LT(Quaternion::Angle(t0->Rotation(), third->GetTransform()->Rotation()), 2.0f);
         for (const char* n : {"Lead", "Second", "Third"}) engine->Destroy(engine->FindObject(n));
         Frames(1);

@@ -62,7 +62,8 @@ TEST_F(Culling, RenderersInsideTheFrustumAreVisibleAfterAFrame) {
     };
     std::vector<MeshRenderer*> rs;
     for (const Case& c : cases) rs.push_back(Box(c.at, c.size));
-    for (MeshRenderer* r : rs) EXPECT_FALSE(r->IsVisible()) << "nothing is visible before the first culled frame";
+    for (MeshRenderer* r : rs)
+        EXPECT_FALSE(r->IsVisible()) << "nothing is visible before the first culled frame";
     Frames(1);
     for (size_t i = 0; i < rs.size(); ++i) EXPECT_EQ(rs[i]->IsVisible(), cases[i].visible) << cases[i].what;
 }
@@ -129,7 +130,8 @@ TEST_F(Culling, RenderersOfferTheirBoundsToColliderSizing) {
     SceneObject* s = Create("Sail");
     auto* sail = s->AddComponent<MeshRenderer>();
     sail->SetMeshName("Sail");
-    EXPECT_EQ(static_cast<BoundsProvider*>(sail)->Kind(), RendererKind::SkinnedMesh) << "blend-shaped meshes count as skinned";
+    EXPECT_EQ(static_cast<BoundsProvider*>(sail)->Kind(), RendererKind::SkinnedMesh)
+        << "blend-shaped meshes count as skinned";
 }
 
 TEST_F(Culling, DestroyedRenderersLeaveTheDrawList) {

@@ -28,7 +28,8 @@ TEST(MeshLibrary, ConvexPrimitivesWindOutward) {
         Vector3 c = m->LocalBounds().center;
         int inward = 0;
         for (size_t t = 0; t < m->indices.size(); t += 3) {
-            Vector3 a = m->positions[m->indices[t]], b = m->positions[m->indices[t + 1]], d = m->positions[m->indices[t + 2]];
+            Vector3 a = m->positions[m->indices[t]], b = m->positions[m->indices[t + 1]],
+                    d = m->positions[m->indices[t + 2]];
             Vector3 n = Vector3::Cross(b - a, d - a);
             if (n.SqrMagnitude() < 1e-12f) continue;
             if (Vector3::Dot(n, (a + b + d) / 3.0f - c) < 0) ++inward;

@@ -11,7 +11,8 @@ std::vector<RichItem> Parse(const std::string& s, bool rich = true) {
     RichStyle base;
     base.color = Color::White();
     base.size = 40;
-    return RichText::Parse(s, base, rich, [](const std::string& name) { return name == "IT" || name == "BL"; });
+    return RichText::Parse(s, base, rich,
+                           [](const std::string& name) { return name == "IT" || name == "BL"; });
 }
 }  // namespace
 
@@ -78,12 +79,13 @@ TEST(RichText, MalformedTagsAreShownAsText) {
         {"<sprite name=\"IT>", "<sprite name=\"IT>"},
         {"<sprite nme=\"IT\">", "<sprite nme=\"IT\">"},
         {"<b></b></b>", "</b>"},
-        {"\xff\xfe", "\xEF\xBF\xBD\xEF\xBF\xBD"},          // bad bytes become U+FFFD
-        {"\xC3", "\xEF\xBF\xBD"},                          // a cut-off sequence
-        {"\xE0\x80\x80", "\xEF\xBF\xBD"},              // an overlong form is one bad character
+        {"\xff\xfe", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // bad bytes become U+FFFD
+        {"\xC3", "\xEF\xBF\xBD"},                  // a cut-off sequence
+        {"\xE0\x80\x80", "\xEF\xBF\xBD"},          // an overlong form is one bad character
         {"a\tb\rc", "a bc"},
     };
-    for (const Case& c : cases) EXPECT_EQ(RichText::PlainText(Parse(c.input)), c.shown) << "input: " << c.input;
+    for (const Case& c : cases)
+        EXPECT_EQ(RichText::PlainText(Parse(c.input)), c.shown) << "input: " << c.input;
 }
 
 TEST(RichText, PlainLabelsShowTagsLiterally) {
@@ -94,8 +96,9 @@ TEST(RichText, PlainLabelsShowTagsLiterally) {
 // for (the parsed text is never longer than the input).
 TEST(RichText, SurvivesArbitraryInput) {
     std::mt19937 rng(7);
-    const std::string pieces[] = {"<", ">", "b", "/", "color=", "#FF0000", "size=", "12", "sprite name=", "\"", "IT",
-                                  "=", " ", "x", "\n", "\xC3\xA9", "\xFF"};
+    const std::string pieces[] = {
+        "<",  ">",  "b", "/", "color=", "#FF0000", "size=",    "12",  "sprite name=",
+        "\"", "IT", "=", " ", "x",      "\n",      "\xC3\xA9", "\xFF"};
     for (int round = 0; round < 2000; ++round) {
         std::string s;
         int n = static_cast<int>(rng() % 20);
