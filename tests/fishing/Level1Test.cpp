@@ -108,19 +108,7 @@ TEST_F(Level1, ChasingTheNearestFishCatchesItButTheStrongKindWaitsForPower) {
     Fishermen* crew = engine->FindFirstObjectOfType<Fishermen>();
     ASSERT_TRUE(boat && crew);
     // Each frame the joystick points at the nearest free fish the crew can work on.
-    for (int frame = 0; frame < 60 * 60 && caught.empty(); ++frame) {
-        const Vector3 p = boat->GetTransform()->Position();
-        Vector3 best{};
-        float bestDistance = 1e9f;
-        for (Fish* f : engine->FindObjectsOfType<Fish>()) {
-            if (f->WasCaught() || f->FishData()->FishingPowerRequired > crew->FishingPower()) continue;
-            const Vector3 d = f->GetTransform()->Position() - p;
-            const float distance = std::sqrt(d.x * d.x + d.z * d.z);
-            if (distance < bestDistance) bestDistance = distance, best = d;
-        }
-        const float len = std::max(bestDistance, 1e-3f);
-        Frame({Platform::InputEvent::Joystick(best.x / len, best.z / len)});
-    }
+    ChaseFishUntil([&] { return !caught.empty(); });
     ASSERT_FALSE(caught.empty());
     EXPECT_EQ(caught.count("Swordfish"), 0u);
     Frames(60);  // the flight into the hold

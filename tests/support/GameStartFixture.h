@@ -1,14 +1,21 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "boat/Boat.h"
+#include "fishing/Fish.h"
 #include "fishing/FishContainer.h"
+#include "fishing/FishData.h"
+#include "fishing/Fishermen.h"
 #include "platform/core/BuildList.h"
 #include "platform/core/Engine.h"
+#include "platform/input/InputEvent.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "support/InputFixture.h"
@@ -62,6 +69,32 @@ protected:
         for (auto& c : boat->FishContainers())
             c->GetTransform()->SetPosition(c->GetTransform()->Position() + delta);
         Frames(3);
+    }
+    // Points the joystick at the nearest fish the crew can catch each frame, until `done` (at most
+    // a minute of frames); then lets go.
+    bool ChaseFishUntil(const std::function<bool()>& done) {
+        using namespace Corvale::Brinholt;
+        Boat* boat = engine->FindFirstObjectOfType<Boat>();
+        Fishermen* crew = engine->FindFirstObjectOfType<Fishermen>();
+        if (!boat || !crew) return false;
+        for (int frame = 0; frame < 60 * 60; ++frame) {
+            if (done()) {
+                Frame({Platform::InputEvent::Joystick(0, 0)});
+                return true;
+            }
+            const Platform::Vector3 p = boat->GetTransform()->Position();
+            Platform::Vector3 best{};
+            float bestDistance = 1e9f;
+            for (Fish* f : engine->FindObjectsOfType<Fish>()) {
+                if (f->WasCaught() || f->FishData()->FishingPowerRequired > crew->FishingPower()) continue;
+                const Platform::Vector3 d = f->GetTransform()->Position() - p;
+                const float distance = std::sqrt(d.x * d.x + d.z * d.z);
+                if (distance < bestDistance) bestDistance = distance, best = d;
+            }
+            const float len = std::max(bestDistance, 1e-3f);
+            Frame({Platform::InputEvent::Joystick(best.x / len, best.z / len)});
+        }
+        return false;
     }
     std::unique_ptr<Platform::PhysicsWorld> physics;
     std::vector<std::string> buildList;

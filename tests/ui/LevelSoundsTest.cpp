@@ -66,31 +66,6 @@ protected:
         Frame({InputEvent::GamepadDown(button)});
         Frame({InputEvent::GamepadUp(button)});
     }
-    // Points the joystick at the nearest fish the crew can catch each frame, until `done` (at most
-    // a minute of frames); then lets go.
-    bool ChaseFishUntil(const std::function<bool()>& done) {
-        Boat* boat = engine->FindFirstObjectOfType<Boat>();
-        Fishermen* crew = engine->FindFirstObjectOfType<Fishermen>();
-        if (!boat || !crew) return false;
-        for (int frame = 0; frame < 60 * 60; ++frame) {
-            if (done()) {
-                Frame({InputEvent::Joystick(0, 0)});
-                return true;
-            }
-            const Vector3 p = boat->GetTransform()->Position();
-            Vector3 best{};
-            float bestDistance = 1e9f;
-            for (Fish* f : engine->FindObjectsOfType<Fish>()) {
-                if (f->WasCaught() || f->FishData()->FishingPowerRequired > crew->FishingPower()) continue;
-                const Vector3 d = f->GetTransform()->Position() - p;
-                const float distance = std::sqrt(d.x * d.x + d.z * d.z);
-                if (distance < bestDistance) bestDistance = distance, best = d;
-            }
-            const float len = std::max(bestDistance, 1e-3f);
-            Frame({InputEvent::Joystick(best.x / len, best.z / len)});
-        }
-        return false;
-    }
     bool Recorded(const std::string& name) const {
         for (auto& n : recording->audio.EffectNames())
             if (n == name) return true;

@@ -15,37 +15,20 @@
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiSystem.h"
-#include "support/EngineFixture.h"
+#include "support/UiFixture.h"
 
 using namespace Platform;
 
 namespace {
 
 // A screen canvas of one canvas unit per pixel, and helpers to hang elements under it.
-class UiControls : public Testing::EngineFixture {
+class UiControls : public Testing::UiFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        engine->AddSystem(&ui);
+        UiFixture::SetUp();
         canvasObject = Create("Canvas");
         canvas = canvasObject->AddComponent<Canvas>();
     }
-    void TearDown() override {
-        engine->RemoveSystem(&ui);
-        Screen::SetSize(1280, 720);
-        EngineFixture::TearDown();
-    }
-    RectTransform* Element(const std::string& name, SceneObject* parent, Vector2 size,
-                           Vector2 anchorMin = {0.5f, 0.5f}, Vector2 anchorMax = {0.5f, 0.5f}) {
-        SceneObject* o = Create(name);
-        o->GetTransform()->SetParent(parent->GetTransform(), false);
-        auto* rt = o->AddComponent<RectTransform>();
-        rt->SetAnchors(anchorMin, anchorMax);
-        rt->SetSizeDelta(size);
-        rt->SetAnchoredPosition({0, 0});
-        return rt;
-    }
-    UiSystem ui;
     SceneObject* canvasObject = nullptr;
     Canvas* canvas = nullptr;
 };

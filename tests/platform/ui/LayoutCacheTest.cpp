@@ -12,7 +12,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiSystem.h"
-#include "support/EngineFixture.h"
+#include "support/UiFixture.h"
 
 using namespace Platform;
 
@@ -27,13 +27,12 @@ struct Placed {
 
 // A scaled screen canvas holding a stretched panel with a row of three boxes laid out by a group
 // (and a fourth, hidden), a slider, and a corner panel with one box.
-class LayoutCache : public Testing::EngineFixture {
+class LayoutCache : public Testing::UiFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        UiFixture::SetUp();
         Screen::SetSize(1280, 720);
         boxes.clear();
-        engine->AddSystem(&ui);
         SceneObject* root = Create("Canvas");
         canvas = root->AddComponent<Canvas>();
         root->AddComponent<CanvasScaler>()->referenceResolution = {1280, 720};
@@ -50,21 +49,6 @@ protected:
         corner = Element("Corner", root, {200, 120}, {1, 0}, {1, 0});
         Element("D", corner->GetSceneObject(), {50, 50}, {0, 1}, {0, 1});
         Frames(2);
-    }
-    void TearDown() override {
-        engine->RemoveSystem(&ui);
-        Screen::SetSize(1280, 720);
-        EngineFixture::TearDown();
-    }
-    RectTransform* Element(const std::string& name, SceneObject* parent, Vector2 size,
-                           Vector2 anchorMin = {0.5f, 0.5f}, Vector2 anchorMax = {0.5f, 0.5f}) {
-        SceneObject* o = Create(name);
-        o->GetTransform()->SetParent(parent->GetTransform(), false);
-        auto* rt = o->AddComponent<RectTransform>();
-        rt->SetAnchors(anchorMin, anchorMax);
-        rt->SetSizeDelta(size);
-        rt->SetAnchoredPosition({0, 0});
-        return rt;
     }
     std::vector<Placed> Snapshot() const {
         std::vector<Placed> out;
@@ -91,7 +75,6 @@ protected:
     }
 
 public:  // for the cases' changes
-    UiSystem ui;
     Canvas* canvas = nullptr;
     RectTransform* panel = nullptr;
     RectTransform* row = nullptr;
