@@ -35,24 +35,37 @@ void FrustumCuller::FrustumPlanes(const Matrix4& m, float planes[6][4]) {
 int FrustumCuller::Cull() {
     ++gPass;
     int visible = 0;
-    // Each camera's planes once per pass, not once per renderer.
+    // Each camera's planes once per pass, not once per renderer, with their normals' absolute
+    // values beside them (BoxOutside's, taken once).
     planes_.resize(Camera::Enabled().size());
-    for (size_t i = 0; i < planes_.size(); ++i)
-        FrustumPlanes(Camera::Enabled()[i]->ViewProjection(), planes_[i].p);
+    for (size_t i = 0; i < planes_.size(); ++i) {
+        CameraPlanes& c = planes_[i];
+        FrustumPlanes(Camera::Enabled()[i]->ViewProjection(), c.p);
+        for (int k = 0; k < 6; ++k)
+            for (int a = 0; a < 3; ++a) c.abs[k][a] = std::fabs(c.p[k][a]);
+    }
     for (MeshRenderer* r : MeshRenderer::Enabled()) {
         if (!r->GetMesh()) continue;
-        Bounds b = r->WorldBounds();
+        const Bounds b = r->WorldBounds();
         for (const CameraPlanes& planes : planes_) {
-            bool out = false;
-            for (auto& p : planes.p) out |= BoxOutside(p, b);
-            if (!out) {
-                r->MarkVisible(gPass);
-                ++visible;
-                break;
-            }
+            if (Outside(planes, b)) continue;
+            r->MarkVisible(gPass);
+            ++visible;
+            break;
         }
     }
     return visible;
+}
+
+// BoxOutside against each plane, to the first that the box lies wholly outside.
+bool FrustumCuller::Outside(const CameraPlanes& c, const Bounds& b) {
+    for (int k = 0; k < 6; ++k) {
+        const float* p = c.p[k];
+        const float d = p[0] * b.center.x + p[1] * b.center.y + p[2] * b.center.z + p[3];
+        const float r = c.abs[k][0] * b.extents.x + c.abs[k][1] * b.extents.y + c.abs[k][2] * b.extents.z;
+        if (d + r < 0) return true;
+    }
+    return false;
 }
 
 }  // namespace Platform

@@ -25,7 +25,9 @@ public:
 private:
     struct CameraPlanes {
         float p[6][4];
+        float abs[6][3];  // |a|, |b|, |c| of each plane
     };
+    static bool Outside(const CameraPlanes& planes, const Bounds& box);
     std::vector<CameraPlanes> planes_;
 };
 
