@@ -6,6 +6,8 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <cassert>
+#include <cmath>
 
 #include "platform/physics/ShapeTests.h"
 
@@ -24,6 +26,35 @@ struct TouchResult final : btManifoldResult {
         if (depth <= btScalar(1e-4)) touching = true;
     }
 };
+
+// Bullet's distance of the shapes' cores (GJK), less their margins, within a tenth of a millimetre.
+bool ConvexTouching(const btConvexShape* ca, const btTransform& ta, const btConvexShape* cb,
+                    const btTransform& tb) {
+    btGjkEpaSolver2::sResults r;
+    btVector3 guess = tb.getOrigin() - ta.getOrigin();
+    if (guess.fuzzyZero()) guess = btVector3(1, 0, 0);
+    if (!btGjkEpaSolver2::Distance(ca, ta, cb, tb, guess, r)) return true;  // cores overlap
+    return r.distance - ca->getMargin() - cb->getMargin() <= btScalar(1e-4);
+}
+
+// Whole boxes more than a millimetre apart (and more, far from the origin, for the rounding of
+// the test). GJK takes boxes with their corners rounded by the margin, which lie inside the whole
+// boxes, and its distance is never below the true one: such boxes never touch for it, and need no
+// GJK (boxes passing close by the boat's boxes every step, never touching).
+bool BoxesApart(const btTransform& ta, const btConvexShape* ca, const btTransform& tb,
+                const btConvexShape* cb) {
+    const Vector3 axesA[3] = {V(ta.getBasis().getColumn(0)), V(ta.getBasis().getColumn(1)),
+                              V(ta.getBasis().getColumn(2))};
+    const Vector3 axesB[3] = {V(tb.getBasis().getColumn(0)), V(tb.getBasis().getColumn(1)),
+                              V(tb.getBasis().getColumn(2))};
+    const Vector3 halfA = V(static_cast<const btBoxShape*>(ca)->getHalfExtentsWithMargin());
+    const Vector3 halfB = V(static_cast<const btBoxShape*>(cb)->getHalfExtentsWithMargin());
+    const Vector3 pa = V(ta.getOrigin()), pb = V(tb.getOrigin());
+    const float scale = std::fabs(pa.x) + std::fabs(pa.y) + std::fabs(pa.z) + std::fabs(pb.x) +
+                        std::fabs(pb.y) + std::fabs(pb.z) + halfA.x + halfA.y + halfA.z + halfB.x + halfB.y +
+                        halfB.z;
+    return ShapeTests::BoxesApart(pa, axesA, halfA, pb, axesB, halfB, 1e-3f + 1e-5f * scale);
+}
 
 void GatedNearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
     auto& gated = static_cast<BulletWorld::Dispatcher&>(d);
@@ -317,11 +348,11 @@ bool BulletWorld::Touching(const btCollisionShape* sa, const btTransform& ta, co
     if (sa->isConvex() && sb->isConvex()) {
         auto* ca = static_cast<const btConvexShape*>(sa);
         auto* cb = static_cast<const btConvexShape*>(sb);
-        btGjkEpaSolver2::sResults r;
-        btVector3 guess = tb.getOrigin() - ta.getOrigin();
-        if (guess.fuzzyZero()) guess = btVector3(1, 0, 0);
-        if (!btGjkEpaSolver2::Distance(ca, ta, cb, tb, guess, r)) return true;  // cores overlap
-        return r.distance - ca->getMargin() - cb->getMargin() <= btScalar(1e-4);
+        if (typeA == BOX_SHAPE_PROXYTYPE && typeB == BOX_SHAPE_PROXYTYPE && BoxesApart(ta, ca, tb, cb)) {
+            assert(!ConvexTouching(ca, ta, cb, tb) && "boxes told apart are apart for GJK too");
+            return false;
+        }
+        return ConvexTouching(ca, ta, cb, tb);
     }
     if (sa->isConcave() && sb->isConcave()) return false;
     // The algorithms may read the objects' poses rather than the wrappers', so the objects get the
