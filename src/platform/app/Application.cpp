@@ -418,26 +418,31 @@ int Application::Run() {
     if (!options_.screenshotPath.empty() && (options_.headless || options_.frames < 0))
         Log::Warning("--screenshot needs a window and --frames N; no screenshot is taken");
 
-    // Sound: the device in a window, a recorder headless or when there is no device (one line
-    // says so, and the game runs silent). Vibration: a game controller's rumble in a window.
+    // Sound: the device in a window, opened once frame one is on the screen (the splash plays
+    // nothing, and opening the device costs the start a few milliseconds); until then, headless,
+    // or without a device (one line says so, and the game runs silent), a recorder. Vibration: a
+    // game controller's rumble in a window.
     RecordingAudio recordingAudio;
     std::unique_ptr<MixerAudio> mixer;
     // A mixer that found no device is kept to the end of the run: letting go of it shuts SDL's audio
-    // down, which waits out its device watcher's poll (a tenth of a second) before frame one.
+    // down, which waits out its device watcher's poll (a tenth of a second).
     std::unique_ptr<MixerAudio> silentMixer;
-    if (renderer.IsWindowed()) {
+    auto openSound = [&] {
         mixer = std::make_unique<MixerAudio>();
         std::string audioError;
         if (!mixer->Open(audioError)) {
             Log::Warning("No audio device (" + audioError + "): the game runs silent");
             silentMixer = std::move(mixer);
+            return;
         }
-    }
+        // Binding pushes the volumes and starts the music asked for meanwhile.
+        Audio::SetBackend(mixer.get());
+    };
     RecordingHaptics recordingHaptics;
     GamepadHaptics gamepadHaptics(input);
-    AudioBinding audioBinding(
-        mixer ? static_cast<AudioBackend*>(mixer.get()) : &recordingAudio,
-        renderer.IsWindowed() ? static_cast<HapticsBackend*>(&gamepadHaptics) : &recordingHaptics);
+    AudioBinding audioBinding(&recordingAudio, renderer.IsWindowed()
+                                                   ? static_cast<HapticsBackend*>(&gamepadHaptics)
+                                                   : &recordingHaptics);
     PlayerSettings::Load();
 
     JsonLinesAnalytics analytics(options_.analyticsPath.empty() ? JsonLinesAnalytics::DefaultPath()
@@ -469,7 +474,10 @@ int Application::Run() {
             std::fputs("first frame\n", stdout);
             std::fflush(stdout);
         }
-        if (frame == 1) input.StartGamepads();
+        if (frame == 1) {
+            input.StartGamepads();
+            if (renderer.IsWindowed()) openSound();
+        }
         if (renderer.IsWindowed()) pacer.Wait(PlayerSettings::FrameRateCap());
         if (frame == kReportFrom) reportStart = std::chrono::steady_clock::now();
         // Interactive play runs on the measured clock; timed runs keep the virtual 1/60 s frames,
