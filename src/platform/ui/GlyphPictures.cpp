@@ -43,6 +43,7 @@ public:
     }
     bool Take(void* out, size_t n) {
         if (bytes_.size() - at_ < n) return false;
+        if (n == 0) return true;  // a blank glyph's texels: no buffer to copy into
         std::memcpy(out, bytes_.data() + at_, n);
         at_ += n;
         return true;
