@@ -3,6 +3,12 @@
 // X server. Warm: the per-user cache folder kept from a run before (shader binaries, the driver's
 // shader cache); cold: an empty one for every run. Reports the median, the fastest and the slowest
 // of nine runs each. Uses $DISPLAY if set, or starts an Xvfb of its own for the length of the run.
+// $BRINHOLT_GAME names another build of the game to start instead of the one built beside it.
+//
+// An X server whose last client leaves resets itself (its keyboard maps compiled again and more),
+// and a client that connects meanwhile waits it out: about 45 ms of each start under Xvfb. A
+// player's server has other clients and never does this, so the bench's own server runs with
+// -noreset, and runs are a quarter of a second apart for a server given in $DISPLAY.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -15,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -36,8 +43,8 @@ public:
         int fds[2];
         if (pipe(fds) != 0) return;
         const std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {"Xvfb", "-displayfd",  fd,          "-screen",
-                                         "0",    "1280x720x24", "-nolisten", "tcp"};
+        std::vector<std::string> args = {"Xvfb",        "-displayfd", fd,    "-screen", "0",
+                                         "1280x720x24", "-nolisten",  "tcp", "-noreset"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -73,6 +80,7 @@ const OwnDisplay& Display() {
 
 // Milliseconds from starting the game to its "first frame" line; negative if it never came.
 double StartOnce(const fs::path& cacheDir, const fs::path& scratch) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string v = *e;
@@ -85,7 +93,9 @@ double StartOnce(const fs::path& cacheDir, const fs::path& scratch) {
     env.push_back("XDG_CACHE_HOME=" + cacheDir.string());
     env.push_back("XDG_DATA_HOME=" + (scratch / "data").string());
     env.push_back("HOME=" + scratch.string());
-    std::vector<std::string> args = {BRINHOLT_EXECUTABLE,
+    // $BRINHOLT_GAME starts another build of the game under the same bench, for turns with it.
+    const char* game = std::getenv("BRINHOLT_GAME");
+    std::vector<std::string> args = {game && *game ? game : BRINHOLT_EXECUTABLE,
                                      "--frames",
                                      "1",
                                      "--report-first-frame",

@@ -78,6 +78,31 @@ ChapterDB::Place ChapterDB::Next(const Place& from) const {
     return {chapter, 0, chapter >= static_cast<int>(Chapters.size())};
 }
 
+std::optional<ChapterDB::Shown> ChapterDB::FirstPlaceOf(const std::string& scene) const {
+    if (scene.empty()) return std::nullopt;
+    int before = 0;  // slots played before the chapter looked at
+    for (size_t c = 0; c < Chapters.size(); ++c) {
+        const auto& slots = Chapters[c].ChapterSlots;
+        for (size_t s = 0; s < slots.size(); ++s)
+            if (slots[s].LevelScene == scene)
+                return Shown{{static_cast<int>(c), static_cast<int>(s), false},
+                             before + static_cast<int>(s) + 1};
+        before += static_cast<int>(slots.size());
+    }
+    const auto& loop = FinalLoopingChapter.ChapterSlots;
+    if (loop.empty()) return std::nullopt;
+    const int looping = static_cast<int>(Chapters.size());
+    for (size_t s = 0; s < loop.size(); ++s)
+        if (loop[s].LevelScene == scene)
+            return Shown{{looping, static_cast<int>(s), true}, before + static_cast<int>(s) + 1};
+    for (size_t i = 0; i < RandomLevelsPool.size(); ++i)
+        if (RandomLevelsPool[i] == scene) {
+            const int s = static_cast<int>(i % loop.size());
+            return Shown{{looping, s, true}, before + s + 1};
+        }
+    return std::nullopt;
+}
+
 void ChapterDB::Register(Platform::TypeRegistry& r) {
     r.AddAsset<ChapterDB>("ChapterDB")
         .Field("RandomLevelsPool", &ChapterDB::RandomLevelsPool)

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,16 @@ public:
     // end) slot 0 of the next chapter, the looping one after the last, which then starts over.
     // Safe for any stored value: nothing wraps, and the result's slot is always in its chapter.
     Place Next(const Place& from) const;
+
+    // Where `scene` first comes in a play from the start, with the level number the player sees
+    // there (1 for the first slot of the first chapter, one more per slot after it): its first slot
+    // in the authored chapters, else in the looping chapter, where a pool level takes the slot of
+    // its place in the pool (it may fill any of them). Nothing for a scene the table doesn't name.
+    struct Shown {
+        Place place;
+        int number = 1;
+    };
+    std::optional<Shown> FirstPlaceOf(const std::string& scene) const;
 
     static void Register(Platform::TypeRegistry& r);
 };

@@ -77,6 +77,13 @@ const ChapterSlot* GameManager::CurrentLevelInfo() {
     return &chapter.ChapterSlots[static_cast<size_t>(s)];
 }
 
+std::string GameManager::ProgressLevel() {
+    GameManager* gm = instance.Get();
+    if (!gm || !gm->tableUsable_) return NotFoundStr;
+    std::string last = LastLevel();
+    return last.empty() ? gm->chapterDB->Chapters[0].ChapterSlots[0].LevelScene : last;
+}
+
 // ---------------------------------------------------------------- creation
 
 void GameManager::OnCreate() {

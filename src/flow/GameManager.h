@@ -56,6 +56,10 @@ public:
     // the stored indices lie outside the table.
     static const ChapterSlot* CurrentLevelInfo();
     static bool IsTutorialLevel() { return FakeLevel() == 1; }
+    // The level scene the stored progress plays: LastLevel, or the first slot's scene before the
+    // first next-level step. Empty without an instance whose chapter table is usable. A level
+    // opened on its own (development) can be another one.
+    static std::string ProgressLevel();
 
     // Advances one slot (into the next chapter, or the looping chapter once the authored ones are
     // used up), stores the progress and loads that level in single mode.

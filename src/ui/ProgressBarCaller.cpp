@@ -5,6 +5,7 @@
 
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/TextLabel.h"
@@ -15,16 +16,19 @@ namespace Corvale::Brinholt {
 
 using MultisceneLevelManagement::GameManager;
 
-bool ProgressBarCaller::CurrentProgress(int& levels, int& current) {
+bool ProgressBarCaller::CurrentProgress(const std::string& scene, int& levels, int& current, int& number) {
     const MultisceneLevelManagement::ChapterDB* db = GameManager::ChapterDB();
     if (!GameManager::IsInstanced() || !db || db->Chapters.empty()) return false;
-    const int c = GameManager::CurrentChapter();
-    const int count = static_cast<int>(db->Chapters.size());
-    const MultisceneLevelManagement::Chapter& chapter =
-        GameManager::Randomizing() || c >= count ? db->FinalLoopingChapter
-                                                 : db->Chapters[static_cast<size_t>(std::max(c, 0))];
+    MultisceneLevelManagement::ChapterDB::Place at{
+        GameManager::CurrentChapter(), GameManager::CurrentChapterLevel(), GameManager::Randomizing()};
+    number = std::max(GameManager::FakeLevel(), 1);
+    // A level opened on its own (a developer's --scene) is not the one the stored progress plays:
+    // it shows its own place in the chapter table. The store is left as it is.
+    if (!scene.empty() && scene != GameManager::ProgressLevel())
+        if (auto shown = db->FirstPlaceOf(scene)) at = shown->place, number = shown->number;
+    const MultisceneLevelManagement::Chapter& chapter = db->ChapterAt(at);
     levels = static_cast<int>(chapter.ChapterSlots.size());
-    current = std::clamp(GameManager::CurrentChapterLevel(), 0, std::max(levels - 1, 0));
+    current = std::clamp(at.slot, 0, std::max(levels - 1, 0));
     return true;
 }
 
@@ -49,10 +53,12 @@ Platform::Routine ProgressBarCaller::ShowWhenKnown() {
 
 bool ProgressBarCaller::ShowCurrent(int& levels, int& current) {
     ProgressBarController* b = bar.Get();
-    if (Platform::TextLabel* t = levelText.Get())
-        t->SetText("LEVEL " + std::to_string(std::max(GameManager::FakeLevel(), 1)));
+    const Platform::Scene* own = GetSceneObject()->GetScene();
+    int number = std::max(GameManager::FakeLevel(), 1);
+    const bool known = CurrentProgress(own ? own->Name() : std::string(), levels, current, number);
+    if (Platform::TextLabel* t = levelText.Get()) t->SetText("LEVEL " + std::to_string(number));
     if (!b) return false;
-    if (!CurrentProgress(levels, current) || levels < 2 || levels > b->IconCount()) {
+    if (!known || levels < 2 || levels > b->IconCount()) {
         b->GetSceneObject()->SetActive(false);
         return false;
     }

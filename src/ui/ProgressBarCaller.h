@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
@@ -16,12 +18,15 @@ class ProgressBarController;
 // current chapter's levels with the current one marked (the start screen); with `animateOnWin`
 // it shows them again when the level is won and animates to the next level (the win screen, whose
 // screen must show itself first: put this component after the screen's). `levelText`, if set,
-// reads "LEVEL n" with the level number the player sees. A chapter of fewer than two levels has
-// no bar to show: the bar's object is hidden.
+// reads "LEVEL n" with the level number the player sees (a level opened on its own names its place in the
+// chapter table). A chapter of fewer than two levels has no bar to show: the bar's object is hidden.
 class ProgressBarCaller : public Platform::Component {
 public:
-    // The levels of the current chapter and the current one's index; false without progression.
-    static bool CurrentProgress(int& levels, int& current);
+    // The chapter of the level `scene` shown: its levels, the shown one's index and the number the
+    // player sees for it. The stored progress's place, unless `scene` is not the level the
+    // progress plays (opened on its own): then the scene's first place in the chapter table. False
+    // without progression.
+    static bool CurrentProgress(const std::string& scene, int& levels, int& current, int& number);
 
     void HandleWin();
 

@@ -61,6 +61,7 @@ protected:
     void UsePlatformEvents() {
         input.reset();
         input = std::make_unique<Platform::InputSystem>(*engine, true);
+        input->StartGamepads();
         engine->AddSystem(input.get());
     }
     void Send(const Platform::InputEvent& e) { input->Inject(e); }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "platform/analytics/Analytics.h"
@@ -33,6 +34,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/RecordingHaptics.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/GlDriverPreload.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteAtlas.h"
 #include "platform/ui/Font.h"
@@ -244,6 +246,10 @@ int Application::Run() {
         std::printf("%s", TypeRegistry::Get().FieldList().c_str());
         return 0;
     }
+    // Windowed, the GL driver loads on a thread of its own from here until the window wants it.
+    if (!options_.headless) Renderer::PrepareProcess();
+    std::optional<GlDriverPreload> glPreload;
+    if (!options_.headless) glPreload.emplace();
     Log::SetTerminalLevel(Log::ParseLevel(options_.logLevel).value_or(LogLevel::Warning));
     // The full log, every kind of line, in a file that the next run rotates.
     struct LogFileGuard {
@@ -262,16 +268,17 @@ int Application::Run() {
             return 1;
         }
     }
-    // The sprite sheet (a picture to decode, its smaller levels to make) and the fonts (files to
-    // read) are made on a thread of their own while the window and its GL context come up. They are
-    // function-local statics: made once, and whoever asks meanwhile waits for them. Joined on the
-    // way out of the run, whichever way that is.
+    // The sprite sheet (a picture to decode, its smaller levels to make), the fonts (files to
+    // read) and their kept glyph pictures are made on a thread of their own while the window and
+    // its GL context come up. The atlas and fonts are function-local statics: made once, and
+    // whoever asks meanwhile waits for them; the thread is joined once the window is open, before
+    // any text is laid out.
     std::jthread drawingData;
     if (!options_.headless)
         drawingData = std::jthread([] {
             SpriteAtlas::Get();
-            Font::Regular();
-            Font::Bold();
+            Font::Regular().ReadPictures(Font::PicturePath(false));
+            Font::Bold().ReadPictures(Font::PicturePath(true));
         });
     if (!options_.inputScript.empty() && !options_.recordPath.empty() &&
         SameFile(options_.inputScript, options_.recordPath)) {
@@ -309,6 +316,44 @@ int Application::Run() {
     Engine engine(eo);
     // Steps in the engine's physics phase; goes before the engine (declared after it).
     PhysicsWorld physics(engine);
+
+    // The build list and the checks of the shipped data read files only: done before SDL starts,
+    // while the GL driver still loads.
+    std::string buildError;
+    auto build = BuildList::Load(Assets::Root() + "/build.json", buildError);
+    if (!build) {
+        Log::Error(buildError);
+        return 1;
+    }
+    engine.SetBuildList(*build);
+    for (auto& check : StartupChecks()) {
+        std::string error;
+        if (!check(*build, error)) {
+            Log::Error(error);
+            return 1;
+        }
+    }
+    // A scene of the build that fails to load is a fault of the shipped data: found now, it stops
+    // the start, rather than failing in the middle of play, where it would pass for a fault of the
+    // player's saved progress.
+    // A pass is remembered for the assets and the executable as they are (SceneCheckRecord).
+    const std::string checkRecord = SceneCheckRecord::DefaultPath();
+    const std::string fingerprint = SceneCheckRecord::Fingerprint(Assets::Root());
+#ifdef NDEBUG
+    const bool checkedBefore = SceneCheckRecord::Passed(checkRecord, fingerprint);
+#else
+    const bool checkedBefore = false;  // debug builds check every start
+#endif
+    if (!checkedBefore) {
+        for (const std::string& scene : *build) {
+            std::string error;
+            if (!engine.CheckSceneBuilds(scene, error)) {
+                Log::Error(error);
+                return 1;
+            }
+        }
+        SceneCheckRecord::Record(checkRecord, fingerprint);
+    }
 
     // Input: polls the window's events in windowed runs; plays --input, writes --record.
     InputSystem input(engine);
@@ -357,6 +402,14 @@ int Application::Run() {
             return 1;
         }
     }
+    if (glPreload) {
+        glPreload->Wait();
+        char took[32];
+        std::snprintf(took, sizeof took, "%.1f", glPreload->Took().count());
+        Log::Info("GL driver loaded beforehand: " + std::to_string(glPreload->Loaded().size()) +
+                  " files in " + took + " ms");
+    }
+    if (drawingData.joinable()) drawingData.join();
     engine.AddSystem(&renderer);
     SystemGuard rendererGuard{engine, &renderer};
     // The input system polls SDL's events; the renderer only hears about resizes.
@@ -365,62 +418,31 @@ int Application::Run() {
     if (!options_.screenshotPath.empty() && (options_.headless || options_.frames < 0))
         Log::Warning("--screenshot needs a window and --frames N; no screenshot is taken");
 
-    std::string buildError;
-    auto build = BuildList::Load(Assets::Root() + "/build.json", buildError);
-    if (!build) {
-        Log::Error(buildError);
-        return 1;
-    }
-    engine.SetBuildList(*build);
-    for (auto& check : StartupChecks()) {
-        std::string error;
-        if (!check(*build, error)) {
-            Log::Error(error);
-            return 1;
-        }
-    }
-    // A scene of the build that fails to load is a fault of the shipped data: found now, it stops
-    // the start, rather than failing in the middle of play, where it would pass for a fault of the
-    // player's saved progress.
-    // A pass is remembered for the assets and the executable as they are (SceneCheckRecord).
-    const std::string checkRecord = SceneCheckRecord::DefaultPath();
-    const std::string fingerprint = SceneCheckRecord::Fingerprint(Assets::Root());
-#ifdef NDEBUG
-    const bool checkedBefore = SceneCheckRecord::Passed(checkRecord, fingerprint);
-#else
-    const bool checkedBefore = false;  // debug builds check every start
-#endif
-    if (!checkedBefore) {
-        for (const std::string& scene : *build) {
-            std::string error;
-            if (!engine.CheckSceneBuilds(scene, error)) {
-                Log::Error(error);
-                return 1;
-            }
-        }
-        SceneCheckRecord::Record(checkRecord, fingerprint);
-    }
-
-    // Sound: the device in a window, a recorder headless or when there is no device (one line
-    // says so, and the game runs silent). Vibration: a game controller's rumble in a window.
+    // Sound: the device in a window, opened once frame one is on the screen (the splash plays
+    // nothing, and opening the device costs the start a few milliseconds); until then, headless,
+    // or without a device (one line says so, and the game runs silent), a recorder. Vibration: a
+    // game controller's rumble in a window.
     RecordingAudio recordingAudio;
     std::unique_ptr<MixerAudio> mixer;
     // A mixer that found no device is kept to the end of the run: letting go of it shuts SDL's audio
-    // down, which waits out its device watcher's poll (a tenth of a second) before frame one.
+    // down, which waits out its device watcher's poll (a tenth of a second).
     std::unique_ptr<MixerAudio> silentMixer;
-    if (renderer.IsWindowed()) {
+    auto openSound = [&] {
         mixer = std::make_unique<MixerAudio>();
         std::string audioError;
         if (!mixer->Open(audioError)) {
             Log::Warning("No audio device (" + audioError + "): the game runs silent");
             silentMixer = std::move(mixer);
+            return;
         }
-    }
+        // Binding pushes the volumes and starts the music asked for meanwhile.
+        Audio::SetBackend(mixer.get());
+    };
     RecordingHaptics recordingHaptics;
     GamepadHaptics gamepadHaptics(input);
-    AudioBinding audioBinding(
-        mixer ? static_cast<AudioBackend*>(mixer.get()) : &recordingAudio,
-        renderer.IsWindowed() ? static_cast<HapticsBackend*>(&gamepadHaptics) : &recordingHaptics);
+    AudioBinding audioBinding(&recordingAudio, renderer.IsWindowed()
+                                                   ? static_cast<HapticsBackend*>(&gamepadHaptics)
+                                                   : &recordingHaptics);
     PlayerSettings::Load();
 
     JsonLinesAnalytics analytics(options_.analyticsPath.empty() ? JsonLinesAnalytics::DefaultPath()
@@ -452,6 +474,10 @@ int Application::Run() {
             std::fputs("first frame\n", stdout);
             std::fflush(stdout);
         }
+        if (frame == 1) {
+            input.StartGamepads();
+            if (renderer.IsWindowed()) openSound();
+        }
         if (renderer.IsWindowed()) pacer.Wait(PlayerSettings::FrameRateCap());
         if (frame == kReportFrom) reportStart = std::chrono::steady_clock::now();
         // Interactive play runs on the measured clock; timed runs keep the virtual 1/60 s frames,
@@ -481,6 +507,10 @@ int Application::Run() {
     }
     engine.NotifyQuit();
     Preferences::Flush();
+    if (renderer.IsWindowed()) {
+        Font::Regular().WritePictures(Font::PicturePath(false));
+        Font::Bold().WritePictures(Font::PicturePath(true));
+    }
     return 0;
 }
 

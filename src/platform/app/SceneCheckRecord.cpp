@@ -1,55 +1,24 @@
 #include "platform/app/SceneCheckRecord.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 #include <vector>
 
+#include "platform/core/CacheFolder.h"
+
 namespace fs = std::filesystem;
 
 namespace Platform {
 
-namespace {
-
-// FNV-1a, 64 bits: the record guards against edits, not against an adversary.
-struct Hash {
-    uint64_t value = 1469598103934665603ull;
-    void Add(const void* data, size_t n) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; ++i) value = (value ^ p[i]) * 1099511628211ull;
-    }
-    void Add(const std::string& s) {
-        Add(s.data(), s.size());
-        Add("", 1);  // the end of a field, so that fields cannot run into each other
-    }
-    void Add(uint64_t v) { Add(&v, sizeof v); }
-};
-
-bool AddExecutable(Hash& h) {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    struct stat st {};
-    if (ec || stat(exe.c_str(), &st) != 0) return false;
-    h.Add(exe.string());
-    h.Add(uint64_t(st.st_size));
-    h.Add(uint64_t(st.st_mtim.tv_sec));
-    h.Add(uint64_t(st.st_mtim.tv_nsec));
-    h.Add(std::string(BRINHOLT_VERSION));
-    return true;
-}
-
-}  // namespace
-
 std::string SceneCheckRecord::Fingerprint(const std::string& assetRoot) {
-    Hash h;
-    if (!AddExecutable(h)) return "";
+    CacheFolder::Key h;
+    if (!h.AddExecutable()) return "";
     std::error_code ec;
     std::vector<fs::path> files;
     for (fs::recursive_directory_iterator it(assetRoot, ec), end; !ec && it != end; it.increment(ec))
@@ -69,20 +38,12 @@ std::string SceneCheckRecord::Fingerprint(const std::string& assetRoot) {
         h.Add(uint64_t(contents.size()));
         h.Add(contents.data(), contents.size());
     }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h.value));
-    return text;
+    return h.Text();
 }
 
 std::string SceneCheckRecord::DefaultPath() {
-    fs::path base;
-    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache)
-        base = cache;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = fs::path(home) / ".cache";
-    else
-        return "";
-    return (base / "Corvale" / "Brinholt" / "scene-checks").string();
+    const std::string folder = CacheFolder::Path();
+    return folder.empty() ? "" : (fs::path(folder) / "scene-checks").string();
 }
 
 bool SceneCheckRecord::Passed(const std::string& path, const std::string& fingerprint) {

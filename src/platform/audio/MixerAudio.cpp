@@ -5,6 +5,8 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <string>
+#include <type_traits>
 
 namespace Platform {
 
@@ -36,34 +38,96 @@ void SilenceAlsa() {
 int MixVolume(float v) {
     return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
 }
+
+// SDL_mixer is loaded when a mixer first opens, not linked: linked, it and the decoders it brings
+// (eighteen libraries) loaded before main, about 5 ms of every start, headless ones too. The
+// game's build no longer names it, so nothing else can come to rely on it being linked.
+struct MixerLibrary {
+    decltype(&Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&Mix_GroupChannels) GroupChannels = nullptr;
+    decltype(&Mix_GroupAvailable) GroupAvailable = nullptr;
+    decltype(&Mix_GroupOldest) GroupOldest = nullptr;
+    decltype(&Mix_LoadMUS) LoadMUS = nullptr;
+    decltype(&Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+    decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&Mix_FreeMusic) FreeMusic = nullptr;
+    decltype(&Mix_Volume) Volume = nullptr;
+    decltype(&Mix_VolumeMusic) VolumeMusic = nullptr;
+    decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+    decltype(&Mix_PlayMusic) PlayMusic = nullptr;
+    decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&Mix_HaltMusic) HaltMusic = nullptr;
+    std::string error;  // empty once every function is found
+};
+
+const MixerLibrary& Mix() {
+    static const MixerLibrary library = [] {
+        MixerLibrary m;
+        // Kept loaded for the process, like a linked library.
+        void* handle = dlopen(BRINHOLT_MIXER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            m.error = std::string("SDL_mixer can't be loaded: ") + (why ? why : BRINHOLT_MIXER_LIBRARY);
+            return m;
+        }
+        auto find = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));
+            if (!fn && m.error.empty()) m.error = std::string("SDL_mixer has no ") + name;
+        };
+        find(m.OpenAudio, "Mix_OpenAudio");
+        find(m.CloseAudio, "Mix_CloseAudio");
+        find(m.AllocateChannels, "Mix_AllocateChannels");
+        find(m.GroupChannels, "Mix_GroupChannels");
+        find(m.GroupAvailable, "Mix_GroupAvailable");
+        find(m.GroupOldest, "Mix_GroupOldest");
+        find(m.LoadMUS, "Mix_LoadMUS");
+        find(m.LoadWAV_RW, "Mix_LoadWAV_RW");
+        find(m.FreeChunk, "Mix_FreeChunk");
+        find(m.FreeMusic, "Mix_FreeMusic");
+        find(m.Volume, "Mix_Volume");
+        find(m.VolumeMusic, "Mix_VolumeMusic");
+        find(m.PlayChannelTimed, "Mix_PlayChannelTimed");
+        find(m.PlayMusic, "Mix_PlayMusic");
+        find(m.HaltChannel, "Mix_HaltChannel");
+        find(m.HaltMusic, "Mix_HaltMusic");
+        return m;
+    }();
+    return library;
+}
 }  // namespace
 
 MixerAudio::~MixerAudio() {
     if (open_) {
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
+        Mix().HaltChannel(-1);
+        Mix().HaltMusic();
     }
-    for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
-    for (auto& [name, music] : music_) Mix_FreeMusic(music);
-    if (open_) Mix_CloseAudio();
+    for (auto& [name, chunk] : chunks_) Mix().FreeChunk(chunk);
+    for (auto& [name, music] : music_) Mix().FreeMusic(music);
+    if (open_) Mix().CloseAudio();
     if (initedAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool MixerAudio::Open(std::string& error) {
+    if (!Mix().error.empty()) {
+        error = Mix().error;
+        return false;
+    }
     SilenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return false;
     }
     initedAudio_ = true;
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        error = Mix_GetError();
+    if (Mix().OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        error = SDL_GetError();
         return false;
     }
     open_ = true;
-    Mix_AllocateChannels(kChannels);
-    Mix_GroupChannels(0, kEffectChannels - 1, GroupTag(SoundGroup::Effects));
-    Mix_GroupChannels(kEffectChannels, kChannels - 1, GroupTag(SoundGroup::Interface));
+    Mix().AllocateChannels(kChannels);
+    Mix().GroupChannels(0, kEffectChannels - 1, GroupTag(SoundGroup::Effects));
+    Mix().GroupChannels(kEffectChannels, kChannels - 1, GroupTag(SoundGroup::Interface));
     return true;
 }
 
@@ -74,9 +138,9 @@ bool MixerAudio::Load(const std::string& name, const std::string& path, bool mus
     }
     if (music) {
         if (music_.count(name)) return true;
-        Mix_Music* m = Mix_LoadMUS(path.c_str());
+        Mix_Music* m = Mix().LoadMUS(path.c_str());
         if (!m) {
-            error = Mix_GetError();
+            error = SDL_GetError();
             return false;
         }
         music_[name] = m;
@@ -89,8 +153,8 @@ bool MixerAudio::Load(const std::string& name, const std::string& path, bool mus
         error = SDL_GetError();
         return false;
     }
-    Mix_Chunk* c = Mix_LoadWAV_RW(file, 0);
-    if (!c) error = Mix_GetError();
+    Mix_Chunk* c = Mix().LoadWAV_RW(file, 0);
+    if (!c) error = SDL_GetError();
     SDL_RWclose(file);
     if (!c) return false;
     chunks_[name] = c;
@@ -99,30 +163,30 @@ bool MixerAudio::Load(const std::string& name, const std::string& path, bool mus
 
 void MixerAudio::ApplyChannelVolume(int channel) {
     const SoundGroup g = ChannelGroupTag(channel) == 0 ? SoundGroup::Effects : SoundGroup::Interface;
-    Mix_Volume(channel,
-               MixVolume(groupVolume_[static_cast<size_t>(g)] * playVolume_[static_cast<size_t>(channel)]));
+    Mix().Volume(channel,
+                 MixVolume(groupVolume_[static_cast<size_t>(g)] * playVolume_[static_cast<size_t>(channel)]));
 }
 
 void MixerAudio::Play(const std::string& name, SoundGroup group, float volume) {
     auto it = chunks_.find(name);
     if (!open_ || it == chunks_.end() || group == SoundGroup::Music) return;
     const int tag = GroupTag(group);
-    int channel = Mix_GroupAvailable(tag);
+    int channel = Mix().GroupAvailable(tag);
     if (channel < 0) {
-        channel = Mix_GroupOldest(tag);
+        channel = Mix().GroupOldest(tag);
         if (channel < 0) return;
-        Mix_HaltChannel(channel);
+        Mix().HaltChannel(channel);
     }
     playVolume_[static_cast<size_t>(channel)] = volume;
     ApplyChannelVolume(channel);
-    Mix_PlayChannel(channel, it->second, 0);
+    Mix().PlayChannelTimed(channel, it->second, 0, -1);
 }
 
 void MixerAudio::SetGroupVolume(SoundGroup group, float volume) {
     groupVolume_[static_cast<size_t>(group)] = volume;
     if (!open_) return;
     if (group == SoundGroup::Music) {
-        Mix_VolumeMusic(MixVolume(volume * musicVolume_));
+        Mix().VolumeMusic(MixVolume(volume * musicVolume_));
         return;
     }
     for (int c = 0; c < kChannels; ++c)
@@ -133,12 +197,12 @@ void MixerAudio::PlayMusic(const std::string& name, float volume) {
     auto it = music_.find(name);
     if (!open_ || it == music_.end()) return;
     musicVolume_ = volume;
-    Mix_VolumeMusic(MixVolume(groupVolume_[static_cast<size_t>(SoundGroup::Music)] * volume));
-    Mix_PlayMusic(it->second, -1);
+    Mix().VolumeMusic(MixVolume(groupVolume_[static_cast<size_t>(SoundGroup::Music)] * volume));
+    Mix().PlayMusic(it->second, -1);
 }
 
 void MixerAudio::StopMusic() {
-    if (open_) Mix_HaltMusic();
+    if (open_) Mix().HaltMusic();
 }
 
 }  // namespace Platform

@@ -56,11 +56,14 @@ InputSystem::InputSystem(Engine& engine, bool pollPlatformEvents)
                 poll_ = false;
             }
         }
-        // Without game controller support (no device access) the game plays on with the others.
-        if (poll_ && !SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
-            initedGamepads_ = true;
-        // Controllers present at start arrive as device-added events.
     }
+}
+
+void InputSystem::StartGamepads() {
+    // Without game controller support (no device access) the game plays on with the others.
+    if (poll_ && !SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        initedGamepads_ = true;
+    // Controllers present now arrive as device-added events.
 }
 
 InputSystem::~InputSystem() {

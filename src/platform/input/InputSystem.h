@@ -65,6 +65,10 @@ public:
     // one connects or goes. Rumbles it (strength 0..1); false with no controller, or one that
     // can't rumble.
     bool GamepadConnected() const { return gamepad_ != nullptr; }
+    // Starts SDL's game controller support, with platform events only. Not in the constructor:
+    // it scans the system's devices (a few to ten milliseconds), which the game does once its
+    // first frame is on the screen.
+    void StartGamepads();
     bool RumbleGamepad(float strength, float seconds);
 
     // Receives the platform's window events (resizes, focus, exposure): the renderer sets it.

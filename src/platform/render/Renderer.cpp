@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 #include "platform/core/Log.h"
@@ -77,7 +78,7 @@ struct Renderer::Impl {
     GlShaders::Program waterProgram, spriteProgram, imageProgram;
     // Mesh shader variants by [flat][textured][shading]; compiled when first drawn, 0 until then.
     GlShaders::Program meshPrograms[2][2][3];
-    bool meshProgramFailed = false;
+    bool meshProgramFailed = false, waterProgramFailed = false;
     GLuint spriteVao = 0, spriteVbo = 0;
     GLuint atlasTexture = 0, fontTexture = 0;
     uint64_t fontVersion = 0;
@@ -192,15 +193,14 @@ struct Renderer::Impl {
             Close();
             return false;
         }
-        // The common variant now, so a broken shader stops the start.
-        if (MeshProgram(true, false, 0, error))
-            waterProgram = GlShaders::Link(GlShaders::kWaterVertex, GlShaders::kWaterFragment, error);
+        // The screen's programs now, so a broken one stops the start; the world's (meshes, water)
+        // when first drawn: the first frames (the splash) draw none, and linking them cost a tenth
+        // of the start.
         const std::string textSprites =
             std::string("#version 330 core\n#define TEXT 1\n") + GlShaders::kSpriteFragment;
         const std::string plainSprites =
             std::string("#version 330 core\n#define TEXT 0\n") + GlShaders::kSpriteFragment;
-        if (waterProgram)
-            spriteProgram = GlShaders::Link(GlShaders::kSpriteVertex, textSprites.c_str(), error);
+        spriteProgram = GlShaders::Link(GlShaders::kSpriteVertex, textSprites.c_str(), error);
         if (spriteProgram)
             imageProgram = GlShaders::Link(GlShaders::kSpriteVertex, plainSprites.c_str(), error);
         if (!imageProgram) {
@@ -442,7 +442,14 @@ struct Renderer::Impl {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         // The water, see-through, writing depth so things below it stay below.
-        if (WaterSurface* water = WaterSurface::Main()) {
+        WaterSurface* water = WaterSurface::Main();
+        if (water && !waterProgram && !waterProgramFailed) {
+            std::string error;
+            waterProgram = GlShaders::Link(GlShaders::kWaterVertex, GlShaders::kWaterFragment, error);
+            if (!waterProgram) Log::Error("water shader error: " + error);
+            waterProgramFailed = !waterProgram;
+        }
+        if (water && waterProgram) {
             gpu.EnsureWaterGrid(water->resolution);
             glDisable(GL_CULL_FACE);
             glUseProgram(waterProgram.id);
@@ -554,6 +561,13 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
 Renderer::~Renderer() {
     impl_.reset();
     if (gInstance == this) gInstance = nullptr;
+}
+
+void Renderer::PrepareProcess() {
+    // The game takes no typed text, so it needs no compose table: Xlib's input method parses the
+    // locale's whole table as SDL's video starts (about a third of SDL's start under X). A
+    // player's own XCOMPOSEFILE is kept.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
 }
 
 Renderer* Renderer::Instance() {

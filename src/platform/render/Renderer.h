@@ -45,6 +45,9 @@ public:
     bool IsWindowed() const;
 
     static Renderer* Instance();
+    // Settings of the process that the window system reads as it starts: called once, before the
+    // process starts any thread (the environment is not safe to change beside readers).
+    static void PrepareProcess();
 
     void BeginFrame() override;
     void EndFrame() override;

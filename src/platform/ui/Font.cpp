@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/core/CacheFolder.h"
 #include "platform/core/Log.h"
 #include "platform/ui/FontAtlas.h"
 
@@ -75,34 +76,75 @@ const Font::Glyph& Font::GetBakedGlyph(uint32_t cp) {
     Glyph& g = Entry(cp);
     if (g.baked || !loaded_) return g;
     g.baked = true;
-    int index = stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp));
-    if (index == 0) index = stbtt_FindGlyphIndex(&impl_->info, 0xFFFD);
-    float scale = stbtt_ScaleForMappingEmToPixels(&impl_->info, kBakeEm);
-    int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&impl_->info, scale, index, kSpread, 128,
-                                           128.0f / static_cast<float>(kSpread), &w, &h, &xoff, &yoff);
-    if (!sdf) return g;  // blank glyph (space)
+    const GlyphPictures::Picture* picture = pictures_.Find(cp);
+    GlyphPictures::Picture made;
+    if (!picture) {
+        made = MakePicture(cp);
+        pictures_.Put(cp, made);
+        picture = &made;
+    }
+    if (picture->width == 0) return g;  // nothing to draw (a space)
+    const int w = picture->width, h = picture->height;
     int ax = 0, ay = 0;
     FontAtlas& atlas = FontAtlas::Get();
     if (atlas.Allocate(w, h, ax, ay)) {
-        atlas.Write(ax, ay, w, h, sdf);
+        atlas.Write(ax, ay, w, h, picture->texels.data());
         float s = static_cast<float>(atlas.Size());
         g.u0 = static_cast<float>(ax) / s;
         g.u1 = static_cast<float>(ax + w) / s;
         g.v0 = static_cast<float>(ay) / s;
         g.v1 = static_cast<float>(ay + h) / s;
-        g.x0 = static_cast<float>(xoff) / kBakeEm;
-        g.x1 = static_cast<float>(xoff + w) / kBakeEm;
-        g.y1 = -static_cast<float>(yoff) / kBakeEm;
-        g.y0 = -static_cast<float>(yoff + h) / kBakeEm;
+        g.x0 = static_cast<float>(picture->xoff) / kBakeEm;
+        g.x1 = static_cast<float>(picture->xoff + w) / kBakeEm;
+        g.y1 = -static_cast<float>(picture->yoff) / kBakeEm;
+        g.y0 = -static_cast<float>(picture->yoff + h) / kBakeEm;
         g.hasPicture = true;
     } else {
         static bool warned = false;
         if (!warned) Log::Warning("The font atlas is full; further glyphs are not drawn");
         warned = true;
     }
-    stbtt_FreeSDF(sdf, nullptr);
     return g;
+}
+
+GlyphPictures::Picture Font::MakePicture(uint32_t cp) const {
+    GlyphPictures::Picture p;
+    int index = stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp));
+    if (index == 0) index = stbtt_FindGlyphIndex(&impl_->info, 0xFFFD);
+    float scale = stbtt_ScaleForMappingEmToPixels(&impl_->info, kBakeEm);
+    unsigned char* sdf =
+        stbtt_GetGlyphSDF(&impl_->info, scale, index, kSpread, 128, 128.0f / static_cast<float>(kSpread),
+                          &p.width, &p.height, &p.xoff, &p.yoff);
+    if (!sdf) {
+        p.width = p.height = 0;
+        return p;
+    }
+    p.texels.assign(sdf, sdf + size_t(p.width) * size_t(p.height));
+    stbtt_FreeSDF(sdf, nullptr);
+    return p;
+}
+
+uint64_t Font::PictureKey() const {
+    CacheFolder::Key key;
+    key.Add(data_.data(), data_.size());
+    key.Add(uint64_t(static_cast<uint64_t>(kBakeEm * 1000)));
+    key.Add(uint64_t(kSpread));
+    // stb_truetype is built into the executable: a new build may make other pictures.
+    key.AddExecutable();
+    return key.Value();
+}
+
+std::string Font::PicturePath(bool bold) {
+    const std::string folder = CacheFolder::Path();
+    return folder.empty() ? "" : folder + (bold ? "/glyphs-bold" : "/glyphs-regular");
+}
+
+void Font::ReadPictures(const std::string& path) {
+    if (loaded_ && !path.empty()) pictures_.Read(path, PictureKey());
+}
+
+void Font::WritePictures(const std::string& path) {
+    if (loaded_ && pictures_.Changed()) pictures_.Write(path, PictureKey());
 }
 
 float Font::Kerning(uint32_t a, uint32_t b) {

@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ui/GlyphPictures.h"
+
 namespace Platform {
 
 // A TrueType font (DejaVu Sans, regular or bold) read with stb_truetype. Metrics are in em units
@@ -41,11 +43,21 @@ public:
     static constexpr float kBakeEm = 44.0f;
     static constexpr int kSpread = 6;
 
+    // The glyph pictures kept between runs (GlyphPictures): read before the first is drawn, on
+    // the thread that makes the fonts; written at the end of a run that made new ones. Pictures
+    // kept for another font file, other bake settings or another build are not used.
+    static std::string PicturePath(bool bold);  // in the cache folder; "" without one
+    void ReadPictures(const std::string& path);
+    void WritePictures(const std::string& path);
+    const GlyphPictures& Pictures() const { return pictures_; }
+
     ~Font();
 
 private:
     explicit Font(const std::string& path);
     Glyph& Entry(uint32_t codepoint);
+    GlyphPictures::Picture MakePicture(uint32_t codepoint) const;
+    uint64_t PictureKey() const;
 
     bool loaded_ = false;
     std::vector<unsigned char> data_;
@@ -54,6 +66,7 @@ private:
     float scale_ = 1;  // font units to em
     float ascent_ = 0.93f, descent_ = -0.24f, lineGap_ = 0.0f;
     std::unordered_map<uint32_t, Glyph> glyphs_;
+    GlyphPictures pictures_;
 };
 
 }  // namespace Platform

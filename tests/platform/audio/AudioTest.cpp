@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -169,4 +170,18 @@ TEST_F(SoundFolder, TheMixerPlaysEffectsAndStreamsMusicOnTheDummyDevice) {
         Audio::SetBackend(nullptr);
     }
     unsetenv("SDL_AUDIODRIVER");
+}
+
+// SDL_mixer and its decoders load when the mixer opens (after the first frame), not before main:
+// the game's executable must not name them among the libraries it needs.
+TEST(MixerLoading, TheGameNeedsNoSoundLibraryToStart) {
+    FILE* p = popen(("objdump -p " + std::string(BRINHOLT_EXECUTABLE) + " 2>/dev/null").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string headers;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) headers.append(buf, n);
+    pclose(p);
+    if (headers.find("NEEDED") == std::string::npos) GTEST_SKIP() << "no objdump here";
+    EXPECT_NE(headers.find("libSDL2-2.0"), std::string::npos) << headers;
+    EXPECT_EQ(headers.find("mixer"), std::string::npos) << headers;
 }

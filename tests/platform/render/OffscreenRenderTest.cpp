@@ -9,6 +9,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/WaterSurface.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
@@ -183,6 +184,27 @@ TEST_F(OffscreenRender, EveryMeshShaderVariantDraws) {
             << cases[i].mesh << " shading " << static_cast<int>(cases[i].shading) << " texture '"
             << cases[i].texture << "': " << Hex(c);
     }
+}
+
+// The water's program is linked when the water is first drawn, not as the window opens.
+TEST_F(OffscreenRender, TheSeaDrawsInTheFirstFrameThatShowsIt) {
+    Testing::LogCapture log;
+    SceneObject* cam = Create("Camera");
+    cam->SetTag("MainCamera");
+    cam->GetTransform()->SetPosition({0, 3, 0});
+    auto* camera = cam->AddComponent<Camera>();
+    camera->backgroundColor = Color(1, 0, 0);  // red sky
+    camera->fogEnd = 0;
+    Create("Sun")->AddComponent<Light>();
+    Create("Sea")->AddComponent<WaterSurface>();
+    renderer->CaptureNextFrame();
+    Frames(1);
+    ASSERT_TRUE(renderer->HasCapture());
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.All();
+    const uint32_t sky = renderer->CapturedPixel(160, 170), sea = renderer->CapturedPixel(160, 10);
+    EXPECT_TRUE(Near(sky, 255, 0, 0)) << Hex(sky);
+    const int r = sea & 0xFF, b = (sea >> 16) & 0xFF;
+    EXPECT_TRUE(b > r + 60) << "the sea below the horizon: " << Hex(sea);
 }
 
 TEST_F(OffscreenRender, TheJoystickIsDrawnWithItsKnobOverTheSceneAndUnderTheCanvases) {
