@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
 #include "platform/core/Quaternion.h"
 #include "platform/core/Vector2.h"
 
@@ -29,6 +35,24 @@ TEST(Quaternion, EulerOrderIsYawOfPitchOfRoll) {
     // Roll is applied first: right rolled by 90 about forward is up, then the heading turns it.
     ExpectNear(Quaternion::Euler(0, 0, 90) * Vector3::Right(), Vector3::Up());
     ExpectNear(Quaternion::Euler(0, 90, 90) * Vector3::Right(), Vector3::Up());
+}
+
+// Euler leaves out the normalising of its unit axes: the bits must be those of the three turns about
+// the normalised axes, -0, huge angles and NaN included.
+TEST(Quaternion, EulerIsTheProductOfItsAxisTurnsBitForBit) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> angle(-720.0f, 720.0f);
+    std::vector<Vector3> cases = {{0, 0, 0},      {-0.0f, -0.0f, -0.0f},
+                                  {90, -90, 180}, {1e30f, -1e-30f, 360},
+                                  {-0.0f, 0, 1},  {std::numeric_limits<float>::quiet_NaN(), 5, -5}};
+    for (int i = 0; i < 2000; ++i) cases.push_back({angle(rng), angle(rng), angle(rng)});
+    for (Vector3 e : cases) {
+        const Quaternion expected = Quaternion::AngleAxis(e.y, Vector3::Up()) *
+                                    Quaternion::AngleAxis(e.x, Vector3::Right()) *
+                                    Quaternion::AngleAxis(e.z, Vector3::Forward());
+        const Quaternion q = Quaternion::Euler(e);
+        EXPECT_EQ(std::memcmp(&q, &expected, sizeof q), 0) << e.x << "," << e.y << "," << e.z;
+    }
 }
 
 TEST(Quaternion, EulerAnglesRoundTrip) {
