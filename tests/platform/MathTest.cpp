@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/core/PoseLanes.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/Vector2.h"
 
@@ -52,6 +53,40 @@ TEST(Quaternion, EulerIsTheProductOfItsAxisTurnsBitForBit) {
                                     Quaternion::AngleAxis(e.z, Vector3::Forward());
         const Quaternion q = Quaternion::Euler(e);
         EXPECT_EQ(std::memcmp(&q, &expected, sizeof q), 0) << e.x << "," << e.y << "," << e.z;
+    }
+}
+
+// The pose paths' lanes must give the scalar operators' bits (-0 included: a lane that added a
+// zero the scalar code does not would show here).
+TEST(PoseLanes, MultiplyRotateAndConjugateAreTheScalarOperatorsBitForBit) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> any(-3.0f, 3.0f);
+    std::uniform_int_distribution<int> pick(0, 3);
+    auto value = [&]() {
+        switch (pick(rng)) {
+            case 0:
+                return 0.0f;
+            case 1:
+                return -0.0f;
+            case 2:
+                return any(rng) * 1e-20f;
+            default:
+                return any(rng);
+        }
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const Quaternion a{value(), value(), value(), value()}, b{value(), value(), value(), value()};
+        const Vector3 v{value(), value(), value()};
+        Quaternion product, inverse;
+        Vector3 turned;
+        PoseLanes::Store(product, PoseLanes::Multiply(PoseLanes::Load(a), PoseLanes::Load(b)));
+        PoseLanes::Store(inverse, PoseLanes::Conjugate(PoseLanes::Load(a)));
+        PoseLanes::Store(turned, PoseLanes::Rotate(PoseLanes::Load(a), PoseLanes::Load(v)));
+        const Quaternion expectedProduct = a * b, expectedInverse = a.Inverse();
+        const Vector3 expectedTurned = a * v;
+        ASSERT_EQ(std::memcmp(&product, &expectedProduct, sizeof product), 0) << i;
+        ASSERT_EQ(std::memcmp(&inverse, &expectedInverse, sizeof inverse), 0) << i;
+        ASSERT_EQ(std::memcmp(&turned, &expectedTurned, sizeof turned), 0) << i;
     }
 }
 

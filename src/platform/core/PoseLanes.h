@@ -29,6 +29,12 @@ inline void Store(Quaternion& q, __m128 lanes) {
     _mm_storeu_ps(&q.x, lanes);
 }
 
+// Quaternion::Inverse: x, y and z negated (a sign flip, as unary minus is).
+inline __m128 Conjugate(__m128 q) {
+    return _mm_xor_ps(
+        q, _mm_castsi128_ps(_mm_set_epi32(0, int(0x80000000u), int(0x80000000u), int(0x80000000u))));
+}
+
 // Vector3::Cross: a.y * b.z - a.z * b.y, ... per lane (w: a.w * b.w - a.w * b.w).
 inline __m128 Cross(__m128 a, __m128 b) {
     const __m128 ayzx = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1));

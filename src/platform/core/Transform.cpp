@@ -95,13 +95,29 @@ Vector3 SafeDivide(Vector3 v, Vector3 s) {
 void Transform::SetPosition(Vector3 p) {
     if (!parent_) return SetLocalPosition(p);
     parent_->UpdateCache();
-    SetLocalPosition(
-        SafeDivide(parent_->worldRotation_.Inverse() * (p - parent_->worldPosition_), parent_->worldScale_));
+    Vector3 local;
+    PoseLanes::Store(
+        local, PoseLanes::Rotate(PoseLanes::Conjugate(PoseLanes::Load(parent_->worldRotation_)),
+                                 _mm_sub_ps(PoseLanes::Load(p), PoseLanes::Load(parent_->worldPosition_))));
+#ifndef NDEBUG
+    const Vector3 scalar = parent_->worldRotation_.Inverse() * (p - parent_->worldPosition_);
+    assert((SameBits(scalar, local) || scalar != scalar) &&
+           "the local offset in lanes is the scalar one's bits");
+#endif
+    SetLocalPosition(SafeDivide(local, parent_->worldScale_));
 }
 
 void Transform::SetRotation(Quaternion q) {
     if (!parent_) return SetLocalRotation(q);
-    SetLocalRotation(parent_->Rotation().Inverse() * q);
+    Quaternion local;
+    PoseLanes::Store(local, PoseLanes::Multiply(PoseLanes::Conjugate(PoseLanes::Load(parent_->Rotation())),
+                                                PoseLanes::Load(q)));
+#ifndef NDEBUG
+    const Quaternion scalar = parent_->Rotation().Inverse() * q;
+    assert((SameBits(scalar, local) || scalar != scalar) &&
+           "the local rotation in lanes is the scalar one's bits");
+#endif
+    SetLocalRotation(local);
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
