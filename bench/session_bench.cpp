@@ -4,13 +4,16 @@
 // runs with the systems the executable has headless: physics, input, the interface, the renderer's
 // culling. Reports the mean time of a frame in each game minute, the whole session's speed against
 // real time, minute 9 over minute 1 (a level must not get dearer as it goes on) and the peak
-// resident memory. Only the frames are timed, not the scripted player.
+// resident memory. Only the frames are timed, not the scripted player. `state_hash` folds the bits of
+// every transform's world pose and every mesh renderer's visibility at the end of each minute: work
+// on the frame's speed must leave it as it is.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +38,7 @@
 #include "platform/input/InputEvent.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
@@ -185,11 +189,32 @@ private:
     std::vector<Rest> resting_;
 };
 
+// FNV-1a over the world poses and the visibility of what the game holds now, in creation order.
+uint32_t StateHash(const Platform::Engine& engine, uint32_t h) {
+    auto add = [&h](const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 16777619u;
+    };
+    for (const Platform::Transform* t : engine.FindObjectsOfType<Platform::Transform>(true)) {
+        const Vector3 p = t->Position(), s = t->LossyScale();
+        const Platform::Quaternion q = t->Rotation();
+        add(&p, sizeof p);
+        add(&q, sizeof q);
+        add(&s, sizeof s);
+    }
+    for (const Platform::MeshRenderer* r : engine.FindObjectsOfType<Platform::MeshRenderer>(true)) {
+        const bool visible = r->IsVisible();
+        add(&visible, sizeof visible);
+    }
+    return h;
+}
+
 // Ten game minutes of `level`, reached as the progress of a player at that slot of that chapter.
 void RunSession(benchmark::State& state, const std::string& level, int chapter, int slot) {
     std::vector<double> minuteMs(kMinutes, 0.0);
     int caught = 0;
     double total = 0;
+    uint32_t hash = 2166136261u;
     for (auto _ : state) {
         HeadlessGame game(7);
         using MultisceneLevelManagement::GameManager;
@@ -214,6 +239,7 @@ void RunSession(benchmark::State& state, const std::string& level, int chapter, 
             }
             minuteMs[static_cast<size_t>(minute)] = sum / kFramesPerMinute;
             total += sum;
+            hash = StateHash(*game.engine, hash);
         }
         Fish::OnCaught.LeaveFunction(&caught);
         // What the interface has grown to: the worn-down fish keep their resistance bars showing.
@@ -228,6 +254,7 @@ void RunSession(benchmark::State& state, const std::string& level, int chapter, 
     state.counters["x_real_time"] = gameSeconds / (total * 1e-6);
     state.counters["min9_over_min1"] = minuteMs[8] / minuteMs[0];
     state.counters["fish_caught"] = caught;
+    state.counters["state_hash"] = static_cast<double>(hash);
     state.counters["peak_rss_MB"] = static_cast<double>(PeakRssKb()) / 1024.0;
 }
 

@@ -18,8 +18,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -115,7 +118,8 @@ double StartOnce(const fs::path& cacheDir, const fs::path& scratch) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const std::string errors = (scratch / "stderr.txt").string();
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     const auto start = std::chrono::steady_clock::now();
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
@@ -137,7 +141,14 @@ double StartOnce(const fs::path& cacheDir, const fs::path& scratch) {
         // Let it finish its one frame and quit on its own.
         while (read(out[0], buf, sizeof buf) > 0) {
         }
-        waitpid(pid, nullptr, 0);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (ms < 0) {
+            std::ifstream in(errors);
+            std::string said{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            std::fprintf(stderr, "the game (exit status %d, DISPLAY=%s) said:\n%s\n", status,
+                         Display().Name().c_str(), said.c_str());
+        }
     }
     close(out[0]);
     return ms;

@@ -24,12 +24,7 @@ namespace {
 class ContainerChain : public Testing::GameStartFixture {
 protected:
     void Open(const std::string& level) {
-        ASSERT_TRUE(engine->LoadSceneImmediately(level));
-        for (int i = 0; i < 600; ++i) {
-            Frames(1);
-            auto* prompt = engine->FindFirstObjectOfType<TapToPlay>();
-            if (prompt && prompt->WaitingForTap()) break;
-        }
+        OpenLevel(level);
         Frame({InputEvent::TouchDown(0.3, 0.5)});
         Frame({InputEvent::TouchMove(0.5, 0.5)});
         Frame({InputEvent::TouchUp(0.5, 0.5)});

@@ -3,8 +3,11 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <emmintrin.h>
 
 #include <algorithm>
+#include <cassert>
+#include <cmath>
 
 #include "platform/physics/ShapeTests.h"
 
@@ -23,6 +26,35 @@ struct TouchResult final : btManifoldResult {
         if (depth <= btScalar(1e-4)) touching = true;
     }
 };
+
+// Bullet's distance of the shapes' cores (GJK), less their margins, within a tenth of a millimetre.
+bool ConvexTouching(const btConvexShape* ca, const btTransform& ta, const btConvexShape* cb,
+                    const btTransform& tb) {
+    btGjkEpaSolver2::sResults r;
+    btVector3 guess = tb.getOrigin() - ta.getOrigin();
+    if (guess.fuzzyZero()) guess = btVector3(1, 0, 0);
+    if (!btGjkEpaSolver2::Distance(ca, ta, cb, tb, guess, r)) return true;  // cores overlap
+    return r.distance - ca->getMargin() - cb->getMargin() <= btScalar(1e-4);
+}
+
+// Whole boxes more than a millimetre apart (and more, far from the origin, for the rounding of
+// the test). GJK takes boxes with their corners rounded by the margin, which lie inside the whole
+// boxes, and its distance is never below the true one: such boxes never touch for it, and need no
+// GJK (boxes passing close by the boat's boxes every step, never touching).
+bool BoxesApart(const btTransform& ta, const btConvexShape* ca, const btTransform& tb,
+                const btConvexShape* cb) {
+    const Vector3 axesA[3] = {V(ta.getBasis().getColumn(0)), V(ta.getBasis().getColumn(1)),
+                              V(ta.getBasis().getColumn(2))};
+    const Vector3 axesB[3] = {V(tb.getBasis().getColumn(0)), V(tb.getBasis().getColumn(1)),
+                              V(tb.getBasis().getColumn(2))};
+    const Vector3 halfA = V(static_cast<const btBoxShape*>(ca)->getHalfExtentsWithMargin());
+    const Vector3 halfB = V(static_cast<const btBoxShape*>(cb)->getHalfExtentsWithMargin());
+    const Vector3 pa = V(ta.getOrigin()), pb = V(tb.getOrigin());
+    const float scale = std::fabs(pa.x) + std::fabs(pa.y) + std::fabs(pa.z) + std::fabs(pb.x) +
+                        std::fabs(pb.y) + std::fabs(pb.z) + halfA.x + halfA.y + halfA.z + halfB.x + halfB.y +
+                        halfB.z;
+    return ShapeTests::BoxesApart(pa, axesA, halfA, pb, axesB, halfB, 1e-3f + 1e-5f * scale);
+}
 
 void GatedNearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
     auto& gated = static_cast<BulletWorld::Dispatcher&>(d);
@@ -111,6 +143,159 @@ void DynamicsWorld::Settle(const btCollisionObject* o) {
     object->setHitFraction(1);
 }
 
+// ---------------------------------------------------------------- the solver
+
+// Rows of fixed joints alone, in their pool's order. A fixed joint's obsolete per-iteration hook is
+// Bullet's empty one, so leaving it out changes nothing; other joint kinds keep Bullet's loop.
+bool JointSolver::JointRowsOnly(btTypedConstraint** constraints, int numConstraints,
+                                const btContactSolverInfo& info) const {
+    if ((info.m_solverMode & SOLVER_RANDMIZE_ORDER) != 0) return false;
+    if (m_tmpSolverContactConstraintPool.size() != 0 ||
+        m_tmpSolverContactFrictionConstraintPool.size() != 0 ||
+        m_tmpSolverContactRollingFrictionConstraintPool.size() != 0)
+        return false;
+    if (m_orderNonContactConstraintPool.size() != m_tmpSolverNonContactConstraintPool.size()) return false;
+    for (int i = 0; i < numConstraints; ++i)
+        if (constraints[i]->getConstraintType() != D6_SPRING_2_CONSTRAINT_TYPE) return false;
+    return true;
+}
+
+namespace {
+
+inline __m128 Load(const btVector3& v) {
+    return _mm_loadu_ps(v.m_floats);
+}
+
+// x, y and z of `xyz`, w of `old`: Bullet's vector sums leave w alone.
+inline void StoreXyz(btVector3& to, __m128 xyz, __m128 old) {
+    const __m128 mask = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    _mm_storeu_ps(to.m_floats, _mm_or_ps(_mm_and_ps(mask, xyz), _mm_andnot_ps(mask, old)));
+}
+
+}  // namespace
+
+// Bullet's scalar row, lane by lane: every sum and product below is the same IEEE operation on the
+// same values as one of the scalar row's, in the same order, so the bits are the same. The four dot
+// products lie side by side in one register's lanes, each still (x + y) + z.
+btScalar JointSolver::solveGroupCacheFriendlyIterations(btCollisionObject** bodies, int numBodies,
+                                                        btPersistentManifold** manifolds, int numManifolds,
+                                                        btTypedConstraint** constraints, int numConstraints,
+                                                        const btContactSolverInfo& info,
+                                                        btIDebugDraw* debugDrawer) {
+    if (!JointRowsOnly(constraints, numConstraints, info))
+        return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyIterations(
+            bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+    // Only contacts take part in the split impulse's passes; called all the same, as Bullet does.
+    solveGroupCacheFriendlySplitImpulseIterations(bodies, numBodies, manifolds, numManifolds, constraints,
+                                                  numConstraints, info, debugDrawer);
+
+    bodies_.clear();
+    bodyOf_.assign(size_t(m_tmpSolverBodyPool.size()), -1);
+    auto bodyIndex = [this](int id) {
+        int& local = bodyOf_[size_t(id)];
+        if (local < 0) {
+            btSolverBody& s = m_tmpSolverBodyPool[id];
+            local = int(bodies_.size());
+            bodies_.push_back({Load(s.internalGetDeltaLinearVelocity()),
+                               Load(s.internalGetDeltaAngularVelocity()), Load(s.m_linearFactor),
+                               Load(s.internalGetAngularFactor()), &s, s.m_originalBody != nullptr});
+        }
+        return local;
+    };
+    const int n = m_tmpSolverNonContactConstraintPool.size();
+    rows_.resize(size_t(n));
+    for (int j = 0; j < n; ++j) {
+        btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
+        const btSolverBody& sa = m_tmpSolverBodyPool[c.m_solverBodyIdA];
+        const btSolverBody& sb = m_tmpSolverBodyPool[c.m_solverBodyIdB];
+        rows_[size_t(j)] = {Load(c.m_contactNormal1),
+                            Load(c.m_relpos1CrossNormal),
+                            Load(c.m_contactNormal2),
+                            Load(c.m_relpos2CrossNormal),
+                            _mm_mul_ps(Load(c.m_contactNormal1), Load(sa.internalGetInvMass())),
+                            Load(c.m_angularComponentA),
+                            _mm_mul_ps(Load(c.m_contactNormal2), Load(sb.internalGetInvMass())),
+                            Load(c.m_angularComponentB),
+                            c.m_rhs,
+                            c.m_cfm,
+                            c.m_jacDiagABInv,
+                            c.m_lowerLimit,
+                            c.m_upperLimit,
+                            c.m_appliedImpulse,
+                            1. / c.m_jacDiagABInv,
+                            bodyIndex(c.m_solverBodyIdA),
+                            bodyIndex(c.m_solverBodyIdB),
+                            c.m_overrideNumSolverIterations,
+                            &c};
+    }
+
+    const int maxIterations = std::max(m_maxOverrideNumSolverIterations, info.m_numIterations);
+    for (int iteration = 0; iteration < maxIterations; ++iteration) {
+        btScalar residual = 0;
+        for (Row& r : rows_) {
+            if (iteration >= r.iterations) continue;
+            Body& a = bodies_[size_t(r.a)];
+            Body& b = bodies_[size_t(r.b)];
+            const __m128 m1 = _mm_mul_ps(r.normalA, a.linear), m2 = _mm_mul_ps(r.crossA, a.angular);
+            const __m128 m3 = _mm_mul_ps(r.normalB, b.linear), m4 = _mm_mul_ps(r.crossB, b.angular);
+            const __m128 lo12 = _mm_unpacklo_ps(m1, m2), lo34 = _mm_unpacklo_ps(m3, m4);
+            const __m128 hi12 = _mm_unpackhi_ps(m1, m2), hi34 = _mm_unpackhi_ps(m3, m4);
+            const __m128 x = _mm_movelh_ps(lo12, lo34), y = _mm_movehl_ps(lo34, lo12);
+            const __m128 z = _mm_movelh_ps(hi12, hi34);
+            // Lanes: the linear and angular parts of body A's, then body B's.
+            const __m128 dots = _mm_add_ps(_mm_add_ps(x, y), z);
+            const __m128 sums = _mm_add_ps(dots, _mm_shuffle_ps(dots, dots, _MM_SHUFFLE(2, 3, 0, 1)));
+            const btScalar deltaVelA = _mm_cvtss_f32(sums);
+            const btScalar deltaVelB = _mm_cvtss_f32(_mm_movehl_ps(sums, sums));
+
+            btScalar deltaImpulse = r.rhs - r.applied * r.cfm;
+            deltaImpulse -= deltaVelA * r.jacDiagInv;
+            deltaImpulse -= deltaVelB * r.jacDiagInv;
+            const btScalar sum = r.applied + deltaImpulse;
+            if (sum < r.lower) {
+                deltaImpulse = r.lower - r.applied;
+                r.applied = r.lower;
+            } else if (sum > r.upper) {
+                deltaImpulse = r.upper - r.applied;
+                r.applied = r.upper;
+            } else {
+                r.applied = sum;
+            }
+            const __m128 d = _mm_set1_ps(deltaImpulse);
+            if (a.moves) {
+                a.linear = _mm_add_ps(a.linear, _mm_mul_ps(_mm_mul_ps(r.linearA, d), a.linearFactor));
+                a.angular = _mm_add_ps(a.angular, _mm_mul_ps(r.angularA, _mm_mul_ps(d, a.angularFactor)));
+            }
+            if (b.moves) {
+                b.linear = _mm_add_ps(b.linear, _mm_mul_ps(_mm_mul_ps(r.linearB, d), b.linearFactor));
+                b.angular = _mm_add_ps(b.angular, _mm_mul_ps(r.angularB, _mm_mul_ps(d, b.angularFactor)));
+            }
+            const btScalar change = btScalar(double(deltaImpulse) * r.inverseJacDiagInv);
+            residual = btMax(residual, change * change);
+        }
+        m_leastSquaresResidual = residual;
+        if (residual <= info.m_leastSquaresResidualThreshold || iteration >= maxIterations - 1) {
+            m_analyticsData.m_numSolverCalls++;
+            m_analyticsData.m_numIterationsUsed = iteration + 1;
+            m_analyticsData.m_islandId = numBodies > 0 ? bodies[0]->getCompanionId() : -2;
+            m_analyticsData.m_numBodies = numBodies;
+            m_analyticsData.m_numContactManifolds = numManifolds;
+            m_analyticsData.m_remainingLeastSquaresResidual = residual;
+            break;
+        }
+    }
+
+    for (const Row& r : rows_) r.source->m_appliedImpulse = r.applied;
+    for (const Body& b : bodies_) {
+        if (!b.moves) continue;
+        btVector3& linear = b.body->internalGetDeltaLinearVelocity();
+        btVector3& angular = b.body->internalGetDeltaAngularVelocity();
+        StoreXyz(linear, b.linear, Load(linear));
+        StoreXyz(angular, b.angular, Load(angular));
+    }
+    return 0;
+}
+
 // ---------------------------------------------------------------- the world
 
 // Which broadphase pairs exist at all: contact pairs where a dynamic body takes part and the two do
@@ -163,11 +348,11 @@ bool BulletWorld::Touching(const btCollisionShape* sa, const btTransform& ta, co
     if (sa->isConvex() && sb->isConvex()) {
         auto* ca = static_cast<const btConvexShape*>(sa);
         auto* cb = static_cast<const btConvexShape*>(sb);
-        btGjkEpaSolver2::sResults r;
-        btVector3 guess = tb.getOrigin() - ta.getOrigin();
-        if (guess.fuzzyZero()) guess = btVector3(1, 0, 0);
-        if (!btGjkEpaSolver2::Distance(ca, ta, cb, tb, guess, r)) return true;  // cores overlap
-        return r.distance - ca->getMargin() - cb->getMargin() <= btScalar(1e-4);
+        if (typeA == BOX_SHAPE_PROXYTYPE && typeB == BOX_SHAPE_PROXYTYPE && BoxesApart(ta, ca, tb, cb)) {
+            assert(!ConvexTouching(ca, ta, cb, tb) && "boxes told apart are apart for GJK too");
+            return false;
+        }
+        return ConvexTouching(ca, ta, cb, tb);
     }
     if (sa->isConcave() && sb->isConcave()) return false;
     // The algorithms may read the objects' poses rather than the wrappers', so the objects get the

@@ -6,8 +6,10 @@
 // What is cut: the pair filter keeps only contact pairs where a dynamic body takes part; the
 // dynamics world refreshes the boxes of active (dynamic) bodies only and runs its island search
 // over the dynamic bodies alone, with the same unions and numbering as Bullet's own over all
-// objects, so the simulation is the same bit for bit.
+// objects; the solver iterates a group made of joint rows alone in a loop of its own. The
+// simulation is the same bit for bit.
 #include <btBulletDynamicsCommon.h>
+#include <xmmintrin.h>
 
 #include <vector>
 
@@ -56,6 +58,44 @@ private:
     std::vector<btCollisionObject*> dynamicObjects_;
 };
 
+// Bullet's sequential impulse solver. A group whose rows all come from fixed joints (no contact, no
+// friction: the towed containers' chain on open water, most steps) is iterated here: the same rows
+// in the same order, each solved with the same arithmetic as Bullet's scalar row, and the same end
+// test, on copies of the rows and of the bodies' velocity changes made once per group (written
+// back after the last iteration) in place of Bullet's walks over its pools in every iteration.
+// Any other group, or a solver mode that shuffles the rows, goes to Bullet's own iterations.
+class JointSolver final : public btSequentialImpulseConstraintSolver {
+protected:
+    btScalar solveGroupCacheFriendlyIterations(btCollisionObject** bodies, int numBodies,
+                                               btPersistentManifold** manifolds, int numManifolds,
+                                               btTypedConstraint** constraints, int numConstraints,
+                                               const btContactSolverInfo& info,
+                                               btIDebugDraw* debugDrawer) override;
+
+private:
+    bool JointRowsOnly(btTypedConstraint** constraints, int numConstraints,
+                       const btContactSolverInfo& info) const;
+    // A solver body's velocity changes and factors, in registers' lanes (w is carried, never read).
+    struct Body {
+        __m128 linear, angular, linearFactor, angularFactor;
+        btSolverBody* body;
+        bool moves;  // Bullet changes only bodies with an original body
+    };
+    // A row, in the pool's order: its vectors, the normals already times the bodies' inverse masses
+    // (the first product of Bullet's update, so the same bits), its scalars.
+    struct Row {
+        __m128 normalA, crossA, normalB, crossB;
+        __m128 linearA, angularA, linearB, angularB;
+        btScalar rhs, cfm, jacDiagInv, lower, upper, applied;
+        double inverseJacDiagInv;  // what Bullet's row works its residual out with
+        int a, b, iterations;
+        btSolverConstraint* source;
+    };
+    std::vector<Body> bodies_;
+    std::vector<int> bodyOf_;  // solver body id to the index in bodies_
+    std::vector<Row> rows_;
+};
+
 class BulletWorld {
 public:
     // Asked for every broadphase pair before its contacts are computed; false drops the pair and
@@ -78,7 +118,7 @@ public:
     btDefaultCollisionConfiguration config;
     Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    JointSolver solver;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     btEmptyShape emptyShape;
 

@@ -57,6 +57,37 @@ bool ShapeTests::SphereBox(Vector3 centre, float radius, Vector3 boxCentre, Quat
     return (local - nearest).SqrMagnitude() <= radius * radius;
 }
 
+bool ShapeTests::BoxesApart(Vector3 centreA, const Vector3 (&axesA)[3], Vector3 halfA, Vector3 centreB,
+                            const Vector3 (&axesB)[3], Vector3 halfB, float gap) {
+    const float ha[3] = {halfA.x, halfA.y, halfA.z}, hb[3] = {halfB.x, halfB.y, halfB.z};
+    const Vector3 d = centreB - centreA;
+    float r[3][3], abs[3][3], t[3];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = Vector3::Dot(axesA[i], axesB[j]);
+            abs[i][j] = std::fabs(r[i][j]);
+        }
+        t[i] = Vector3::Dot(d, axesA[i]);
+    }
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(t[i]) > ha[i] + hb[0] * abs[i][0] + hb[1] * abs[i][1] + hb[2] * abs[i][2] + gap)
+            return true;
+    for (int j = 0; j < 3; ++j)
+        if (std::fabs(Vector3::Dot(d, axesB[j])) >
+            ha[0] * abs[0][j] + ha[1] * abs[1][j] + ha[2] * abs[2][j] + hb[j] + gap)
+            return true;
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const float reach =
+                ha[i1] * abs[i2][j] + ha[i2] * abs[i1][j] + hb[j1] * abs[i][j2] + hb[j2] * abs[i][j1];
+            if (std::fabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) > reach + gap) return true;
+        }
+    }
+    return false;
+}
+
 bool ShapeTests::RecordsTouch(const RecordTable& table, uint32_t ia, uint32_t ib) {
     const uint8_t kindA = table.records[ia].shape, kindB = table.records[ib].shape;
     const TriggerShape& a = table.shapes[ia];

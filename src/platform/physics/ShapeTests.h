@@ -22,6 +22,13 @@ struct ShapeTests {
     static bool SphereBox(Vector3 centre, float radius, Vector3 boxCentre, Quaternion boxRotation,
                           Vector3 half);
 
+    // Whether two boxes (centre, unit axes, half sizes) lie more than `gap` apart along one of the
+    // fifteen axes that can part boxes: their faces' normals and the cross products of their
+    // edges. It never says apart for boxes that are not: a cross product of edges that are not
+    // square to each other is shorter than a unit, which asks for more than `gap`.
+    static bool BoxesApart(Vector3 centreA, const Vector3 (&axesA)[3], Vector3 halfA, Vector3 centreB,
+                           const Vector3 (&axesB)[3], Vector3 halfB, float gap);
+
     // Whether the records' shapes can be tested here (spheres, capsules, and a sphere with a box).
     static bool Handles(uint8_t kindA, uint8_t kindB) {
         const bool roundA = kindA == kShapeSphere || kindA == kShapeCapsule;

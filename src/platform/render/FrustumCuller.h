@@ -25,7 +25,12 @@ public:
 private:
     struct CameraPlanes {
         float p[6][4];
+        // The planes again by coefficient, in lanes (two planes more that nothing lies outside:
+        // 0x + 0y + 0z + 1), and the absolute values of a, b and c: BoxOutside for four planes at
+        // once, the same operations lane by lane.
+        alignas(16) float a[8], b[8], c[8], d[8], absA[8], absB[8], absC[8];
     };
+    static bool Outside(const CameraPlanes& planes, const Bounds& box);
     std::vector<CameraPlanes> planes_;
 };
 

@@ -51,12 +51,11 @@ std::vector<std::string> GlDriverPreload::DriverFolders(const std::string& besid
 
 void GlDriverPreload::Load() {
     const auto start = std::chrono::steady_clock::now();
-    // The names SDL and the GL dispatch library open, in the order they open them.
-    for (const char* name : {"libGL.so.1", "libGLX.so.0"}) {
-        std::string path = Open(name);
-        if (!path.empty()) loaded_.push_back(path);
-    }
-    const std::string mesa = Open("libGLX_mesa.so.0");
+    // The names SDL and the GL dispatch libraries open for an EGL context (the renderer's first
+    // choice; SDL opens the GLX ones as well), in the order they open them.
+    for (const char* name : {"libEGL.so.1", "libGL.so.1", "libGLX_mesa.so.0"})
+        if (std::string path = Open(name); !path.empty()) loaded_.push_back(path);
+    const std::string mesa = Open("libEGL_mesa.so.0");
     if (!mesa.empty()) {
         loaded_.push_back(mesa);
         for (const std::string& folder : DriverFolders(mesa)) {

@@ -8,7 +8,7 @@
 
 namespace Platform {
 
-// Loads the OpenGL client libraries and the driver behind them on a thread of its own, started
+// Loads the EGL client libraries and the OpenGL driver behind them on a thread of its own, started
 // before the window opens, so that opening the window's GL context finds them loaded. With Mesa
 // the driver is a large library (and the code generator it links), whose loading was about half
 // of opening a window; loaded here it overlaps the rest of the start.
@@ -32,7 +32,7 @@ public:
     std::chrono::duration<double, std::milli> Took() const { return took_; }
 
     // The folders Mesa looks for its drivers in: LIBGL_DRIVERS_PATH's, else the one beside the
-    // library given (Mesa's GLX library: its drivers live in dri/ beside it).
+    // library given (Mesa's EGL library: its drivers live in dri/ beside it).
     static std::vector<std::string> DriverFolders(const std::string& besideLibrary);
 
 private:

@@ -6,18 +6,6 @@
 
 namespace Platform {
 
-Matrix4 Matrix4::TRS(Vector3 p, Quaternion q, Vector3 s) {
-    Vector3 x = q * Vector3(s.x, 0, 0);
-    Vector3 y = q * Vector3(0, s.y, 0);
-    Vector3 z = q * Vector3(0, 0, s.z);
-    Matrix4 r;
-    r.m[0] = x.x, r.m[1] = x.y, r.m[2] = x.z, r.m[3] = 0;
-    r.m[4] = y.x, r.m[5] = y.y, r.m[6] = y.z, r.m[7] = 0;
-    r.m[8] = z.x, r.m[9] = z.y, r.m[10] = z.z, r.m[11] = 0;
-    r.m[12] = p.x, r.m[13] = p.y, r.m[14] = p.z, r.m[15] = 1;
-    return r;
-}
-
 Matrix4 Matrix4::InverseRigid(Vector3 p, Quaternion q) {
     Quaternion inv = q.Inverse();
     Vector3 x = inv * Vector3(1, 0, 0);
@@ -64,11 +52,6 @@ Matrix4 Matrix4::operator*(const Matrix4& o) const {
             r.At(row, c) = s;
         }
     return r;
-}
-
-Vector3 Matrix4::TransformPoint(Vector3 p) const {
-    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
-            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
 }
 
 Vector3 Matrix4::TransformDirection(Vector3 d) const {

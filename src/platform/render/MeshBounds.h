@@ -2,10 +2,9 @@
 #include <cmath>
 
 #include "platform/core/Vector3.h"
+#include "platform/render/Matrix4.h"
 
 namespace Platform {
-
-struct Matrix4;
 
 // An axis-aligned box in world (or a mesh's local) units, by centre and half size. An empty box
 // (no point added yet) has negative extents.
@@ -33,7 +32,19 @@ struct MeshBounds {
         return std::fabs(d.x) <= extents.x && std::fabs(d.y) <= extents.y && std::fabs(d.z) <= extents.z;
     }
     // The box around this box after an affine transform (exact for the transformed corners).
-    MeshBounds Transformed(const Matrix4& m) const;
+    // Inline, with Matrix4::TRS, so that culling's bounds take only the parts they read.
+    MeshBounds Transformed(const Matrix4& m) const {
+        if (Empty()) return *this;
+        Vector3 c = m.TransformPoint(center);
+        // |M| * extents gives the half size of the transformed box.
+        Vector3 e{std::fabs(m.At(0, 0)) * extents.x + std::fabs(m.At(0, 1)) * extents.y +
+                      std::fabs(m.At(0, 2)) * extents.z,
+                  std::fabs(m.At(1, 0)) * extents.x + std::fabs(m.At(1, 1)) * extents.y +
+                      std::fabs(m.At(1, 2)) * extents.z,
+                  std::fabs(m.At(2, 0)) * extents.x + std::fabs(m.At(2, 1)) * extents.y +
+                      std::fabs(m.At(2, 2)) * extents.z};
+        return {c, e};
+    }
 };
 
 }  // namespace Platform

@@ -1,8 +1,11 @@
 #include "platform/render/MeshRenderer.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <iterator>
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -110,9 +113,78 @@ RendererKind MeshRenderer::Kind() const {
     return mesh_ && !mesh_->blendShapes.empty() ? RendererKind::SkinnedMesh : RendererKind::Mesh;
 }
 
-// The positions as ApplyBlendShapes makes them, in the same order of operations, into the bounds
-// as Mesh::Changed makes them.
+namespace {
+
+inline __m128 Lanes(Vector3 v) {
+    return _mm_setr_ps(v.x, v.y, v.z, 0.0f);
+}
+
+}  // namespace
+
+// The bounds of the positions ApplyBlendShapes makes, as Mesh::Changed makes them: each position
+// with the shapes' deltas added in the shapes' order, then taken into the box (kept as centre and
+// half size, so rounded at every point). One pass over the points, their x, y and z side by side
+// in one register's lanes: every sum and product is the same IEEE operation as the scalar one, and
+// minps and maxps give what fminf and fmaxf give for numbers. A point with a NaN takes the scalar
+// way (fminf passes a NaN over; minps would keep it).
 MeshBounds MeshRenderer::DeformedBounds() const {
+    struct Shape {
+        const Vector3* deltas;
+        size_t count;
+        __m128 weight;
+    };
+    Shape shapes[8];
+    size_t shapeCount = 0;
+    const size_t n = mesh_->positions.size();
+    for (size_t s = 0; s < mesh_->blendShapes.size() && s < blendShapeWeights.size(); ++s) {
+        const float w = blendShapeWeights[s] / 100.0f;
+        if (w == 0.0f) continue;
+        const std::vector<Vector3>& deltas = mesh_->blendShapes[s].positionDeltas;
+        if (shapeCount == std::size(shapes)) return DeformedBoundsOneByOne();
+        shapes[shapeCount++] = {deltas.data(), std::min(deltas.size(), n), _mm_set1_ps(w)};
+    }
+    MeshBounds b;
+    if (n == 0) return b;
+    const __m128 half = _mm_set1_ps(0.5f);
+    __m128 centre = _mm_setzero_ps(), extents = _mm_setzero_ps();
+    bool empty = true;
+    for (size_t i = 0; i < n; ++i) {
+        __m128 p = Lanes(mesh_->positions[i]);
+        for (size_t s = 0; s < shapeCount; ++s)
+            if (i < shapes[s].count)
+                p = _mm_add_ps(p, _mm_mul_ps(Lanes(shapes[s].deltas[i]), shapes[s].weight));
+        if (empty) {
+            centre = p;
+            extents = _mm_setzero_ps();
+            empty = false;
+            continue;
+        }
+        if ((_mm_movemask_ps(_mm_cmpunord_ps(p, p)) & 7) != 0) {
+            alignas(16) float c[4], e[4], q[4];
+            _mm_store_ps(c, centre);
+            _mm_store_ps(e, extents);
+            _mm_store_ps(q, p);
+            MeshBounds one{{c[0], c[1], c[2]}, {e[0], e[1], e[2]}};
+            one.Encapsulate({q[0], q[1], q[2]});
+            centre = Lanes(one.center);
+            extents = Lanes(one.extents);
+            continue;
+        }
+        const __m128 lo = _mm_min_ps(_mm_sub_ps(centre, extents), p);
+        const __m128 hi = _mm_max_ps(_mm_add_ps(centre, extents), p);
+        centre = _mm_mul_ps(_mm_add_ps(lo, hi), half);
+        extents = _mm_mul_ps(_mm_sub_ps(hi, lo), half);
+    }
+    alignas(16) float c[4], e[4];
+    _mm_store_ps(c, centre);
+    _mm_store_ps(e, extents);
+    b.center = {c[0], c[1], c[2]};
+    b.extents = {e[0], e[1], e[2]};
+    return b;
+}
+
+// The same bounds the long way: the positions made whole first, then taken one by one.
+MeshBounds MeshRenderer::DeformedBoundsOneByOne() const {
     std::vector<Vector3>& positions = ScratchPositions();
     positions = mesh_->positions;
     for (size_t s = 0; s < mesh_->blendShapes.size() && s < blendShapeWeights.size(); ++s) {

@@ -73,6 +73,7 @@ private:
     // when the deformed copy is not up to date: culling (also headless) needs no normals.
     MeshBounds DrawnLocalBounds() const;
     MeshBounds DeformedBounds() const;
+    MeshBounds DeformedBoundsOneByOne() const;
     void WeightsChanged() {
         deformedDirty_ = true;
         deformedBoundsDirty_ = true;

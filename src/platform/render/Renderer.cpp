@@ -162,8 +162,19 @@ struct Renderer::Impl {
         sdlVideo = true;
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options.hiddenWindow) flags |= SDL_WINDOW_HIDDEN;
-        for (int attempt = 0; attempt < 2 && !window; ++attempt) {
-            bool ms = attempt == 0 && options.msaa > 1;
+        // Under X, the context through EGL rather than GLX: SDL's GLX path first makes and drops a
+        // context of its own to read the extensions, and its window came up about 20 ms later,
+        // with the same pixels. GLX remains the way back when EGL gives no window; a player's own
+        // SDL_VIDEO_X11_FORCE_EGL decides instead.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const bool tryEgl = driver && std::string(driver) == "x11" && !std::getenv("SDL_VIDEO_X11_FORCE_EGL");
+        if (tryEgl) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+        for (int attempt = 0; attempt < (tryEgl ? 4 : 2) && !window; ++attempt) {
+            if (attempt == 2) {
+                Log::Info(std::string("No EGL window (") + SDL_GetError() + "): GLX instead");
+                SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+            }
+            bool ms = attempt % 2 == 0 && options.msaa > 1;
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

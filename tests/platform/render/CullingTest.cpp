@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
 #include "platform/render/Camera.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshRenderer.h"
@@ -120,6 +125,44 @@ TEST_F(Culling, WorldBoundsFollowScaleRotationAndBlendShapes) {
     EXPECT_EQ(sail->GetBlendShapeWeight(0), 100) << "weights are clamped to 0..100";
     sail->SetBlendShapeWeight(0, 0);
     EXPECT_NEAR(sail->WorldBounds().Max().x, flatMaxX, 1e-5);
+}
+
+// A morphing mesh's culling bounds come from its deformed positions alone, point by point in one
+// pass; they must be the bits of the bounds of the mesh ApplyBlendShapes makes, for any weights,
+// shapes shorter than the mesh, points at odd places and a point that is not a number.
+TEST_F(Culling, MorphingBoundsAreThoseOfTheDeformedMeshToTheBit) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> spread(-3, 3);
+    Mesh mesh;
+    for (int i = 0; i < 240; ++i)
+        mesh.positions.push_back({spread(random), spread(random) * 1e-3f, spread(random) * 40});
+    mesh.positions[7] = {-0.0f, 0.0f, -0.0f};
+    mesh.positions[90] = {1e-39f, -1e-39f, 3e7f};
+    mesh.positions[150].y = std::numeric_limits<float>::quiet_NaN();
+    for (size_t count : {240u, 170u}) {
+        Mesh::BlendShape shape;
+        for (size_t i = 0; i < count; ++i)
+            shape.positionDeltas.push_back({spread(random), spread(random), -spread(random)});
+        mesh.blendShapes.push_back(shape);
+    }
+    mesh.Changed();
+    SceneObject* o = Create("Morph");
+    o->GetTransform()->SetPosition({0.5f, -2, 7});
+    o->GetTransform()->SetRotation(Quaternion::Euler(10, 35, -5));
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->SetMesh(&mesh);
+    for (float a : {0.0f, 100.0f, 33.3f, 0.001f, 71.25f, 5.0f})
+        for (float b : {0.0f, 100.0f, 12.5f, 99.99f}) {
+            r->SetBlendShapeWeight(0, a);
+            r->SetBlendShapeWeight(1, b);
+            Mesh deformed;
+            mesh.ApplyBlendShapes(r->blendShapeWeights, deformed);
+            const MeshBounds local = a == 0 && b == 0 ? mesh.LocalBounds() : deformed.LocalBounds();
+            const MeshBounds world = local.Transformed(r->LocalToWorld());
+            const Bounds expected(world.center, world.Size());
+            const Bounds got = r->WorldBounds();
+            EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << "weights " << a << ", " << b;
+        }
 }
 
 TEST_F(Culling, RenderersOfferTheirBoundsToColliderSizing) {
