@@ -24,12 +24,7 @@ namespace {
 class ContainerChain : public Testing::GameStartFixture {
 protected:
     void Open(const std::string& level) {
-        ASSERT_TRUE(engine->LoadSceneImmediately(level));
-        for (int i = 0; i < 600; ++i) {
-            Frames(1);
-            auto* prompt = engine->FindFirstObjectOfType<TapToPlay>();
-            if (prompt && prompt->WaitingForTap()) break;
-        }
+        OpenLevel(level);
         Frame({InputEvent::TouchDown(0.3, 0.5)});
         Frame({InputEvent::TouchMove(0.5, 0.5)});
         Frame({InputEvent::TouchUp(0.5, 0.5)});
@@ -44,15 +39,15 @@ protected:
 
 // The boat runs onto a piece of land and turns on the spot to leave it: its towed chain sweeps
 // round behind it, over the land. Containers without a solid hull sailed through it (3.5 units
-// inside the shore of Level 8's first islet, on the land); they now stay about their half-width
-// (1.3) off the land's shore sphere.
+// inside the shore of Level 8's first islet, 3.3 inside Level 1's house islet); they now stay
+// about their half-width (1.3) off the land's shore sphere.
 TEST_F(ContainerChain, TurningAwayFromLandLeavesTheChainOnTheWater) {
     struct Case {
         const char* level;
         const char* land;
     };
-    for (const Case& c :
-         {Case{"Level8", "Sites/HouseSite1/Islet"}, Case{"Level2", "Islands/Harbour Island"}}) {
+    for (const Case& c : {Case{"Level8", "Sites/HouseSite1/Islet"}, Case{"Level2", "Islands/Harbour Island"},
+                          Case{"Level1", "Sites/HouseSite/Islet"}}) {
         SCOPED_TRACE(c.level);
         Open(c.level);
         Platform::SceneObject* land = ObjectAt(c.land);

@@ -55,6 +55,16 @@ protected:
         }
         FAIL() << "Level1 never waited for its tap";
     }
+    // A level scene opened on its own, as `--scene` does, up to its prompt.
+    void OpenLevel(const std::string& level) {
+        ASSERT_TRUE(engine->LoadSceneImmediately(level));
+        for (int i = 0; i < 600; ++i) {
+            Frames(1);
+            auto* prompt = engine->FindFirstObjectOfType<Corvale::Brinholt::TapToPlay>();
+            if (prompt && prompt->WaitingForTap()) return;
+        }
+        FAIL() << level << " never waited for its tap";
+    }
     // From the splash scene to the first level's prompt.
     void Start() {
         ASSERT_TRUE(engine->LoadSceneImmediately(buildList[0]));

@@ -20,12 +20,7 @@ namespace {
 class StartCard : public Testing::GameStartFixture {
 protected:
     void Open(const std::string& level) {
-        ASSERT_TRUE(engine->LoadSceneImmediately(level));
-        for (int i = 0; i < 600; ++i) {
-            Frames(1);
-            auto* prompt = engine->FindFirstObjectOfType<TapToPlay>();
-            if (prompt && prompt->WaitingForTap()) break;
-        }
+        OpenLevel(level);
         Frames(12);  // the card waits up to ten frames for the progression
     }
     std::string Title() const {

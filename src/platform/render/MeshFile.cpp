@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/ByteReader.h"
+
 namespace Platform {
 
 namespace {
@@ -33,37 +35,6 @@ public:
         bytes.insert(bytes.end(), static_cast<const char*>(p), static_cast<const char*>(p) + n);
     }
     std::vector<char> bytes;
-};
-
-class Reader {
-public:
-    explicit Reader(const std::vector<char>& b) : bytes_(b) {}
-    bool U32(uint32_t& v) { return Raw(&v, 4); }
-    template <class T>
-    bool Array(std::vector<T>& v) {
-        uint32_t n = 0;
-        if (!U32(n) || n > (bytes_.size() - at_) / sizeof(T)) return false;
-        v.resize(n);
-        return Raw(v.data(), n * sizeof(T));
-    }
-    bool String(std::string& s) {
-        uint32_t n = 0;
-        if (!U32(n) || n > bytes_.size() - at_) return false;
-        s.assign(bytes_.data() + at_, n);
-        at_ += n;
-        return true;
-    }
-    bool Raw(void* p, size_t n) {
-        if (n > bytes_.size() - at_) return false;
-        if (n) std::memcpy(p, bytes_.data() + at_, n);
-        at_ += n;
-        return true;
-    }
-    bool AtEnd() const { return at_ == bytes_.size(); }
-
-private:
-    const std::vector<char>& bytes_;
-    size_t at_ = 0;
 };
 
 }  // namespace
@@ -95,7 +66,7 @@ bool MeshFile::Read(const std::string& path, Mesh& mesh, std::string& error) {
         return false;
     }
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Reader r(bytes);
+    ByteReader r(bytes);
     Mesh m;
     char magic[4] = {};
     uint32_t flat = 0, shapes = 0;

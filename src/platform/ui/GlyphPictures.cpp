@@ -9,6 +9,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/core/ByteReader.h"
+
 namespace fs = std::filesystem;
 
 namespace Platform {
@@ -32,27 +34,6 @@ struct Entry {
     uint32_t codepoint;
     uint16_t width, height;
     int16_t xoff, yoff;
-};
-
-class Reader {
-public:
-    explicit Reader(const std::vector<char>& bytes) : bytes_(bytes) {}
-    template <typename T>
-    bool Take(T& out) {
-        return Take(&out, sizeof out);
-    }
-    bool Take(void* out, size_t n) {
-        if (bytes_.size() - at_ < n) return false;
-        if (n == 0) return true;  // a blank glyph's texels: no buffer to copy into
-        std::memcpy(out, bytes_.data() + at_, n);
-        at_ += n;
-        return true;
-    }
-    bool AtEnd() const { return at_ == bytes_.size(); }
-
-private:
-    const std::vector<char>& bytes_;
-    size_t at_ = 0;
 };
 
 }  // namespace
@@ -80,15 +61,15 @@ bool GlyphPictures::Read(const std::string& path, uint64_t key) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    Reader r(bytes);
+    ByteReader r(bytes);
     Header h{};
-    if (!r.Take(h) || std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.format != kFormat ||
+    if (!r.Value(h) || std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.format != kFormat ||
         h.key != key || h.count > kMaxCount)
         return false;
     std::unordered_map<uint32_t, Picture> read;
     for (uint32_t i = 0; i < h.count; ++i) {
         Entry e{};
-        if (!r.Take(e) || e.width > kMaxSide || e.height > kMaxSide || (e.width == 0) != (e.height == 0))
+        if (!r.Value(e) || e.width > kMaxSide || e.height > kMaxSide || (e.width == 0) != (e.height == 0))
             return false;
         Picture p;
         p.width = e.width;
@@ -96,7 +77,7 @@ bool GlyphPictures::Read(const std::string& path, uint64_t key) {
         p.xoff = e.xoff;
         p.yoff = e.yoff;
         p.texels.resize(size_t(e.width) * e.height);
-        if (!r.Take(p.texels.data(), p.texels.size()) || !read.emplace(e.codepoint, std::move(p)).second)
+        if (!r.Raw(p.texels.data(), p.texels.size()) || !read.emplace(e.codepoint, std::move(p)).second)
             return false;
     }
     if (!r.AtEnd()) return false;

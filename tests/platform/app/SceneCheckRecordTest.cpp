@@ -10,19 +10,12 @@
 #include <string>
 
 #include "platform/app/SceneCheckRecord.h"
+#include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Platform::SceneCheckRecord;
-
-fs::path TempDir(const char* what) {
-    const fs::path dir =
-        fs::temp_directory_path() / (std::string("brinholt-") + what + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
 
 int RunGame(const std::string& command, std::string& output) {
     FILE* p = popen((command + " 2>&1").c_str(), "r");
@@ -34,7 +27,7 @@ int RunGame(const std::string& command, std::string& output) {
 }
 
 TEST(SceneCheckRecord, AFingerprintFollowsEveryFileAndARecordHoldsOnlyItsOwn) {
-    const fs::path dir = TempDir("check-record");
+    const fs::path dir = Testing::TempDir("check-record");
     const fs::path assets = dir / "assets";
     fs::create_directories(assets / "scenes");
     std::ofstream(assets / "scenes" / "A.json") << R"({"objects": []})";
@@ -67,7 +60,7 @@ TEST(SceneCheckRecord, AFingerprintFollowsEveryFileAndARecordHoldsOnlyItsOwn) {
 // Through the real game: a start that passed is recorded; a level broken afterwards still stops
 // the next start.
 TEST(SceneCheckRecord, ALevelBrokenAfterAPassingStartStillStopsTheNext) {
-    const fs::path dir = TempDir("check-record-run");
+    const fs::path dir = Testing::TempDir("check-record-run");
     const fs::path assets = dir / "assets";
     fs::copy(BRINHOLT_ASSET_DIR, assets, fs::copy_options::recursive);
     const std::string game = "XDG_CACHE_HOME=" + (dir / "cache").string() + " " + BRINHOLT_EXECUTABLE +

@@ -12,19 +12,12 @@
 
 #include "platform/ui/Font.h"
 #include "platform/ui/GlyphPictures.h"
+#include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Platform::GlyphPictures;
-
-fs::path TempDir(const char* what) {
-    const fs::path dir =
-        fs::temp_directory_path() / (std::string("brinholt-") + what + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
 
 GlyphPictures::Picture Picture(int w, int h, int xoff, int yoff, uint8_t first) {
     GlyphPictures::Picture p;
@@ -52,7 +45,7 @@ bool Same(const GlyphPictures::Picture& a, const GlyphPictures::Picture& b) {
 }
 
 TEST(GlyphPictures, WhatIsWrittenIsReadBackForItsKeyOnly) {
-    const fs::path dir = TempDir("glyph-pictures");
+    const fs::path dir = Testing::TempDir("glyph-pictures");
     const std::string file = (dir / "sub" / "glyphs").string();
     GlyphPictures written;
     written.Put('A', Picture(3, 2, -1, -9, 10));
@@ -78,7 +71,7 @@ TEST(GlyphPictures, WhatIsWrittenIsReadBackForItsKeyOnly) {
 }
 
 TEST(GlyphPictures, ADamagedFileIsRefusedWhole) {
-    const fs::path dir = TempDir("glyph-damage");
+    const fs::path dir = Testing::TempDir("glyph-damage");
     const fs::path good = dir / "good";
     GlyphPictures pictures;
     pictures.Put('A', Picture(3, 2, 0, 0, 1));
@@ -148,7 +141,7 @@ TEST(GlyphPictures, TheFontKeepsWhatItMakesAndReadsItsOwnFile) {
     EXPECT_EQ(made->texels.size(), size_t(made->width) * size_t(made->height));
     const GlyphPictures::Picture kept = *made;
 
-    const fs::path dir = TempDir("font-pictures");
+    const fs::path dir = Testing::TempDir("font-pictures");
     const std::string file = (dir / "glyphs").string();
     font.WritePictures(file);
     font.ReadPictures(file);
