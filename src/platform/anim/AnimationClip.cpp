@@ -32,15 +32,6 @@ void AnimationClip::Register(TypeRegistry& r) {
         .Field("events", &AnimationClip::events);
 }
 
-bool AnimationClip::Track::IsVector() const {
-    return property == Property::Position || property == Property::Rotation || property == Property::Scale;
-}
-
-const AnimationCurve& AnimationClip::Track::Channel(int c) const {
-    if (!IsVector()) return curve;
-    return c == 0 ? x : c == 1 ? y : z;
-}
-
 float AnimationClip::ClipTime(float stateTime) const {
     if (stateTime <= 0.0f) return 0.0f;
     if (length <= 0.0f) return 0.0f;

@@ -45,10 +45,16 @@ public:
         AnimationCurve curve;
         int index = 0;
 
-        bool IsVector() const;
+        bool IsVector() const {
+            return property == Property::Position || property == Property::Rotation ||
+                   property == Property::Scale;
+        }
         int ChannelCount() const { return IsVector() ? 3 : 1; }
         // Channel c of a vector property (x, y, z) or the one curve; empty when not animated.
-        const AnimationCurve& Channel(int c) const;
+        const AnimationCurve& Channel(int c) const {
+            if (!IsVector()) return curve;
+            return c == 0 ? x : c == 1 ? y : z;
+        }
     };
 
     struct Event {

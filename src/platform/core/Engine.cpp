@@ -164,6 +164,7 @@ void Engine::SetSceneOfTree(SceneObject* obj, Scene* scene) {
 void Engine::Place(SceneObject* root, Scene* scene, Transform* parent) {
     if (parent) {
         root->transform_->parent_ = parent;
+        ++SceneObject::hierarchyEdits_;
         parent->children_.push_back(root->transform_);
         parent->childrenDirty_ = false;
         scene = parent->GetSceneObject()->scene_;
@@ -186,6 +187,7 @@ void Engine::Place(SceneObject* root, Scene* scene, Transform* parent) {
 
 void Engine::LinkUnplaced(Transform* child, Transform* parent) {
     child->parent_ = parent;
+    ++SceneObject::hierarchyEdits_;
     parent->children_.push_back(child);
     parent->childrenDirty_ = false;
     child->dirty_ = false;
@@ -265,6 +267,7 @@ void Engine::DestroyTree(SceneObject* obj) {
 void Engine::Destroy(SceneObject* obj) {
     if (!obj || obj->destroyed_) return;
     Detach(obj);
+    ++SceneObject::hierarchyEdits_;
     // Absent for every reference before any callback runs.
     std::vector<SceneObject*> stack{obj};
     while (!stack.empty()) {
@@ -291,6 +294,7 @@ void Engine::Destroy(Component* c) {
         return;
     }
     c->destroyed_ = true;
+    ++SceneObject::hierarchyEdits_;
     c->Retire();
     if (c->running_) {
         c->running_ = false;
@@ -685,6 +689,7 @@ void Engine::ReleaseDestroyed() {
         SceneObject* o = c->owner_;
         if (o->destroyed_) continue;  // released with its object below
         std::erase_if(o->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        ++SceneObject::hierarchyEdits_;
     }
     destroyedComponents_.clear();
     for (auto& o : objects_)

@@ -29,6 +29,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    ++hierarchyEdits_;
     if (placed_) Engine::Get().Refresh(raw);
 }
 

@@ -33,6 +33,10 @@ public:
     // Layer changes of all objects so far: lets caches of layers (the physics world's) see that
     // they are out of date without reading every object.
     static uint64_t LayerEdits() { return layerEdits_; }
+    // Edits so far of what GetComponentInParent answers from: a parent link set, a component
+    // attached, destroyed or released. Lets a kept answer (a canvas's "am I a root") see that it
+    // may be out of date without walking the parents.
+    static uint64_t HierarchyEdits() { return hierarchyEdits_; }
 
     Transform* GetTransform() { return transform_; }
     const Transform* GetTransform() const { return transform_; }
@@ -111,6 +115,7 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     inline static uint64_t layerEdits_ = 0;
+    inline static uint64_t hierarchyEdits_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // false until the engine places the object in a scene
     bool destroyed_ = false;

@@ -1,9 +1,11 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "platform/core/Engine.h"
+#include "platform/core/PoseLanes.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 
@@ -33,10 +35,25 @@ void Transform::UpdateCache() const {
     if (!dirty_) return;
     if (parent_) {
         parent_->UpdateCache();
-        worldRotation_ = parent_->worldRotation_ * localRotation_;
-        worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
-        worldPosition_ = parent_->worldPosition_ +
-                         parent_->worldRotation_ * Vector3::Scale(parent_->worldScale_, localPosition_);
+        // The products below in registers' lanes (PoseLanes: the same bits as the scalar operators).
+        const __m128 parentRotation = PoseLanes::Load(parent_->worldRotation_);
+        const __m128 parentScale = PoseLanes::Load(parent_->worldScale_);
+        PoseLanes::Store(worldRotation_,
+                         PoseLanes::Multiply(parentRotation, PoseLanes::Load(localRotation_)));
+        PoseLanes::Store(worldScale_, _mm_mul_ps(parentScale, PoseLanes::Load(localScale_)));
+        const __m128 offset =
+            PoseLanes::Rotate(parentRotation, _mm_mul_ps(parentScale, PoseLanes::Load(localPosition_)));
+        PoseLanes::Store(worldPosition_, _mm_add_ps(PoseLanes::Load(parent_->worldPosition_), offset));
+#ifndef NDEBUG
+        const Quaternion rotation = parent_->worldRotation_ * localRotation_;
+        const Vector3 scale = Vector3::Scale(parent_->worldScale_, localScale_);
+        const Vector3 position =
+            parent_->worldPosition_ +
+            parent_->worldRotation_ * Vector3::Scale(parent_->worldScale_, localPosition_);
+        assert((SameBits(rotation, worldRotation_) || rotation != rotation) && SameBits(scale, worldScale_) &&
+               (SameBits(position, worldPosition_) || position != position) &&
+               "the world values in lanes are the scalar operators' bits");
+#endif
         parent_->childrenDirty_ = false;  // this one is clean now
     } else {
         worldPosition_ = localPosition_;
@@ -78,13 +95,29 @@ Vector3 SafeDivide(Vector3 v, Vector3 s) {
 void Transform::SetPosition(Vector3 p) {
     if (!parent_) return SetLocalPosition(p);
     parent_->UpdateCache();
-    SetLocalPosition(
-        SafeDivide(parent_->worldRotation_.Inverse() * (p - parent_->worldPosition_), parent_->worldScale_));
+    Vector3 local;
+    PoseLanes::Store(
+        local, PoseLanes::Rotate(PoseLanes::Conjugate(PoseLanes::Load(parent_->worldRotation_)),
+                                 _mm_sub_ps(PoseLanes::Load(p), PoseLanes::Load(parent_->worldPosition_))));
+#ifndef NDEBUG
+    const Vector3 scalar = parent_->worldRotation_.Inverse() * (p - parent_->worldPosition_);
+    assert((SameBits(scalar, local) || scalar != scalar) &&
+           "the local offset in lanes is the scalar one's bits");
+#endif
+    SetLocalPosition(SafeDivide(local, parent_->worldScale_));
 }
 
 void Transform::SetRotation(Quaternion q) {
     if (!parent_) return SetLocalRotation(q);
-    SetLocalRotation(parent_->Rotation().Inverse() * q);
+    Quaternion local;
+    PoseLanes::Store(local, PoseLanes::Multiply(PoseLanes::Conjugate(PoseLanes::Load(parent_->Rotation())),
+                                                PoseLanes::Load(q)));
+#ifndef NDEBUG
+    const Quaternion scalar = parent_->Rotation().Inverse() * q;
+    assert((SameBits(scalar, local) || scalar != scalar) &&
+           "the local rotation in lanes is the scalar one's bits");
+#endif
+    SetLocalRotation(local);
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
@@ -159,6 +192,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     auto& oldList = SiblingList();
     std::erase(oldList, this);
     parent_ = parent;
+    ++SceneObject::hierarchyEdits_;
     LocalValuesChanged(InterfaceEdit::Hierarchy);
     if (parent) {
         parent->children_.push_back(this);

@@ -229,49 +229,78 @@ btScalar JointSolver::solveGroupCacheFriendlyIterations(btCollisionObject** bodi
                             &c};
     }
 
+    // Runs of consecutive rows between the same two bodies (a joint's rows): their velocity changes
+    // stay in registers through the run, stored back at its end. Within a row nothing changes:
+    // body A's change is made before body B's is read, as in Bullet's row (and when A is B, the
+    // run's row works on the one body's values in place).
+    runs_.clear();
+    for (int j = 0; j < n; ++j) {
+        const Row& r = rows_[size_t(j)];
+        if (runs_.empty() || runs_.back().a != r.a || runs_.back().b != r.b)
+            runs_.push_back({j, j, r.a, r.b});
+        runs_.back().end = j + 1;
+    }
+    auto solveRow = [](Row& r, __m128& aLinear, __m128& aAngular, __m128& bLinear, __m128& bAngular,
+                       const Body& a, const Body& b) {
+        const __m128 m1 = _mm_mul_ps(r.normalA, aLinear), m2 = _mm_mul_ps(r.crossA, aAngular);
+        const __m128 m3 = _mm_mul_ps(r.normalB, bLinear), m4 = _mm_mul_ps(r.crossB, bAngular);
+        const __m128 lo12 = _mm_unpacklo_ps(m1, m2), lo34 = _mm_unpacklo_ps(m3, m4);
+        const __m128 hi12 = _mm_unpackhi_ps(m1, m2), hi34 = _mm_unpackhi_ps(m3, m4);
+        const __m128 x = _mm_movelh_ps(lo12, lo34), y = _mm_movehl_ps(lo34, lo12);
+        const __m128 z = _mm_movelh_ps(hi12, hi34);
+        // Lanes: the linear and angular parts of body A's, then body B's.
+        const __m128 dots = _mm_add_ps(_mm_add_ps(x, y), z);
+        const __m128 sums = _mm_add_ps(dots, _mm_shuffle_ps(dots, dots, _MM_SHUFFLE(2, 3, 0, 1)));
+        const btScalar deltaVelA = _mm_cvtss_f32(sums);
+        const btScalar deltaVelB = _mm_cvtss_f32(_mm_movehl_ps(sums, sums));
+
+        btScalar deltaImpulse = r.rhs - r.applied * r.cfm;
+        deltaImpulse -= deltaVelA * r.jacDiagInv;
+        deltaImpulse -= deltaVelB * r.jacDiagInv;
+        const btScalar sum = r.applied + deltaImpulse;
+        if (sum < r.lower) {
+            deltaImpulse = r.lower - r.applied;
+            r.applied = r.lower;
+        } else if (sum > r.upper) {
+            deltaImpulse = r.upper - r.applied;
+            r.applied = r.upper;
+        } else {
+            r.applied = sum;
+        }
+        const __m128 d = _mm_set1_ps(deltaImpulse);
+        if (a.moves) {
+            aLinear = _mm_add_ps(aLinear, _mm_mul_ps(_mm_mul_ps(r.linearA, d), a.linearFactor));
+            aAngular = _mm_add_ps(aAngular, _mm_mul_ps(r.angularA, _mm_mul_ps(d, a.angularFactor)));
+        }
+        if (b.moves) {
+            bLinear = _mm_add_ps(bLinear, _mm_mul_ps(_mm_mul_ps(r.linearB, d), b.linearFactor));
+            bAngular = _mm_add_ps(bAngular, _mm_mul_ps(r.angularB, _mm_mul_ps(d, b.angularFactor)));
+        }
+        const btScalar change = btScalar(double(deltaImpulse) * r.inverseJacDiagInv);
+        return change * change;
+    };
+
     const int maxIterations = std::max(m_maxOverrideNumSolverIterations, info.m_numIterations);
     for (int iteration = 0; iteration < maxIterations; ++iteration) {
         btScalar residual = 0;
-        for (Row& r : rows_) {
-            if (iteration >= r.iterations) continue;
-            Body& a = bodies_[size_t(r.a)];
-            Body& b = bodies_[size_t(r.b)];
-            const __m128 m1 = _mm_mul_ps(r.normalA, a.linear), m2 = _mm_mul_ps(r.crossA, a.angular);
-            const __m128 m3 = _mm_mul_ps(r.normalB, b.linear), m4 = _mm_mul_ps(r.crossB, b.angular);
-            const __m128 lo12 = _mm_unpacklo_ps(m1, m2), lo34 = _mm_unpacklo_ps(m3, m4);
-            const __m128 hi12 = _mm_unpackhi_ps(m1, m2), hi34 = _mm_unpackhi_ps(m3, m4);
-            const __m128 x = _mm_movelh_ps(lo12, lo34), y = _mm_movehl_ps(lo34, lo12);
-            const __m128 z = _mm_movelh_ps(hi12, hi34);
-            // Lanes: the linear and angular parts of body A's, then body B's.
-            const __m128 dots = _mm_add_ps(_mm_add_ps(x, y), z);
-            const __m128 sums = _mm_add_ps(dots, _mm_shuffle_ps(dots, dots, _MM_SHUFFLE(2, 3, 0, 1)));
-            const btScalar deltaVelA = _mm_cvtss_f32(sums);
-            const btScalar deltaVelB = _mm_cvtss_f32(_mm_movehl_ps(sums, sums));
-
-            btScalar deltaImpulse = r.rhs - r.applied * r.cfm;
-            deltaImpulse -= deltaVelA * r.jacDiagInv;
-            deltaImpulse -= deltaVelB * r.jacDiagInv;
-            const btScalar sum = r.applied + deltaImpulse;
-            if (sum < r.lower) {
-                deltaImpulse = r.lower - r.applied;
-                r.applied = r.lower;
-            } else if (sum > r.upper) {
-                deltaImpulse = r.upper - r.applied;
-                r.applied = r.upper;
-            } else {
-                r.applied = sum;
+        for (const Run& run : runs_) {
+            Body& a = bodies_[size_t(run.a)];
+            Body& b = bodies_[size_t(run.b)];
+            if (run.a == run.b) {
+                for (int j = run.begin; j < run.end; ++j) {
+                    Row& r = rows_[size_t(j)];
+                    if (iteration >= r.iterations) continue;
+                    residual = btMax(residual, solveRow(r, a.linear, a.angular, a.linear, a.angular, a, a));
+                }
+                continue;
             }
-            const __m128 d = _mm_set1_ps(deltaImpulse);
-            if (a.moves) {
-                a.linear = _mm_add_ps(a.linear, _mm_mul_ps(_mm_mul_ps(r.linearA, d), a.linearFactor));
-                a.angular = _mm_add_ps(a.angular, _mm_mul_ps(r.angularA, _mm_mul_ps(d, a.angularFactor)));
+            __m128 aLinear = a.linear, aAngular = a.angular, bLinear = b.linear, bAngular = b.angular;
+            for (int j = run.begin; j < run.end; ++j) {
+                Row& r = rows_[size_t(j)];
+                if (iteration >= r.iterations) continue;
+                residual = btMax(residual, solveRow(r, aLinear, aAngular, bLinear, bAngular, a, b));
             }
-            if (b.moves) {
-                b.linear = _mm_add_ps(b.linear, _mm_mul_ps(_mm_mul_ps(r.linearB, d), b.linearFactor));
-                b.angular = _mm_add_ps(b.angular, _mm_mul_ps(r.angularB, _mm_mul_ps(d, b.angularFactor)));
-            }
-            const btScalar change = btScalar(double(deltaImpulse) * r.inverseJacDiagInv);
-            residual = btMax(residual, change * change);
+            a.linear = aLinear, a.angular = aAngular, b.linear = bLinear, b.angular = bAngular;
         }
         m_leastSquaresResidual = residual;
         if (residual <= info.m_leastSquaresResidualThreshold || iteration >= maxIterations - 1) {

@@ -91,7 +91,12 @@ private:
         int a, b, iterations;
         btSolverConstraint* source;
     };
+    // Rows [begin, end) between bodies a and b.
+    struct Run {
+        int begin, end, a, b;
+    };
     std::vector<Body> bodies_;
+    std::vector<Run> runs_;
     std::vector<int> bodyOf_;  // solver body id to the index in bodies_
     std::vector<Row> rows_;
 };

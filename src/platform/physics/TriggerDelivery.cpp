@@ -110,37 +110,45 @@ void TriggerDelivery::DeliverOne(EventKind kind, uint32_t low, uint32_t high, ui
         Notify(high, kind, lowCollider);
 }
 
-void TriggerDelivery::AddEvent(EventKind kind, const Touch& t, uint32_t at) {
-    events_.push_back({kind, t.sides, KeyLow(t.key), t.genLow, KeyHigh(t.key), t.genHigh, at});
-}
-
-// Compares the pairs of this step with those of the last; `touching_` becomes this step's.
+// Compares the pairs of this step with those of the last; `touching_` becomes this step's. Each
+// turn of the walk passes a pair of one list or of both and makes at most one event for each list's
+// pair: at most as many events as pairs in the two lists, written through plain pointers (a push
+// onto a member vector made the walk read the lists' bounds again after every event).
 void TriggerDelivery::Diff() {
-    events_.clear();
+    const size_t lastCount = touching_.size(), nowCount = found_.size();
+    if (events_.size() < lastCount + nowCount) events_.resize(lastCount + nowCount);
+    Event* const out = events_.data();
+    const Touch* const last = touching_.data();
+    Touch* const now = found_.data();
+    size_t count = 0;
+    auto add = [out, &count](EventKind kind, const Touch& t, uint32_t at) {
+        out[count++] = {kind, t.sides, KeyLow(t.key), t.genLow, KeyHigh(t.key), t.genHigh, at};
+    };
     size_t i = 0, j = 0;
-    while (i < touching_.size() || j < found_.size()) {
-        if (j == found_.size() || (i < touching_.size() && touching_[i].key < found_[j].key)) {
-            if (touching_[i].announced) AddEvent(EventKind::Exit, touching_[i]);
+    while (i < lastCount || j < nowCount) {
+        if (j == nowCount || (i < lastCount && last[i].key < now[j].key)) {
+            if (last[i].announced) add(EventKind::Exit, last[i], 0);
             ++i;
-        } else if (i == touching_.size() || found_[j].key < touching_[i].key) {
-            AddEvent(EventKind::Enter, found_[j], uint32_t(j));
+        } else if (i == lastCount || now[j].key < last[i].key) {
+            add(EventKind::Enter, now[j], uint32_t(j));
             ++j;
         } else {
-            Touch& before = touching_[i];
-            Touch& now = found_[j];
-            const bool same =
-                before.genLow == now.genLow && before.genHigh == now.genHigh && before.sides == now.sides;
+            const Touch& before = last[i];
+            Touch& found = now[j];
+            const bool same = before.genLow == found.genLow && before.genHigh == found.genHigh &&
+                              before.sides == found.sides;
             if (same && before.announced) {
-                now.announced = true;
-                AddEvent(EventKind::Stay, now, uint32_t(j));
+                found.announced = true;
+                add(EventKind::Stay, found, uint32_t(j));
             } else {
-                if (before.announced) AddEvent(EventKind::Exit, before);
-                AddEvent(EventKind::Enter, now, uint32_t(j));
+                if (before.announced) add(EventKind::Exit, before, 0);
+                add(EventKind::Enter, found, uint32_t(j));
             }
             ++i;
             ++j;
         }
     }
+    eventCount_ = count;
     touching_.swap(found_);
 }
 
@@ -155,7 +163,7 @@ TriggerDelivery::Touch* TriggerDelivery::FindTouch(uint64_t key, uint32_t genLow
 void TriggerDelivery::Deliver() {
     Diff();
     touchingEdited_ = false;
-    for (size_t i = 0; i < events_.size(); ++i) {
+    for (size_t i = 0; i < eventCount_; ++i) {
         const Event ev = events_[i];
         const bool heard =
             ((ev.sides & 1) && Hears(ev.low, ev.kind)) || ((ev.sides & 2) && Hears(ev.high, ev.kind));
@@ -175,7 +183,7 @@ void TriggerDelivery::Deliver() {
         }
         if (heard) DeliverOne(ev.kind, ev.low, ev.high, ev.genHigh, ev.sides);
     }
-    events_.clear();
+    eventCount_ = 0;
 }
 
 void TriggerDelivery::Leave(uint32_t index, uint32_t generation) {

@@ -89,12 +89,12 @@ private:
     static uint8_t ListListeners(const SceneObject* object, std::vector<ListenerSlot>& out);
     void Notify(uint32_t index, EventKind kind, Collider* other);
     void DeliverOne(EventKind kind, uint32_t low, uint32_t high, uint32_t genHigh, uint8_t sides);
-    void AddEvent(EventKind kind, const Touch& t, uint32_t at = 0);
     void Diff();
     Touch* FindTouch(uint64_t key, uint32_t genLow, uint32_t genHigh);
 
     std::vector<Touch> touching_, found_;  // sorted by key
-    std::vector<Event> events_;
+    std::vector<Event> events_;            // the first eventCount_ are this step's
+    size_t eventCount_ = 0;
     // By collider index.
     std::vector<uint8_t> hearing_;
     std::vector<Collider*> colliderAt_;  // nullptr: no collider in the slot

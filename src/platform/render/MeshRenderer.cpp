@@ -1,5 +1,6 @@
 #include "platform/render/MeshRenderer.h"
 
+#include <emmintrin.h>
 #include <xmmintrin.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <iterator>
 
 #include "platform/core/Log.h"
+#include "platform/core/PoseLanes.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/FrustumCuller.h"
@@ -117,6 +119,36 @@ namespace {
 
 inline __m128 Lanes(Vector3 v) {
     return _mm_setr_ps(v.x, v.y, v.z, 0.0f);
+}
+
+// local.Transformed(Matrix4::TRS(p, q, s)) with the matrix's columns, the centre and the half size in
+// registers' lanes: each lane makes the same products and sums, in the same order, as the scalar
+// code's row of it (PoseLanes), so the bits are the same.
+MeshBounds TransformedInLanes(const MeshBounds& local, Vector3 p, Quaternion q, Vector3 s) {
+    if (local.Empty()) return local;
+    const __m128 rotation = PoseLanes::Load(q);
+    const __m128 x = PoseLanes::Rotate(rotation, _mm_setr_ps(s.x, 0, 0, 0));
+    const __m128 y = PoseLanes::Rotate(rotation, _mm_setr_ps(0, s.y, 0, 0));
+    const __m128 z = PoseLanes::Rotate(rotation, _mm_setr_ps(0, 0, s.z, 0));
+    const Vector3 c = local.center, e = local.extents;
+    const __m128 centre =
+        _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(c.x)), _mm_mul_ps(y, _mm_set1_ps(c.y))),
+                              _mm_mul_ps(z, _mm_set1_ps(c.z))),
+                   PoseLanes::Load(p));
+    const __m128 abs = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 extents = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_and_ps(x, abs), _mm_set1_ps(e.x)),
+                                                 _mm_mul_ps(_mm_and_ps(y, abs), _mm_set1_ps(e.y))),
+                                      _mm_mul_ps(_mm_and_ps(z, abs), _mm_set1_ps(e.z)));
+    MeshBounds b;
+    PoseLanes::Store(b.center, centre);
+    PoseLanes::Store(b.extents, extents);
+#ifndef NDEBUG
+    const MeshBounds scalar = local.Transformed(Matrix4::TRS(p, q, s));
+    assert((std::memcmp(&scalar, &b, sizeof b) == 0 || scalar.center != scalar.center ||
+            scalar.extents != scalar.extents) &&
+           "the bounds in lanes are the scalar transform's bits");
+#endif
+    return b;
 }
 
 }  // namespace
@@ -243,7 +275,7 @@ Bounds MeshRenderer::WorldBounds() const {
                               local.extents.z};
     static_assert(sizeof inputs == sizeof boundsCache_.inputs, "every input of the bounds is compared");
     if (!boundsCache_.valid || std::memcmp(inputs, boundsCache_.inputs, sizeof inputs) != 0) {
-        const MeshBounds b = local.Transformed(Matrix4::TRS(p, q, s));
+        const MeshBounds b = TransformedInLanes(local, p, q, s);
         std::memcpy(boundsCache_.inputs, inputs, sizeof inputs);
         boundsCache_.world = Bounds(b.center, b.Size());
         boundsCache_.valid = true;

@@ -80,6 +80,8 @@ void ParticleSystem::Clear() {
 }
 
 void ParticleSystem::Emit(int count) {
+    // Most frames of a steady emission owe no particle: the frame's axes are not worked out then.
+    if (count <= 0 || static_cast<int>(particles_.size()) >= std::max(0, maxParticles)) return;
     const Transform* t = GetTransform();
     Vector3 origin = t->Position();
     Vector3 up = t->Up(), right = t->Right(), fwd = t->Forward();
@@ -103,13 +105,19 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::Simulate(float dt) {
     if (dt < 0) dt = 0;
-    float scale = std::fabs(GetTransform()->LossyScale().x);
-    for (Particle& p : particles_) {
+    const float scale = std::fabs(GetTransform()->LossyScale().x);
+    const float fall = gravity * scale * dt;
+    // Moved, then kept in order if still alive (one pass).
+    size_t kept = 0;
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        Particle p = particles_[i];
         p.age += dt;
-        p.velocity.y -= gravity * scale * dt;
+        p.velocity.y -= fall;
         p.position += p.velocity * dt;
+        if (p.age >= p.lifetime) continue;
+        particles_[kept++] = p;
     }
-    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    particles_.resize(kept);
     if (!playing_) return;
     playTime_ += dt;
     if (!looping && playTime_ >= duration) {

@@ -75,8 +75,18 @@ const std::vector<Canvas*>& Canvas::Enabled() {
 }
 
 bool Canvas::IsRoot() const {
-    Transform* p = GetTransform()->Parent();
-    return !p || !p->GetSceneObject()->GetComponentInParent<Canvas>();
+    const uint64_t edits = SceneObject::HierarchyEdits();
+    if (rootAnsweredAt_ != edits) {
+        const Transform* p = GetTransform()->Parent();
+        root_ = !p || !p->GetSceneObject()->GetComponentInParent<Canvas>();
+        rootAnsweredAt_ = edits;
+    }
+#ifndef NDEBUG
+    const Transform* p = GetTransform()->Parent();
+    assert(root_ == (!p || !p->GetSceneObject()->GetComponentInParent<Canvas>()) &&
+           "a kept root answer is what the parents give now");
+#endif
+    return root_;
 }
 
 std::vector<Canvas*> Canvas::Roots(bool screenSpace) {

@@ -102,6 +102,10 @@ private:
     std::vector<Ref<CanvasGroup>> controlGroups_;
     std::vector<Ref<CanvasGroup>> groupPath_;  // during a layout pass
     bool placedAsScreen_ = false;
+    // IsRoot's last answer, good while SceneObject::HierarchyEdits() is what it was then (the
+    // layout passes ask it of every enabled canvas, twice a frame).
+    mutable uint64_t rootAnsweredAt_ = ~uint64_t(0);
+    mutable bool root_ = false;
     Vector3 savedPosition_, savedScale_, placedPosition_, placedScale_;
     Quaternion savedRotation_;
 };
