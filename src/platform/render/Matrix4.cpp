@@ -11,13 +11,7 @@ Matrix4 Matrix4::InverseRigid(Vector3 p, Quaternion q) {
     Vector3 x = inv * Vector3(1, 0, 0);
     Vector3 y = inv * Vector3(0, 1, 0);
     Vector3 z = inv * Vector3(0, 0, 1);
-    Vector3 t = inv * (-p);
-    Matrix4 r;
-    r.m[0] = x.x, r.m[1] = x.y, r.m[2] = x.z, r.m[3] = 0;
-    r.m[4] = y.x, r.m[5] = y.y, r.m[6] = y.z, r.m[7] = 0;
-    r.m[8] = z.x, r.m[9] = z.y, r.m[10] = z.z, r.m[11] = 0;
-    r.m[12] = t.x, r.m[13] = t.y, r.m[14] = t.z, r.m[15] = 1;
-    return r;
+    return FromAxes(x, y, z, inv * (-p));
 }
 
 Matrix4 Matrix4::Perspective(float fovY, float aspect, float n, float f) {

@@ -19,11 +19,15 @@ struct Matrix4 {
         const Vector3 x = rotation * Vector3(scale.x, 0, 0);
         const Vector3 y = rotation * Vector3(0, scale.y, 0);
         const Vector3 z = rotation * Vector3(0, 0, scale.z);
+        return FromAxes(x, y, z, position);
+    }
+    // The affine matrix whose columns are the three axes and the translation.
+    static Matrix4 FromAxes(Vector3 x, Vector3 y, Vector3 z, Vector3 t) {
         Matrix4 r;
         r.m[0] = x.x, r.m[1] = x.y, r.m[2] = x.z, r.m[3] = 0;
         r.m[4] = y.x, r.m[5] = y.y, r.m[6] = y.z, r.m[7] = 0;
         r.m[8] = z.x, r.m[9] = z.y, r.m[10] = z.z, r.m[11] = 0;
-        r.m[12] = position.x, r.m[13] = position.y, r.m[14] = position.z, r.m[15] = 1;
+        r.m[12] = t.x, r.m[13] = t.y, r.m[14] = t.z, r.m[15] = 1;
         return r;
     }
     // The inverse of a rigid pose (rotation and translation, no scale): a camera's view matrix.
