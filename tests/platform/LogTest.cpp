@@ -102,7 +102,8 @@ TEST(LogSubscribers, ChangesMadeInsideACallbackTakeEffectFromTheNextLine) {
     uint64_t late = 0, second = 0;
     const uint64_t first = Log::Subscribe([&](LogLevel, const std::string& m) {
         heard.push_back("1:" + m);
-        if (m == "subscribe") late = Log::Subscribe([&](LogLevel, const std::string& l) { heard.push_back("3:" + l); });
+        if (m == "subscribe")
+            late = Log::Subscribe([&](LogLevel, const std::string& l) { heard.push_back("3:" + l); });
         if (m == "drop") Log::Unsubscribe(second);
         if (m == "nested") Log::Info("inner");
     });
@@ -112,8 +113,8 @@ TEST(LogSubscribers, ChangesMadeInsideACallbackTakeEffectFromTheNextLine) {
     Log::Unsubscribe(second);
     Log::Unsubscribe(late);
     Log::Info("nobody");
-    const std::vector<std::string> expected = {"1:subscribe", "2:subscribe", "1:after", "2:after", "3:after",
-                                               "1:drop",      "2:drop",      "3:drop",  "1:nested", "3:nested",
-                                               "1:inner",     "3:inner"};
+    const std::vector<std::string> expected = {"1:subscribe", "2:subscribe", "1:after", "2:after",
+                                               "3:after",     "1:drop",      "2:drop",  "3:drop",
+                                               "1:nested",    "3:nested",    "1:inner", "3:inner"};
     EXPECT_EQ(heard, expected);
 }

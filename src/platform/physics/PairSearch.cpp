@@ -45,9 +45,10 @@ bool SameAndWithin(const TriggerRecord& r, const TriggerRecord& fat) {
     const __m128 r1 = _mm_loadu_ps(rf + 4), k1 = _mm_loadu_ps(kf + 4);  // max.y max.z, 8 bytes
     // Bits 0 and 2: min.x and min.z at or above; 7: max.x at or below; 9: max.z at or below; 14
     // and 15: the serial and the four bytes the same.
-    const int bits = _mm_movemask_ps(_mm_cmpge_ps(r0, k0)) | _mm_movemask_ps(_mm_cmple_ps(r0, k0)) << 4 |
-                     _mm_movemask_ps(_mm_cmple_ps(r1, k1)) << 8 |
-                     _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(r1), _mm_castps_si128(k1)))) << 12;
+    const int bits =
+        _mm_movemask_ps(_mm_cmpge_ps(r0, k0)) | _mm_movemask_ps(_mm_cmple_ps(r0, k0)) << 4 |
+        _mm_movemask_ps(_mm_cmple_ps(r1, k1)) << 8 |
+        _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(r1), _mm_castps_si128(k1)))) << 12;
     constexpr int kAll = 0x5 | 0x80 | 0x200 | 0xC000;
     const bool fast = (bits & kAll) == kAll;
     assert(fast == (SameRecord(r, fat) & Within(r, fat)));
@@ -268,7 +269,8 @@ void PairSearch::Enlarge(const RecordTable& table, uint32_t i) {
 void PairSearch::Requery(const RecordTable& table, uint32_t m) {
     // Items tested directly (not on the grid) have no cells.
     auto itemOf = [](uint32_t i, const TriggerRecord& k, int cellX0 = 0, int cellZ0 = 0) {
-        return CellItem{k.min.x, k.min.z, k.max.x, k.max.z, i, k.bodySerial, cellX0, cellZ0, uint8_t(ClassOf(k))};
+        return CellItem{
+            k.min.x, k.min.z, k.max.x, k.max.z, i, k.bodySerial, cellX0, cellZ0, uint8_t(ClassOf(k))};
     };
     Span before = kNoCells;
     if (fat_[m].active) {
@@ -318,14 +320,14 @@ void PairSearch::Requery(const RecordTable& table, uint32_t m) {
             for (CellItem& item : list) {
                 // Most items of a cell are not candidates: their boxes first, then whether this is
                 // the cell of the pair, then the classes.
-                const bool meet = !(mine.x0 > item.x1) & !(item.x0 > mine.x1) & !(mine.z0 > item.z1) &
-                                  !(item.z0 > mine.z1);
+                const bool meet =
+                    !(mine.x0 > item.x1) & !(item.x0 > mine.x1) & !(mine.z0 > item.z1) & !(item.z0 > mine.z1);
                 if (item.record == m) {
                     item = mine;
                     placed = true;
                 } else if (meet && x == std::max(now.x0, item.cellX0) && z == std::max(now.z0, item.cellZ0) &&
-                           Pair(mine.pairClass, item.pairClass) && !SameBody(mine.bodySerial, item.bodySerial) &&
-                           moved_[item.record] != kMoved) {
+                           Pair(mine.pairClass, item.pairClass) &&
+                           !SameBody(mine.bodySerial, item.bodySerial) && moved_[item.record] != kMoved) {
                     newPairs_.push_back(PairKey(m, item.record));
                 }
             }
@@ -400,10 +402,11 @@ std::string PairSearch::Check(const RecordTable& table) const {
     }
     for (const std::vector<CellItem>& list : cells_)
         for (const CellItem& item : list) {
-            const Span sp = OnGridCells({CellOf(item.x0, cellInv_), CellOf(item.x1, cellInv_), CellOf(item.z0, cellInv_),
-                                         CellOf(item.z1, cellInv_)});
+            const Span sp = OnGridCells({CellOf(item.x0, cellInv_), CellOf(item.x1, cellInv_),
+                                         CellOf(item.z0, cellInv_), CellOf(item.z1, cellInv_)});
             if (item.cellX0 != sp.x0 || item.cellZ0 != sp.z0)
-                return "the cells kept for record " + std::to_string(item.record) + " are not those of its box";
+                return "the cells kept for record " + std::to_string(item.record) +
+                       " are not those of its box";
         }
     std::vector<uint64_t> scratch;
     for (uint32_t i = 0; i < fat_.size(); ++i) {
