@@ -88,6 +88,7 @@ private:
     }
     static uint8_t KindBit(EventKind kind) { return uint8_t(1u << uint8_t(kind)); }
     bool Hears(uint32_t index, EventKind kind);
+    void RefreshHearing();
     static uint8_t ListListeners(const SceneObject* object, std::vector<ListenerSlot>& out);
     void Notify(uint32_t index, EventKind kind, Collider* other);
     void DeliverOne(EventKind kind, uint32_t low, uint32_t high, uint32_t genHigh, uint8_t sides);
