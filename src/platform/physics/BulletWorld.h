@@ -75,26 +75,44 @@ protected:
 private:
     bool JointRowsOnly(btTypedConstraint** constraints, int numConstraints,
                        const btContactSolverInfo& info) const;
-    // A solver body's velocity changes and factors, in registers' lanes (w is carried, never read).
+    // A solver body's velocity changes, x, y and z each a pair of linear and angular, so that two
+    // bodies' pairs make one register of a row's lanes (see Row).
     struct Body {
-        __m128 linear, angular, linearFactor, angularFactor;
+        alignas(16) float x[2], y[2], z[2];
         btSolverBody* body;
+        __m128 linearFactor, angularFactor;
         bool moves;  // Bullet changes only bodies with an original body
     };
-    // A row, in the pool's order: its vectors, the normals already times the bodies' inverse masses
-    // (the first product of Bullet's update, so the same bits), its scalars.
+    // A row, in the pool's order, its vectors by component across four lanes: body A's linear and
+    // angular part, then body B's. The dot products' factors are the normals and the crosses; the
+    // velocity change of a lane is (first * impulse) * second, which is Bullet's (normal times
+    // inverse mass, times impulse) times linear factor for a linear lane and its angular component
+    // times (impulse times angular factor) for an angular one, each product the same IEEE operation
+    // on the same two values.
     struct Row {
-        __m128 normalA, crossA, normalB, crossB;
-        __m128 linearA, angularA, linearB, angularB;
+        __m128 x, y, z;
+        __m128 firstX, firstY, firstZ;
+        __m128 secondX, secondY, secondZ;
         btScalar rhs, cfm, jacDiagInv, lower, upper, applied;
         double inverseJacDiagInv;  // what Bullet's row works its residual out with
         int a, b, iterations;
         btSolverConstraint* source;
     };
-    // Rows [begin, end) between bodies a and b.
+    // Rows [begin, end) between bodies a and b; `lanes`: the lanes of the bodies that move (all
+    // bits set in the lanes of a body that moves), and whether a and b are one body.
     struct Run {
         int begin, end, a, b;
+        __m128 lanes;
+        bool both, same;
     };
+    // How a run's rows change its lanes: plain sums (both bodies move), sums in the moving bodies'
+    // lanes only, or one body's (its change from the row's A side, then from its B side).
+    enum class Lanes { Both, Masked, Same };
+    template <Lanes kind>
+    static btScalar SolveRow(Row& r, __m128& vx, __m128& vy, __m128& vz, __m128 lanes);
+    template <bool everyRow>
+    btScalar Sweep(int iteration);
+
     std::vector<Body> bodies_;
     std::vector<Run> runs_;
     std::vector<int> bodyOf_;  // solver body id to the index in bodies_
