@@ -66,14 +66,15 @@ Vector3 SplinePath::GetPoint(int index) const {
 // ---------------------------------------------------------------- baking
 
 void SplinePath::RefreshPose() const {
-    if (space == Space::Local) {
-        const Transform* t = GetTransform();
-        // Comparing the pose costs a few loads; it keeps a moved path right without asking callers.
-        if (!dirty_ && (t->Position() != bakedPosition_ || !(t->Rotation() == bakedRotation_) ||
-                        t->LossyScale() != bakedScale_))
-            dirty_ = true;
-    }
+    // Comparing the pose costs a few loads; it keeps a moved path right without asking callers.
+    if (space == Space::Local && !dirty_ && PoseMoved()) dirty_ = true;
     if (dirty_) Bake();
+}
+
+bool SplinePath::PoseMoved() const {
+    const Transform* t = GetTransform();
+    return t->Position() != bakedPosition_ || !(t->Rotation() == bakedRotation_) ||
+           t->LossyScale() != bakedScale_;
 }
 
 void SplinePath::Bake() const {
@@ -319,9 +320,10 @@ SplineSample SplinePath::SampleAtDistance(float distance) const {
 }
 
 bool SplinePath::Prepare(Cursor& cursor) const {
-    if (cursor.path == this && cursor.edits == gPathEdits) {
-        // Nothing anywhere was edited or baked since the copies were taken from this World path.
-        assert(!dirty_ && space == Space::World && cursor.bake == bakeId_ && cursor.length == length_ &&
+    // Nothing anywhere was edited or baked since the copies were taken from this path, and a Local
+    // path's object stands where it stood at the bake: the copies are what a refresh would copy.
+    if (cursor.path == this && cursor.edits == gPathEdits && (space == Space::World || !PoseMoved())) {
+        assert(!dirty_ && cursor.bake == bakeId_ && cursor.length == length_ &&
                cursor.inverseLength == inverseLength_ && cursor.spacing == spacing_ &&
                cursor.inverseSpacing == inverseSpacing_ &&
                cursor.total == static_cast<int>(inverse_.size()) - 1 &&
@@ -345,8 +347,7 @@ bool SplinePath::Prepare(Cursor& cursor) const {
     cursor.segments = static_cast<int>(segments_.size());
     cursor.closed = closed;
     cursor.worldUp = up_ == Vector3::Up();
-    // A Local path must compare its object's pose on every query.
-    if (space == Space::World) cursor.edits = gPathEdits;
+    cursor.edits = gPathEdits;
     return true;
 }
 

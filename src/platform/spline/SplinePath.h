@@ -105,11 +105,12 @@ public:
     // refills it.
     //
     // The cursor also holds the path's own numbers a step reads (length, spacing, sizes of the
-    // tables, closed, up), copied from the World path it was last used with: while no path
-    // anywhere has been edited, baked, made or destroyed since (one global count of such edits),
-    // a query through the cursor reads neither the path's object nor its tables unless the
-    // follower leaves the window. A Local path is checked against its object's pose on every
-    // query, as without a cursor. Debug builds compare the copies with the path on every query.
+    // tables, closed, up), copied from the path it was last used with: while no path anywhere has
+    // been edited, baked, made or destroyed since (one global count of such edits), a query through
+    // the cursor reads neither the path's object nor its tables unless the follower leaves the
+    // window. A Local path is checked against its object's pose on every query, as without a
+    // cursor (and only then copied again, baked anew). Debug builds compare the copies with the
+    // path on every query.
     class Cursor {
     private:
         friend class SplinePath;
@@ -157,6 +158,8 @@ private:
         if (dirty_ || space == Space::Local) RefreshPose();
     }
     void RefreshPose() const;
+    // A Local path's object left the pose of the last bake.
+    bool PoseMoved() const;
     void Bake() const;
     // The tables only Nearest needs (the polyline and the arc length at every sample), built on
     // its first call after a bake: a path that is only followed never holds them.
