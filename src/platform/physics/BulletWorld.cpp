@@ -145,16 +145,20 @@ void DynamicsWorld::Settle(const btCollisionObject* o) {
 
 // ---------------------------------------------------------------- the solver
 
-// Rows of fixed joints alone, in their pool's order. A fixed joint's obsolete per-iteration hook is
-// Bullet's empty one, so leaving it out changes nothing; other joint kinds keep Bullet's loop.
-bool JointSolver::JointRowsOnly(btTypedConstraint** constraints, int numConstraints,
-                                const btContactSolverInfo& info) const {
+// Rows of fixed joints, contacts and their friction, in their pools' order, in Bullet's default
+// mode. A fixed joint's obsolete per-iteration hook is Bullet's empty one, so leaving it out
+// changes nothing; other joint kinds keep Bullet's loop, and so does rolling friction.
+bool JointSolver::OwnRows(btTypedConstraint** constraints, int numConstraints,
+                          const btContactSolverInfo& info) const {
+    const bool contacts =
+        m_tmpSolverContactConstraintPool.size() != 0 || m_tmpSolverContactFrictionConstraintPool.size() != 0;
     if ((info.m_solverMode & SOLVER_RANDMIZE_ORDER) != 0) return false;
-    if (m_tmpSolverContactConstraintPool.size() != 0 ||
-        m_tmpSolverContactFrictionConstraintPool.size() != 0 ||
-        m_tmpSolverContactRollingFrictionConstraintPool.size() != 0)
+    if (contacts && info.m_solverMode != (SOLVER_USE_WARMSTARTING | SOLVER_SIMD)) return false;
+    if (m_tmpSolverContactRollingFrictionConstraintPool.size() != 0) return false;
+    if (m_orderNonContactConstraintPool.size() != m_tmpSolverNonContactConstraintPool.size() ||
+        m_orderTmpConstraintPool.size() != m_tmpSolverContactConstraintPool.size() ||
+        m_orderFrictionConstraintPool.size() != m_tmpSolverContactFrictionConstraintPool.size())
         return false;
-    if (m_orderNonContactConstraintPool.size() != m_tmpSolverNonContactConstraintPool.size()) return false;
     for (int i = 0; i < numConstraints; ++i)
         if (constraints[i]->getConstraintType() != D6_SPRING_2_CONSTRAINT_TYPE) return false;
     return true;
@@ -249,19 +253,28 @@ btScalar JointSolver::Sweep(int iteration) {
         Body& a = bodies_[size_t(run.a)];
         Body& b = bodies_[size_t(run.b)];
         __m128 vx = LoadPairs(a.x, b.x), vy = LoadPairs(a.y, b.y), vz = LoadPairs(a.z, b.z);
-        auto rows = [&]<Lanes kind>() {
+        auto rows = [&]<Lanes kind, bool mayBeFriction>() {
             for (int j = run.begin; j < run.end; ++j) {
                 Row& r = rows_[size_t(j)];
                 if (!everyRow && iteration >= r.iterations) continue;
+                if (mayBeFriction && r.contact >= 0) {
+                    // Bounded by its contact's impulse in this iteration; none: not solved.
+                    const btScalar total = rows_[size_t(r.contact)].applied;
+                    if (!(total > btScalar(0))) continue;
+                    r.lower = -(r.friction * total);
+                    r.upper = r.friction * total;
+                }
                 residual = btMax(residual, SolveRow<kind>(r, vx, vy, vz, run.lanes));
             }
         };
-        if (run.both)
-            rows.template operator()<Lanes::Both>();
+        if (run.both && !run.friction)
+            rows.template operator()<Lanes::Both, false>();
+        else if (run.both)
+            rows.template operator()<Lanes::Both, true>();
         else if (run.same && a.moves)
-            rows.template operator()<Lanes::Same>();
+            rows.template operator()<Lanes::Same, true>();
         else
-            rows.template operator()<Lanes::Masked>();
+            rows.template operator()<Lanes::Masked, true>();
         StorePairs(a.x, b.x, vx);
         StorePairs(a.y, b.y, vy);
         StorePairs(a.z, b.z, vz);
@@ -274,10 +287,10 @@ btScalar JointSolver::solveGroupCacheFriendlyIterations(btCollisionObject** bodi
                                                         btTypedConstraint** constraints, int numConstraints,
                                                         const btContactSolverInfo& info,
                                                         btIDebugDraw* debugDrawer) {
-    if (!JointRowsOnly(constraints, numConstraints, info))
+    if (!OwnRows(constraints, numConstraints, info))
         return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyIterations(
             bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
-    // Only contacts take part in the split impulse's passes; called all the same, as Bullet does.
+    // The split impulse's passes change the push velocities alone, which the rows never read.
     solveGroupCacheFriendlySplitImpulseIterations(bodies, numBodies, manifolds, numManifolds, constraints,
                                                   numConstraints, info, debugDrawer);
 
@@ -300,12 +313,21 @@ btScalar JointSolver::solveGroupCacheFriendlyIterations(btCollisionObject** bodi
         }
         return local;
     };
-    const int n = m_tmpSolverNonContactConstraintPool.size();
+    const int joints = m_tmpSolverNonContactConstraintPool.size();
+    const int contacts = m_tmpSolverContactConstraintPool.size();
+    const int n = joints + contacts + m_tmpSolverContactFrictionConstraintPool.size();
     const int maxIterations = std::max(m_maxOverrideNumSolverIterations, info.m_numIterations);
     bool everyRow = true;
     rows_.resize(size_t(n));
+    contactOf_.resize(size_t(contacts));
     for (int j = 0; j < n; ++j) {
-        btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
+        // Joint rows are solved in the iterations they ask for, contacts and friction in Bullet's
+        // number of iterations; a contact has no upper limit.
+        btSolverConstraint& c =
+            j < joints              ? m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]]
+            : j < joints + contacts ? m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j - joints]]
+                                    : m_tmpSolverContactFrictionConstraintPool
+                                          [m_orderFrictionConstraintPool[j - joints - contacts]];
         const btSolverBody& sa = m_tmpSolverBodyPool[c.m_solverBodyIdA];
         const btSolverBody& sb = m_tmpSolverBodyPool[c.m_solverBodyIdB];
         Row& r = rows_[size_t(j)];
@@ -324,23 +346,28 @@ btScalar JointSolver::solveGroupCacheFriendlyIterations(btCollisionObject** bodi
         r.cfm = c.m_cfm;
         r.jacDiagInv = c.m_jacDiagABInv;
         r.lower = c.m_lowerLimit;
-        r.upper = c.m_upperLimit;
+        r.upper = j < joints || j >= joints + contacts ? c.m_upperLimit : SIMD_INFINITY;
         r.applied = c.m_appliedImpulse;
         r.inverseJacDiagInv = 1. / c.m_jacDiagABInv;
-        r.iterations = c.m_overrideNumSolverIterations;
+        r.iterations = j < joints ? c.m_overrideNumSolverIterations : info.m_numIterations;
+        r.contact = -1;
+        r.friction = c.m_friction;
         r.source = &c;
+        if (j >= joints && j < joints + contacts) contactOf_[size_t(m_orderTmpConstraintPool[j - joints])] = j;
         everyRow = everyRow && r.iterations >= maxIterations;
     }
+    for (int j = joints + contacts; j < n; ++j) rows_[size_t(j)].contact = contactOf_[size_t(rows_[size_t(j)].source->m_frictionIndex)];
 
     // Runs of consecutive rows between the same two bodies (a joint's rows): their velocity changes
     // stay in registers through the run, stored back at its end.
     runs_.clear();
     for (int j = 0; j < n; ++j) {
         const Row& r = rows_[size_t(j)];
-        if (runs_.empty() || runs_.back().a != r.a || runs_.back().b != r.b) {
+        const bool friction = r.contact >= 0;
+        if (runs_.empty() || runs_.back().a != r.a || runs_.back().b != r.b || runs_.back().friction != friction) {
             const bool aMoves = bodies_[size_t(r.a)].moves, bMoves = bodies_[size_t(r.b)].moves;
             const __m128 lanes = _mm_castsi128_ps(_mm_set_epi32(-int(bMoves), -int(bMoves), -int(aMoves), -int(aMoves)));
-            runs_.push_back({j, j, r.a, r.b, lanes, aMoves && bMoves && r.a != r.b, r.a == r.b});
+            runs_.push_back({j, j, r.a, r.b, lanes, aMoves && bMoves && r.a != r.b, r.a == r.b, friction});
         }
         runs_.back().end = j + 1;
     }
@@ -359,7 +386,10 @@ btScalar JointSolver::solveGroupCacheFriendlyIterations(btCollisionObject** bodi
         }
     }
 
-    for (const Row& r : rows_) r.source->m_appliedImpulse = r.applied;
+    for (const Row& r : rows_) {
+        r.source->m_appliedImpulse = r.applied;
+        if (r.contact >= 0) r.source->m_lowerLimit = r.lower, r.source->m_upperLimit = r.upper;
+    }
     for (const Body& b : bodies_) {
         if (!b.moves) continue;
         btVector3& linear = b.body->internalGetDeltaLinearVelocity();

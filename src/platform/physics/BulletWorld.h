@@ -58,12 +58,14 @@ private:
     std::vector<btCollisionObject*> dynamicObjects_;
 };
 
-// Bullet's sequential impulse solver. A group whose rows all come from fixed joints (no contact, no
-// friction: the towed containers' chain on open water, most steps) is iterated here: the same rows
-// in the same order, each solved with the same arithmetic as Bullet's scalar row, and the same end
-// test, on copies of the rows and of the bodies' velocity changes made once per group (written
-// back after the last iteration) in place of Bullet's walks over its pools in every iteration.
-// Any other group, or a solver mode that shuffles the rows, goes to Bullet's own iterations.
+// Bullet's sequential impulse solver. A group whose joint rows all come from fixed joints (the
+// towed containers' chain; with the contacts and their friction when it touches something) is
+// iterated here: the same rows in the same order (joints, then contacts, then friction), each
+// solved with the same arithmetic as Bullet's scalar row, the friction's limits taken from its
+// contact's impulse as Bullet takes them, and the same end test, on copies of the rows and of the
+// bodies' velocity changes made once per group (written back after the last iteration) in place of
+// Bullet's walks over its pools in every iteration. Any other group (other joints, rolling
+// friction), or a solver mode other than Bullet's default, goes to Bullet's own iterations.
 class JointSolver final : public btSequentialImpulseConstraintSolver {
 protected:
     btScalar solveGroupCacheFriendlyIterations(btCollisionObject** bodies, int numBodies,
@@ -73,8 +75,7 @@ protected:
                                                btIDebugDraw* debugDrawer) override;
 
 private:
-    bool JointRowsOnly(btTypedConstraint** constraints, int numConstraints,
-                       const btContactSolverInfo& info) const;
+    bool OwnRows(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) const;
     // A solver body's velocity changes, x, y and z each a pair of linear and angular, so that two
     // bodies' pairs make one register of a row's lanes (see Row).
     struct Body {
@@ -95,7 +96,10 @@ private:
         __m128 secondX, secondY, secondZ;
         btScalar rhs, cfm, jacDiagInv, lower, upper, applied;
         double inverseJacDiagInv;  // what Bullet's row works its residual out with
-        int a, b, iterations;
+        int a, b;
+        int iterations;  // it is solved in iterations below this
+        int contact;     // friction: the row of its contact (whose impulse sets its limits); else -1
+        btScalar friction;
         btSolverConstraint* source;
     };
     // Rows [begin, end) between bodies a and b; `lanes`: the lanes of the bodies that move (all
@@ -103,7 +107,7 @@ private:
     struct Run {
         int begin, end, a, b;
         __m128 lanes;
-        bool both, same;
+        bool both, same, friction;
     };
     // How a run's rows change its lanes: plain sums (both bodies move), sums in the moving bodies'
     // lanes only, or one body's (its change from the row's A side, then from its B side).
@@ -115,7 +119,8 @@ private:
 
     std::vector<Body> bodies_;
     std::vector<Run> runs_;
-    std::vector<int> bodyOf_;  // solver body id to the index in bodies_
+    std::vector<int> bodyOf_;     // solver body id to the index in bodies_
+    std::vector<int> contactOf_;  // contact pool index to the index of its row in rows_
     std::vector<Row> rows_;
 };
 
