@@ -200,8 +200,7 @@ inline __m128 Select(__m128 mask, __m128 yes, __m128 no) {
 // products lie side by side in one register's lanes, each still (x + y) + z.
 template <JointSolver::Lanes kind>
 inline btScalar JointSolver::SolveRow(Row& r, __m128& vx, __m128& vy, __m128& vz, __m128 lanes) {
-    const __m128 dots =
-        _mm_add_ps(_mm_add_ps(_mm_mul_ps(r.x, vx), _mm_mul_ps(r.y, vy)), _mm_mul_ps(r.z, vz));
+    const __m128 dots = _mm_add_ps(_mm_add_ps(_mm_mul_ps(r.x, vx), _mm_mul_ps(r.y, vy)), _mm_mul_ps(r.z, vz));
     // Lanes 0 and 2: body A's linear plus angular part, and body B's.
     const __m128 sums = _mm_add_ps(dots, _mm_shuffle_ps(dots, dots, _MM_SHUFFLE(2, 3, 0, 1)));
     const btScalar deltaVelA = _mm_cvtss_f32(sums);
@@ -320,14 +319,17 @@ btScalar JointSolver::solveGroupCacheFriendlyIterations(btCollisionObject** bodi
     bool everyRow = true;
     rows_.resize(size_t(n));
     contactOf_.resize(size_t(contacts));
+    // The rows in Bullet's order: joints, contacts, friction, each in its pool's order.
+    auto source = [&](int j) -> btSolverConstraint& {
+        if (j < joints) return m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
+        if (j < joints + contacts)
+            return m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j - joints]];
+        return m_tmpSolverContactFrictionConstraintPool[m_orderFrictionConstraintPool[j - joints - contacts]];
+    };
     for (int j = 0; j < n; ++j) {
         // Joint rows are solved in the iterations they ask for, contacts and friction in Bullet's
         // number of iterations; a contact has no upper limit.
-        btSolverConstraint& c =
-            j < joints              ? m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]]
-            : j < joints + contacts ? m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j - joints]]
-                                    : m_tmpSolverContactFrictionConstraintPool
-                                          [m_orderFrictionConstraintPool[j - joints - contacts]];
+        btSolverConstraint& c = source(j);
         const btSolverBody& sa = m_tmpSolverBodyPool[c.m_solverBodyIdA];
         const btSolverBody& sb = m_tmpSolverBodyPool[c.m_solverBodyIdB];
         Row& r = rows_[size_t(j)];
@@ -353,10 +355,12 @@ btScalar JointSolver::solveGroupCacheFriendlyIterations(btCollisionObject** bodi
         r.contact = -1;
         r.friction = c.m_friction;
         r.source = &c;
-        if (j >= joints && j < joints + contacts) contactOf_[size_t(m_orderTmpConstraintPool[j - joints])] = j;
+        if (j >= joints && j < joints + contacts)
+            contactOf_[size_t(m_orderTmpConstraintPool[j - joints])] = j;
         everyRow = everyRow && r.iterations >= maxIterations;
     }
-    for (int j = joints + contacts; j < n; ++j) rows_[size_t(j)].contact = contactOf_[size_t(rows_[size_t(j)].source->m_frictionIndex)];
+    for (int j = joints + contacts; j < n; ++j)
+        rows_[size_t(j)].contact = contactOf_[size_t(rows_[size_t(j)].source->m_frictionIndex)];
 
     // Runs of consecutive rows between the same two bodies (a joint's rows): their velocity changes
     // stay in registers through the run, stored back at its end.
@@ -364,9 +368,11 @@ btScalar JointSolver::solveGroupCacheFriendlyIterations(btCollisionObject** bodi
     for (int j = 0; j < n; ++j) {
         const Row& r = rows_[size_t(j)];
         const bool friction = r.contact >= 0;
-        if (runs_.empty() || runs_.back().a != r.a || runs_.back().b != r.b || runs_.back().friction != friction) {
+        if (runs_.empty() || runs_.back().a != r.a || runs_.back().b != r.b ||
+            runs_.back().friction != friction) {
             const bool aMoves = bodies_[size_t(r.a)].moves, bMoves = bodies_[size_t(r.b)].moves;
-            const __m128 lanes = _mm_castsi128_ps(_mm_set_epi32(-int(bMoves), -int(bMoves), -int(aMoves), -int(aMoves)));
+            const __m128 lanes =
+                _mm_castsi128_ps(_mm_set_epi32(-int(bMoves), -int(bMoves), -int(aMoves), -int(aMoves)));
             runs_.push_back({j, j, r.a, r.b, lanes, aMoves && bMoves && r.a != r.b, r.a == r.b, friction});
         }
         runs_.back().end = j + 1;

@@ -6,7 +6,7 @@
 // What is cut: the pair filter keeps only contact pairs where a dynamic body takes part; the
 // dynamics world refreshes the boxes of active (dynamic) bodies only and runs its island search
 // over the dynamic bodies alone, with the same unions and numbering as Bullet's own over all
-// objects; the solver iterates a group made of joint rows alone in a loop of its own. The
+// objects; the solver iterates a group of fixed joints (and its contacts) in a loop of its own. The
 // simulation is the same bit for bit.
 #include <btBulletDynamicsCommon.h>
 #include <xmmintrin.h>

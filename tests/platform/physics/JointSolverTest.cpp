@@ -1,9 +1,9 @@
 // The physics world's solver against Bullet's own, bit for bit: two Bullet worlds built alike, one
 // solving with JointSolver and one with Bullet's sequential impulse solver, step a towed chain of
 // fixed joints (pulled about, turning, hanging under gravity, and dropped on a floor for a while, so
-// that groups with contacts come and go) and must hold the same poses and velocities, to the bit,
-// after every step. The cases add the rows Bullet's solver treats apart: a joint to a body that does
-// not move (the world), and a joint of a body to itself.
+// that groups with contacts and friction come and go) and must hold the same poses and velocities, to the
+// bit, after every step. The cases add the rows Bullet's solver treats apart: a joint to a body that does not
+// move (the world), and a joint of a body to itself.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,7 +19,7 @@ namespace {
 
 struct Case {
     const char* name;
-    bool anchored;  // the last link fixed to a static anchor for steps 100 to 199
+    bool anchored;   // the last link fixed to a static anchor for steps 100 to 199
     bool selfJoint;  // the second link jointed to itself for steps 50 to 249
 };
 
@@ -156,7 +156,7 @@ TEST(JointSolver, StepsAJointedChainToTheSameBitsAsBulletsSolver) {
                 ours.dispatcher.getManifoldByIndexInternal(0)->getNumContacts() > 0)
                 ++touchingSteps;
         }
-        // The chain moved, and the floor's contacts sent some groups to Bullet's own iterations.
+        // The chain moved, and lay on the floor for a while.
         EXPECT_GT(std::fabs(ours.bodies[3]->getWorldTransform().getOrigin().x() + 4.5f), 1.0f);
         EXPECT_GT(touchingSteps, 50);
     }
