@@ -60,6 +60,7 @@ void Transform::UpdateCache() const {
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     }
+    ++worldStamp_;
     dirty_ = false;
 }
 

@@ -40,6 +40,13 @@ public:
         if (dirty_) UpdateCache();
         return worldScale_;
     }
+    // Counts the times the world values were worked out (cleaning the cache first): while it stays
+    // the same, Position(), Rotation() and LossyScale() give the same bits, so whoever keeps what
+    // it made of them may compare this instead of the values.
+    uint64_t WorldStamp() const {
+        if (dirty_) UpdateCache();
+        return worldStamp_;
+    }
     void SetPosition(Vector3 p);
     void SetRotation(Quaternion q);
     void SetPositionAndRotation(Vector3 p, Quaternion q);
@@ -116,6 +123,7 @@ private:
     mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::One();
+    mutable uint64_t worldStamp_ = 0;
 };
 
 }  // namespace Platform
