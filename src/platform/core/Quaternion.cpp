@@ -16,7 +16,6 @@ Quaternion Quaternion::Euler(float ex, float ey, float ez) {
     return AboutUnitAxis<1>(ey) * AboutUnitAxis<0>(ex) * AboutUnitAxis<2>(ez);
 }
 
-
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
     Vector3 f = forward.Normalized();
     if (f == Vector3::Zero()) return Identity();

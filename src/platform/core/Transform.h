@@ -107,6 +107,9 @@ private:
     }
     std::vector<Transform*>& SiblingList();
 
+    // The local and the world values lie position, rotation, scale (and the world scale a spare):
+    // UpdateCache reads a vector with the float after it as a fourth lane and writes a world
+    // position's fourth lane onto the rotation it writes next, the world scale's onto the spare.
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::One();
@@ -123,6 +126,7 @@ private:
     mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::One();
+    mutable float worldSpare_ = 0.0f;
     mutable uint64_t worldStamp_ = 0;
 };
 

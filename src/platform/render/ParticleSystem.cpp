@@ -110,8 +110,9 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::Simulate(float dt) {
     if (dt < 0) dt = 0;
-    const float scale = std::fabs(GetTransform()->LossyScale().x);
-    const float fall = gravity * scale * dt;
+    // The world scale only when there are particles to pull: an idle system on a moving object
+    // (each fish has two) then leaves its transform's cache to whoever reads it.
+    const float fall = particles_.empty() ? 0.0f : gravity * std::fabs(GetTransform()->LossyScale().x) * dt;
     // Moved, then kept in order if still alive (one pass). Position, velocity and age side by side
     // in lanes: velocity.y - fall and age + dt as (vx, vy, vz, age) - (0, fall, 0, -dt), which are
     // the same IEEE operations lane by lane (x - 0 is x, a - (-b) is a + b), then position +

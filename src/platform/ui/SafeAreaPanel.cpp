@@ -29,7 +29,8 @@ void SafeAreaPanel::Fit() {
         canvas_ = GetSceneObject()->GetComponentInParent<Canvas>();
         foundAt_ = SceneObject::HierarchyEdits();
     }
-    assert(rect_ == GetComponent<RectTransform>() && canvas_ == GetSceneObject()->GetComponentInParent<Canvas>() &&
+    assert(rect_ == GetComponent<RectTransform>() &&
+           canvas_ == GetSceneObject()->GetComponentInParent<Canvas>() &&
            "the kept element and canvas are the ones there now");
     RectTransform* rt = rect_;
     if (!rt) return;

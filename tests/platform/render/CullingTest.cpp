@@ -184,16 +184,29 @@ TEST_F(Culling, KeptBoundsFollowEveryEditOfTheirInputs) {
         std::function<void()> edit;
     };
     const Case cases[] = {
-        {"parent moved", [&] { parent->GetTransform()->SetPosition({4, -1, 3}); }},
+        {"parent moved",
+         [&] {
+             parent->GetTransform()->SetPosition({4, -1, 3});
+         }},
         {"parent turned", [&] { parent->GetTransform()->SetRotation(Quaternion::Euler(0, 30, 10)); }},
-        {"parent scaled", [&] { parent->GetTransform()->SetLocalScale({1, 3, 2}); }},
-        {"moved itself", [&] { r->GetTransform()->SetLocalPosition({0.25f, 0, -1}); }},
-        {"set where it is", [&] { r->GetTransform()->SetLocalPosition({0.25f, 0, -1}); }},
+        {"parent scaled",
+         [&] {
+             parent->GetTransform()->SetLocalScale({1, 3, 2});
+         }},
+        {"moved itself",
+         [&] {
+             r->GetTransform()->SetLocalPosition({0.25f, 0, -1});
+         }},
+        {"set where it is",
+         [&] {
+             r->GetTransform()->SetLocalPosition({0.25f, 0, -1});
+         }},
         {"another parent", [&] { r->GetTransform()->SetParent(other->GetTransform(), false); }},
         {"another mesh", [&] { r->SetMeshName("Sail"); }},
         {"morphed", [&] { r->SetBlendShapeWeight(0, 40); }},
         {"a mesh set from code", [&] { r->SetMesh(&changing); }},
-        {"that mesh edited in place", [&] {
+        {"that mesh edited in place",
+         [&] {
              changing.positions.push_back({-5, 0, 0});
              changing.Changed();
          }},
