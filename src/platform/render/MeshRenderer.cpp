@@ -249,7 +249,7 @@ const MeshBounds& MeshRenderer::DrawnLocalBounds() const {
 
 Bounds MeshRenderer::WorldBounds() const {
     if (!mesh_) return Bounds(GetTransform()->Position(), Vector3());
-    const MeshBounds& local = DrawnLocalBounds();
+    const MeshBounds& local = mesh_->blendShapes.empty() ? mesh_->LocalBounds() : DrawnLocalBounds();
     const Transform* t = GetTransform();
     const uint64_t stamp = t->WorldStamp();
     static_assert(sizeof(MeshBounds) == 6 * sizeof(float), "no padding bytes in the compared bounds");
