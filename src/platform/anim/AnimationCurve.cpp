@@ -98,7 +98,8 @@ size_t AnimationCurve::PieceAt(float time) const {
 float AnimationCurve::Evaluate(float time) const {
     if (keys_.empty()) return 0.0f;
     if (keys_.size() == 1) return keys_[0].value;
-    float t = Wrap(time);
+    // A time within the keys is Wrap's answer as it stands (a NaN fails the test and goes there).
+    float t = time >= keys_.front().time && time <= keys_.back().time ? time : Wrap(time);
     size_t i = PieceAt(t);
     const Key& a = keys_[i];
     const Key& b = keys_[i + 1];
