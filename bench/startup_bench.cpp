@@ -27,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/VirtualDisplay.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -35,59 +37,8 @@ namespace {
 
 constexpr int kRuns = 9;
 
-// An Xvfb started for this process, stopped at exit; empty when $DISPLAY was given.
-class OwnDisplay {
-public:
-    OwnDisplay() {
-        if (const char* d = std::getenv("DISPLAY"); d && *d) {
-            display_ = d;
-            return;
-        }
-        // Another server starting at the same moment can take the display number this one chose:
-        // it then exits at once, and a second try picks another.
-        for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt) {
-            int fds[2];
-            if (pipe(fds) != 0) return;
-            const std::string fd = std::to_string(fds[1]);
-            std::vector<std::string> args = {"Xvfb",        "-displayfd", fd,    "-screen", "0",
-                                             "1280x720x24", "-nolisten",  "tcp", "-noreset"};
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_addclose(&actions, fds[0]);
-            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-            if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
-            posix_spawn_file_actions_destroy(&actions);
-            close(fds[1]);
-            char buf[32] = {};
-            ssize_t n = pid_ ? read(fds[0], buf, sizeof buf - 1) : 0;
-            close(fds[0]);
-            if (n > 0) {
-                display_ = ":" + std::string(buf, static_cast<size_t>(n - (buf[n - 1] == '\n' ? 1 : 0)));
-            } else if (pid_ > 0) {
-                waitpid(pid_, nullptr, 0);
-                pid_ = 0;
-                std::fprintf(stderr, "Xvfb did not start (try %d of 3)\n", attempt + 1);
-            }
-        }
-    }
-    ~OwnDisplay() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& Name() const { return display_; }
-
-private:
-    pid_t pid_ = 0;
-    std::string display_;
-};
-
-const OwnDisplay& Display() {
-    static const OwnDisplay display;
+const Testing::VirtualDisplay& Display() {
+    static const Testing::VirtualDisplay display;
     return display;
 }
 

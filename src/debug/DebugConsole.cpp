@@ -138,13 +138,24 @@ void DebugConsole::Append(const std::string& message, LogLevel type) {
     } else {
         line = message + kLineEnd;
     }
-    std::string text = line + t->Text();
+    // The new line goes on top and the oldest fall off the bottom, in the label's own string: the
+    // cut first, so that only the kept text moves, and no new string (the game writes a line every
+    // physics step, into a text of a thousand lines).
     lineLengths_.push_front(line.size());
+    size_t cut = 0;
     while (maxLines > 0 && lineLengths_.size() > static_cast<size_t>(maxLines)) {
-        text.resize(text.size() - std::min(text.size(), lineLengths_.back()));
+        cut += lineLengths_.back();
         lineLengths_.pop_back();
     }
-    t->text = std::move(text);
+    std::string& text = t->text;
+    if (cut <= text.size()) {
+        text.resize(text.size() - cut);
+        text.insert(0, line);
+    } else {
+        // A label text shorter than the lines it is known to hold (set from elsewhere): what is
+        // left of the new line once the cut is taken off the bottom of both.
+        text.assign(line, 0, line.size() + text.size() - std::min(line.size() + text.size(), cut));
+    }
     textChanged_ = true;
 }
 

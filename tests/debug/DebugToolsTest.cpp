@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <deque>
 #include <filesystem>
 
 #include "debug/DebugCanvas.h"
@@ -139,6 +140,44 @@ TEST_F(DebugTools, ConsoleKeepsTheNewestLinesAndCopiesWhatItHolds) {
     EXPECT_EQ(LogText(), "line 5\r\n\nline 4\r\n\nline 3\r\n\n");
     console->CopyLog();
     EXPECT_EQ(Input::GetClipboard(), LogText());
+}
+
+// The console edits the label's text in place; it must hold what putting each new line in front
+// of the whole text and cutting the oldest lines off its end gives, also when the label's text was
+// set from elsewhere (shorter or longer than the lines the console knows of).
+TEST_F(DebugTools, ConsoleTextIsTheWholeTextRebuiltAfterEveryLine) {
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (const int maxLines : {0, 1, 3, 7}) {
+        SceneObject* o = Create("Console" + std::to_string(maxLines));
+        o->SetActive(false);
+        auto* c = o->AddComponent<DebugConsole>();
+        auto* label = Create("Text")->AddComponent<TextLabel>();
+        c->logText = label;
+        c->maxLines = maxLines;
+        o->SetActive(true);
+        std::string expected;
+        std::deque<size_t> lengths;
+        for (int i = 0; i < 400; ++i) {
+            if (next(40) == 0) {
+                // Another writer: a text shorter or longer than the known lines.
+                expected = std::string(next(30), 'x');
+                label->SetText(expected);
+            }
+            const std::string line = std::string(next(25), char('a' + i % 26)) + "\r\n\n";
+            Log::Info(line.substr(0, line.size() - 3));
+            expected = line + expected;
+            lengths.push_front(line.size());
+            while (maxLines > 0 && lengths.size() > size_t(maxLines)) {
+                expected.resize(expected.size() - std::min(expected.size(), lengths.back()));
+                lengths.pop_back();
+            }
+            ASSERT_EQ(label->Text(), expected) << "maxLines " << maxLines << ", line " << i;
+        }
+    }
 }
 
 TEST_F(DebugTools, TheHandleDragsTheWindowUntilTheButtonIsUp) {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
 
@@ -89,4 +91,30 @@ TEST(LogLevels, TheTerminalShowsInformationOnlyWhenAsked) {
     EXPECT_NE(RunGame("--log-level loud").find("--log-level needs error, warning or info"),
               std::string::npos);
     std::filesystem::remove_all(log.parent_path());
+}
+
+// A callback may subscribe, unsubscribe or log: the subscribers of a line are those of when its
+// delivery began, and a line logged inside a callback comes after the current one has reached
+// everybody.
+TEST(LogSubscribers, ChangesMadeInsideACallbackTakeEffectFromTheNextLine) {
+    Log::SetEchoToStderr(false);
+    std::vector<std::string> heard;
+    uint64_t late = 0, second = 0;
+    const uint64_t first = Log::Subscribe([&](LogLevel, const std::string& m) {
+        heard.push_back("1:" + m);
+        if (m == "subscribe")
+            late = Log::Subscribe([&](LogLevel, const std::string& l) { heard.push_back("3:" + l); });
+        if (m == "drop") Log::Unsubscribe(second);
+        if (m == "nested") Log::Info("inner");
+    });
+    second = Log::Subscribe([&](LogLevel, const std::string& m) { heard.push_back("2:" + m); });
+    for (const char* line : {"subscribe", "after", "drop", "nested"}) Log::Info(line);
+    Log::Unsubscribe(first);
+    Log::Unsubscribe(second);
+    Log::Unsubscribe(late);
+    Log::Info("nobody");
+    const std::vector<std::string> expected = {"1:subscribe", "2:subscribe", "1:after", "2:after",
+                                               "3:after",     "1:drop",      "2:drop",  "3:drop",
+                                               "1:nested",    "3:nested",    "1:inner", "3:inner"};
+    EXPECT_EQ(heard, expected);
 }

@@ -246,10 +246,6 @@ int Application::Run() {
         std::printf("%s", TypeRegistry::Get().FieldList().c_str());
         return 0;
     }
-    // Windowed, the GL driver loads on a thread of its own from here until the window wants it.
-    if (!options_.headless) Renderer::PrepareProcess();
-    std::optional<GlDriverPreload> glPreload;
-    if (!options_.headless) glPreload.emplace();
     Log::SetTerminalLevel(Log::ParseLevel(options_.logLevel).value_or(LogLevel::Warning));
     // The full log, every kind of line, in a file that the next run rotates.
     struct LogFileGuard {
@@ -261,25 +257,42 @@ int Application::Run() {
         if (!Log::OpenFile(logPath, kLogFileBytes, kLogFilesKept, logError)) Log::Warning(logError);
     }
 
+    // Windowed, the start runs on three threads until the window wants the GL driver: the
+    // driver's libraries load on one (GlDriverPreload), the sprite sheet and the fonts are made
+    // on another, and this one starts SDL's video (round trips to the display) and then reads the
+    // store, the build list and the scenes. The order matters: while the loader maps the driver
+    // it holds its lock for tens of milliseconds, and starting a thread or opening a library
+    // waits for that lock. So the drawing thread starts first, and SDL's events before the
+    // preload (they open the D-Bus library); SDL's video then needs no library of its own.
+    struct SdlStarted {
+        Uint32 systems = 0;
+        ~SdlStarted() {
+            if (systems) SDL_QuitSubSystem(systems);
+        }
+    } sdlStarted;
+    std::optional<GlDriverPreload> glPreload;
+    // The sprite sheet (a picture to decode, its smaller levels to make), the fonts (files to
+    // read) and their kept glyph pictures. The atlas and fonts are function-local statics: made
+    // once, and whoever asks meanwhile waits for them; the thread is joined once the window is
+    // open, before any text is laid out.
+    std::jthread drawingData;
     if (!options_.headless) {
         std::string why;
         if (!DisplayAvailable(why)) {
             Log::Error(NoDisplayText(why));
             return 1;
         }
-    }
-    // The sprite sheet (a picture to decode, its smaller levels to make), the fonts (files to
-    // read) and their kept glyph pictures are made on a thread of their own while the window and
-    // its GL context come up. The atlas and fonts are function-local statics: made once, and
-    // whoever asks meanwhile waits for them; the thread is joined once the window is open, before
-    // any text is laid out.
-    std::jthread drawingData;
-    if (!options_.headless)
+        Renderer::PrepareProcess();
+        // A failure here is reported by whoever needs the system (the input system, the window).
+        if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) sdlStarted.systems |= SDL_INIT_EVENTS;
         drawingData = std::jthread([] {
             SpriteAtlas::Get();
             Font::Regular().ReadPictures(Font::PicturePath(false));
             Font::Bold().ReadPictures(Font::PicturePath(true));
         });
+        glPreload.emplace();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) sdlStarted.systems |= SDL_INIT_VIDEO;
+    }
     if (!options_.inputScript.empty() && !options_.recordPath.empty() &&
         SameFile(options_.inputScript, options_.recordPath)) {
         Log::Error("--record '" + options_.recordPath + "' is the script --input plays; recording would " +

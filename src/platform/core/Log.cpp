@@ -7,6 +7,7 @@
 #include <ctime>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -27,7 +28,10 @@ struct LogFile {
 };
 struct LogState {
     std::recursive_mutex mutex;  // SDL and worker threads may log too
-    std::vector<Subscriber> subscribers;
+    // Replaced, never edited, when someone (un)subscribes: a line's delivery holds the list it
+    // started with, so changes made by a callback take effect from the next line without a copy of
+    // the list for every line.
+    std::shared_ptr<const std::vector<Subscriber>> subscribers = std::make_shared<std::vector<Subscriber>>();
     std::deque<std::pair<LogLevel, std::string>> pending;
     bool delivering = false;
     bool echo = true;
@@ -138,14 +142,20 @@ void Log::Write(LogLevel level, const std::string& message) {
     if (s.echo && Severity(level) >= Severity(s.terminal))
         std::fprintf(stderr, "[%s] %s\n", LevelName(level), message.c_str());
     WriteToFile(s.file, level, message);
-    s.pending.emplace_back(level, message);
-    if (s.delivering) return;
+    if (s.delivering) {
+        s.pending.emplace_back(level, message);
+        return;
+    }
     s.delivering = true;
+    auto deliver = [&s](LogLevel lvl, const std::string& text) {
+        const std::shared_ptr<const std::vector<Subscriber>> subscribers = s.subscribers;
+        for (const Subscriber& sub : *subscribers) sub.callback(lvl, text);
+    };
+    deliver(level, message);
     while (!s.pending.empty()) {
         auto [lvl, text] = std::move(s.pending.front());
         s.pending.pop_front();
-        auto subscribers = s.subscribers;  // a callback may (un)subscribe
-        for (auto& sub : subscribers) sub.callback(lvl, text);
+        deliver(lvl, text);
     }
     s.delivering = false;
 }
@@ -154,14 +164,18 @@ uint64_t Log::Subscribe(Callback callback) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     uint64_t token = s.nextToken++;
-    s.subscribers.push_back({token, std::move(callback)});
+    auto list = std::make_shared<std::vector<Subscriber>>(*s.subscribers);
+    list->push_back({token, std::move(callback)});
+    s.subscribers = std::move(list);
     return token;
 }
 
 void Log::Unsubscribe(uint64_t token) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
-    std::erase_if(s.subscribers, [&](const Subscriber& sub) { return sub.token == token; });
+    auto list = std::make_shared<std::vector<Subscriber>>(*s.subscribers);
+    std::erase_if(*list, [&](const Subscriber& sub) { return sub.token == token; });
+    s.subscribers = std::move(list);
 }
 
 void Log::SetEchoToStderr(bool echo) {

@@ -1,7 +1,12 @@
 #include "platform/physics/PairSearch.h"
 
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 
@@ -23,6 +28,31 @@ bool SameRecord(const TriggerRecord& a, const TriggerRecord& b) {
 // Over x and z only: the pair cache leaves y to the exact test.
 bool Within(const TriggerRecord& r, const TriggerRecord& fat) {
     return (r.min.x >= fat.min.x) & (r.min.z >= fat.min.z) & (r.max.x <= fat.max.x) & (r.max.z <= fat.max.z);
+}
+
+// SameRecord(r, fat) & Within(r, fat) from two loads of each: the same four float comparisons
+// (ordered: a NaN is outside), lane by lane, and the eight bytes after the box compared as two
+// integers (the body's serial, then layer, shape, flags and active, a byte each).
+static_assert(offsetof(TriggerRecord, min) == 0 && offsetof(TriggerRecord, max) == 12 &&
+                  offsetof(TriggerRecord, bodySerial) == 24 && offsetof(TriggerRecord, layer) == 28 &&
+                  offsetof(TriggerRecord, shape) == 29 && offsetof(TriggerRecord, flags) == 30 &&
+                  offsetof(TriggerRecord, active) == 31,
+              "the lanes below are the record's fields");
+bool SameAndWithin(const TriggerRecord& r, const TriggerRecord& fat) {
+    const float* rf = &r.min.x;
+    const float* kf = &fat.min.x;
+    const __m128 r0 = _mm_loadu_ps(rf), k0 = _mm_loadu_ps(kf);          // min.x min.y min.z max.x
+    const __m128 r1 = _mm_loadu_ps(rf + 4), k1 = _mm_loadu_ps(kf + 4);  // max.y max.z, 8 bytes
+    // Bits 0 and 2: min.x and min.z at or above; 7: max.x at or below; 9: max.z at or below; 14
+    // and 15: the serial and the four bytes the same.
+    const int bits =
+        _mm_movemask_ps(_mm_cmpge_ps(r0, k0)) | _mm_movemask_ps(_mm_cmple_ps(r0, k0)) << 4 |
+        _mm_movemask_ps(_mm_cmple_ps(r1, k1)) << 8 |
+        _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(r1), _mm_castps_si128(k1)))) << 12;
+    constexpr int kAll = 0x5 | 0x80 | 0x200 | 0xC000;
+    const bool fast = (bits & kAll) == kAll;
+    assert(fast == (SameRecord(r, fat) & Within(r, fat)));
+    return fast;
 }
 
 // The cell holding `v` (floor without a library call; far-off and non-finite values are held to a
@@ -175,11 +205,16 @@ void PairSearch::Rebuild(const RecordTable& table) {
 // Marks this step's moved proxies; returns how many records are active.
 uint32_t PairSearch::FindMoved(const RecordTable& table) {
     uint32_t active = 0;
-    for (uint32_t i = 0; i < table.records.size(); ++i) {
-        const TriggerRecord& r = table.records[i];
-        const TriggerRecord& k = fat_[i];
+    const TriggerRecord* const records = table.records.data();
+    const TriggerRecord* const fat = fat_.data();
+    const uint32_t* const generations = table.generations.data();
+    const uint32_t* const fatGenerations = fatGenerations_.data();
+    const uint32_t n = uint32_t(table.records.size());
+    for (uint32_t i = 0; i < n; ++i) {
+        const TriggerRecord& r = records[i];
+        const TriggerRecord& k = fat[i];
         active += r.active;
-        const bool unmoved = SameRecord(r, k) & (fatGenerations_[i] == table.generations[i]) & Within(r, k);
+        const bool unmoved = SameAndWithin(r, k) & (fatGenerations[i] == generations[i]);
         if (unmoved | (!r.active & !k.active)) continue;
         moved_[i] = kMoved;
         moveBuffer_.push_back(i);
@@ -232,8 +267,10 @@ void PairSearch::Enlarge(const RecordTable& table, uint32_t i) {
 // the other's new box); a pair on the grid is taken in the cell holding the lower corner of the
 // overlap of their spans.
 void PairSearch::Requery(const RecordTable& table, uint32_t m) {
-    auto itemOf = [](uint32_t i, const TriggerRecord& k) {
-        return CellItem{k.min.x, k.min.z, k.max.x, k.max.z, i, k.bodySerial, uint8_t(ClassOf(k))};
+    // Items tested directly (not on the grid) have no cells.
+    auto itemOf = [](uint32_t i, const TriggerRecord& k, int cellX0 = 0, int cellZ0 = 0) {
+        return CellItem{
+            k.min.x, k.min.z, k.max.x, k.max.z, i, k.bodySerial, cellX0, cellZ0, uint8_t(ClassOf(k))};
     };
     Span before = kNoCells;
     if (fat_[m].active) {
@@ -259,7 +296,7 @@ void PairSearch::Requery(const RecordTable& table, uint32_t m) {
             if (x < now.x0 || x > now.x1 || z < now.z0 || z > now.z1)
                 EraseFirst(Cell(x, z), [m](const CellItem& c) { return c.record == m; });
     if (!a.active) return;
-    const CellItem mine = itemOf(m, a);
+    const CellItem mine = itemOf(m, a, now.x0, now.z0);
     if (large || placement == kListed) {
         if (large)
             largeRecords_.push_back(m);
@@ -281,14 +318,17 @@ void PairSearch::Requery(const RecordTable& table, uint32_t m) {
             std::vector<CellItem>& list = Cell(x, z);
             bool placed = false;
             for (CellItem& item : list) {
+                // Most items of a cell are not candidates: their boxes first, then whether this is
+                // the cell of the pair, then the classes.
+                const bool meet =
+                    !(mine.x0 > item.x1) & !(item.x0 > mine.x1) & !(mine.z0 > item.z1) & !(item.z0 > mine.z1);
                 if (item.record == m) {
                     item = mine;
                     placed = true;
-                } else if (Candidates(mine, item) && moved_[item.record] != kMoved) {
-                    const Span other = OnGridCells({CellOf(item.x0, cellInv_), CellOf(item.x1, cellInv_),
-                                                    CellOf(item.z0, cellInv_), CellOf(item.z1, cellInv_)});
-                    if (x == std::max(now.x0, other.x0) && z == std::max(now.z0, other.z0))
-                        newPairs_.push_back(PairKey(m, item.record));
+                } else if (meet && x == std::max(now.x0, item.cellX0) && z == std::max(now.z0, item.cellZ0) &&
+                           Pair(mine.pairClass, item.pairClass) &&
+                           !SameBody(mine.bodySerial, item.bodySerial) && moved_[item.record] != kMoved) {
+                    newPairs_.push_back(PairKey(m, item.record));
                 }
             }
             if (!placed) list.push_back(mine);
@@ -360,6 +400,14 @@ std::string PairSearch::Check(const RecordTable& table) const {
             (r.active && (!SameRecord(r, k) || fatGenerations_[i] != table.generations[i] || !Within(r, k))))
             return "record " + std::to_string(i) + " is not inside its fat box";
     }
+    for (const std::vector<CellItem>& list : cells_)
+        for (const CellItem& item : list) {
+            const Span sp = OnGridCells({CellOf(item.x0, cellInv_), CellOf(item.x1, cellInv_),
+                                         CellOf(item.z0, cellInv_), CellOf(item.z1, cellInv_)});
+            if (item.cellX0 != sp.x0 || item.cellZ0 != sp.z0)
+                return "the cells kept for record " + std::to_string(item.record) +
+                       " are not those of its box";
+        }
     std::vector<uint64_t> scratch;
     for (uint32_t i = 0; i < fat_.size(); ++i) {
         if (!fat_[i].active) continue;

@@ -70,11 +70,14 @@ private:
     };
     static constexpr Span kNoCells{0, -1, 0, -1};
     // A grid cell's entry: the record's fat box over x and z and what decides whether it pairs, so
-    // that querying a record reads the cells alone.
+    // that querying a record reads the cells alone; and the lowest cell of its span on the grid
+    // (what the grid's bounds make of the box's lower corner), which decides the cell a pair is
+    // taken in.
     struct CellItem {
         float x0, z0, x1, z1;
         uint32_t record;
         int bodySerial;
+        int cellX0, cellZ0;
         uint8_t pairClass;
     };
 

@@ -3,6 +3,9 @@
 // index in arrays of their own so that the pass runs over them instead of chasing Bullet objects or
 // the world's entries. Plain data: the pair search and the exact tests read these and nothing else
 // (no Bullet), which is what lets them be tested alone.
+#include <xmmintrin.h>
+
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -69,6 +72,17 @@ inline bool MeetOverXZ(const TriggerRecord& a, const TriggerRecord& b) {
 // mispredict often.
 inline bool BoxesMeet(const TriggerRecord& a, const TriggerRecord& b) {
     return MeetOverXZ(a, b) & !(a.min.y > b.max.y) & !(b.min.y > a.max.y);
+}
+
+// BoxesMeet from one load of each box's min and one of its max (the fourth lane, the next field,
+// is left out): the same six ordered comparisons, a NaN meeting everything as there.
+inline bool BoxesMeetLanes(const TriggerRecord& a, const TriggerRecord& b) {
+    const __m128 aMin = _mm_loadu_ps(&a.min.x), aMax = _mm_loadu_ps(&a.max.x);
+    const __m128 bMin = _mm_loadu_ps(&b.min.x), bMax = _mm_loadu_ps(&b.max.x);
+    const int apart = _mm_movemask_ps(_mm_or_ps(_mm_cmpgt_ps(aMin, bMax), _mm_cmpgt_ps(bMin, aMax)));
+    const bool meet = (apart & 0x7) == 0;
+    assert(meet == BoxesMeet(a, b));
+    return meet;
 }
 
 // Pair keys: the lower collider index in the high half, so that keys sort by (low, high).

@@ -91,21 +91,24 @@ void PhysicsWorld::Impl::FindTouchingPairs() {
 #ifndef NDEBUG
     ExpectSame(pairSearch.Check(records));
 #endif
-    std::vector<TriggerDelivery::Touch>& found = delivery.FoundThisStep();
-    const std::vector<TriggerRecord>& r = records.records;
+    // Written through a plain pointer: a push onto the member vector read its bounds again each time.
+    TriggerDelivery::Touch* const found = delivery.FoundThisStep(pairs.size());
+    size_t count = 0;
+    const TriggerRecord* const r = records.records.data();
     for (const uint64_t key : pairs) {
         const uint32_t low = KeyLow(key), high = KeyHigh(key);
         const TriggerRecord& a = r[low];
         const TriggerRecord& b = r[high];
-        if (!BoxesMeet(a, b)) continue;
+        if (!BoxesMeetLanes(a, b)) continue;
         const bool touching = ShapeTests::Handles(a.shape, b.shape)
                                   ? ShapeTests::RecordsTouch(records, low, high)
                                   : Touching(colliders[low].get(), colliders[high].get());
         if (!touching) continue;
         const uint8_t sides =
             uint8_t(((a.flags & kRecordTrigger) ? 1 : 0) | ((b.flags & kRecordTrigger) ? 2 : 0));
-        found.push_back({key, records.generations[low], records.generations[high], sides, false});
+        found[count++] = {key, records.generations[low], records.generations[high], sides, false};
     }
+    delivery.FoundCount(count);
 }
 
 void PhysicsWorld::Impl::TriggerPass() {

@@ -33,11 +33,16 @@ void TriggerDelivery::Join(uint32_t index, uint32_t generation, Collider* collid
 
 // Whether a listener on the object of the collider at `index` may hear events of `kind`.
 bool TriggerDelivery::Hears(uint32_t index, EventKind kind) {
+    RefreshHearing();
+    return hearing_[index] & KindBit(kind);
+}
+
+// Everybody's hearing unknown once any listener anywhere has changed.
+void TriggerDelivery::RefreshHearing() {
     if (ITriggerListener::Changes() != listenerChangesSeen_) {
         listenerChangesSeen_ = ITriggerListener::Changes();
         std::fill(hearing_.begin(), hearing_.end(), kHearingUnknown);
     }
-    return hearing_[index] & KindBit(kind);
 }
 
 // The listeners of `object` that may hear something, into `out`; returns what they may hear.
@@ -124,19 +129,14 @@ void TriggerDelivery::Diff() {
     auto add = [out, &count](EventKind kind, const Touch& t, uint32_t at) {
         out[count++] = {kind, t.sides, KeyLow(t.key), t.genLow, KeyHigh(t.key), t.genHigh, at};
     };
+    // Both lists under way (most pairs are in both: a stay), then the rest of either.
     size_t i = 0, j = 0;
-    while (i < lastCount || j < nowCount) {
-        if (j == nowCount || (i < lastCount && last[i].key < now[j].key)) {
-            if (last[i].announced) add(EventKind::Exit, last[i], 0);
-            ++i;
-        } else if (i == lastCount || now[j].key < last[i].key) {
-            add(EventKind::Enter, now[j], uint32_t(j));
-            ++j;
-        } else {
-            const Touch& before = last[i];
-            Touch& found = now[j];
-            const bool same = before.genLow == found.genLow && before.genHigh == found.genHigh &&
-                              before.sides == found.sides;
+    while (i < lastCount && j < nowCount) {
+        const Touch& before = last[i];
+        Touch& found = now[j];
+        if (before.key == found.key) {
+            const bool same = (before.genLow == found.genLow) & (before.genHigh == found.genHigh) &
+                              (before.sides == found.sides);
             if (same && before.announced) {
                 found.announced = true;
                 add(EventKind::Stay, found, uint32_t(j));
@@ -146,8 +146,17 @@ void TriggerDelivery::Diff() {
             }
             ++i;
             ++j;
+        } else if (before.key < found.key) {
+            if (before.announced) add(EventKind::Exit, before, 0);
+            ++i;
+        } else {
+            add(EventKind::Enter, found, uint32_t(j));
+            ++j;
         }
     }
+    for (; i < lastCount; ++i)
+        if (last[i].announced) add(EventKind::Exit, last[i], 0);
+    for (; j < nowCount; ++j) add(EventKind::Enter, now[j], uint32_t(j));
     eventCount_ = count;
     touching_.swap(found_);
 }
@@ -165,8 +174,11 @@ void TriggerDelivery::Deliver() {
     touchingEdited_ = false;
     for (size_t i = 0; i < eventCount_; ++i) {
         const Event ev = events_[i];
+        // Hears for either side: the listener changes are looked at once for both.
+        RefreshHearing();
+        const uint8_t kind = KindBit(ev.kind);
         const bool heard =
-            ((ev.sides & 1) && Hears(ev.low, ev.kind)) || ((ev.sides & 2) && Hears(ev.high, ev.kind));
+            ((ev.sides & 1) && (hearing_[ev.low] & kind)) || ((ev.sides & 2) && (hearing_[ev.high] & kind));
         if (touchingEdited_) {
             // A collider left during this delivery (and had its exits delivered as it left): its
             // pairs are gone from `touching_`, the others have moved.

@@ -41,11 +41,13 @@ public:
     // What the listeners on the collider's object hear may have changed.
     void ListenersChanged(uint32_t index) { hearing_[index] = kHearingUnknown; }
 
-    // Cleared, to be filled with this step's touching pairs in key order, then Deliver.
-    std::vector<Touch>& FoundThisStep() {
-        found_.clear();
-        return found_;
+    // Room for `most` of this step's touching pairs, to be written in key order; then FoundCount
+    // with how many were, then Deliver.
+    Touch* FoundThisStep(size_t most) {
+        found_.resize(most);
+        return found_.data();
     }
+    void FoundCount(size_t count) { found_.resize(count); }
     // The pairs found this step against the last step's, and their events delivered. Listeners
     // may create, destroy or deactivate colliders meanwhile (Join and Leave are called then).
     void Deliver();
@@ -86,6 +88,7 @@ private:
     }
     static uint8_t KindBit(EventKind kind) { return uint8_t(1u << uint8_t(kind)); }
     bool Hears(uint32_t index, EventKind kind);
+    void RefreshHearing();
     static uint8_t ListListeners(const SceneObject* object, std::vector<ListenerSlot>& out);
     void Notify(uint32_t index, EventKind kind, Collider* other);
     void DeliverOne(EventKind kind, uint32_t low, uint32_t high, uint32_t genHigh, uint8_t sides);

@@ -51,8 +51,9 @@ std::vector<std::string> GlDriverPreload::DriverFolders(const std::string& besid
 
 void GlDriverPreload::Load() {
     const auto start = std::chrono::steady_clock::now();
-    // The names SDL and the GL dispatch libraries open for an EGL context (the renderer's first
-    // choice; SDL opens the GLX ones as well), in the order they open them.
+    // The names an EGL context opens (the GL dispatch libraries, then Mesa's EGL and its driver),
+    // in the order they are opened, and Mesa's GLX for SDL's own GL path, the way back (loading it
+    // costs no measurable time here: the driver's load is what takes long).
     for (const char* name : {"libEGL.so.1", "libGL.so.1", "libGLX_mesa.so.0"})
         if (std::string path = Open(name); !path.empty()) loaded_.push_back(path);
     const std::string mesa = Open("libEGL_mesa.so.0");

@@ -66,8 +66,8 @@ struct Batch {
 
 struct Renderer::Impl {
     RendererOptions options;
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
+    GlWindow glWindow;
+    SDL_Window* window = nullptr;  // glWindow's, while open
     bool sdlVideo = false;
     bool ready = false;
     bool finishEachFrame = false;
@@ -109,7 +109,7 @@ struct Renderer::Impl {
     }
 
     void Close() {
-        if (context) {
+        if (window) {
             gpu.Release();
             glDeleteBuffers(1, &spriteVbo);
             glDeleteVertexArrays(1, &spriteVao);
@@ -121,13 +121,9 @@ struct Renderer::Impl {
             glDeleteProgram(waterProgram.id);
             glDeleteProgram(spriteProgram.id);
             glDeleteProgram(imageProgram.id);
-            SDL_GL_DeleteContext(context);
-            context = nullptr;
         }
-        if (window) {
-            SDL_DestroyWindow(window);
-            window = nullptr;
-        }
+        glWindow.Close();
+        window = nullptr;
         if (sdlVideo) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             sdlVideo = false;
@@ -149,7 +145,7 @@ struct Renderer::Impl {
 
     void UpdateScreenSize() {
         int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(window, &w, &h);
+        glWindow.DrawableSize(w, h);
         if (w > 0 && h > 0) Screen::SetSize(w, h);
     }
 
@@ -160,45 +156,19 @@ struct Renderer::Impl {
             return false;
         }
         sdlVideo = true;
-        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (options.hiddenWindow) flags |= SDL_WINDOW_HIDDEN;
-        // Under X, the context through EGL rather than GLX: SDL's GLX path first makes and drops a
-        // context of its own to read the extensions, and its window came up about 20 ms later,
-        // with the same pixels. GLX remains the way back when EGL gives no window; a player's own
-        // SDL_VIDEO_X11_FORCE_EGL decides instead.
-        const char* driver = SDL_GetCurrentVideoDriver();
-        const bool tryEgl = driver && std::string(driver) == "x11" && !std::getenv("SDL_VIDEO_X11_FORCE_EGL");
-        if (tryEgl) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-        for (int attempt = 0; attempt < (tryEgl ? 4 : 2) && !window; ++attempt) {
-            if (attempt == 2) {
-                Log::Info(std::string("No EGL window (") + SDL_GetError() + "): GLX instead");
-                SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
-            }
-            bool ms = attempt % 2 == 0 && options.msaa > 1;
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-            SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, ms ? 1 : 0);
-            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, ms ? options.msaa : 0);
-            window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      options.width, options.height, flags);
-            if (window) {
-                context = SDL_GL_CreateContext(window);
-                if (!context) {
-                    SDL_DestroyWindow(window);
-                    window = nullptr;
-                }
-            }
-        }
-        if (!window || !context) {
-            error = std::string("no OpenGL 3.3 window: ") + SDL_GetError();
+        GlWindow::Settings settings;
+        settings.title = options.title;
+        settings.width = options.width;
+        settings.height = options.height;
+        settings.msaa = options.msaa;
+        settings.hidden = options.hiddenWindow;
+        settings.vsync = options.vsync;
+        if (!glWindow.Open(settings, error)) {
             Close();
             return false;
         }
-        SDL_GL_MakeCurrent(window, context);
-        SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+        window = glWindow.Window();
+        Log::Info(std::string("GL context: ") + GlWindow::Name(glWindow.Made()));
         if (epoxy_gl_version() < 33) {
             error = "OpenGL 3.3 is not available (got " + std::to_string(epoxy_gl_version()) + ")";
             Close();
@@ -587,6 +557,9 @@ Renderer* Renderer::Instance() {
 bool Renderer::Open(std::string& error) {
     return impl_->Open(error);
 }
+GlWindow::Way Renderer::ContextWay() const {
+    return impl_->glWindow.Made();
+}
 bool Renderer::IsWindowed() const {
     return impl_->ready;
 }
@@ -604,7 +577,7 @@ Renderer::PassTimes Renderer::PassTimesLastFrame() const {
 }
 void Renderer::SetVsync(bool on) {
     impl_->options.vsync = on;
-    if (impl_->ready) SDL_GL_SetSwapInterval(on ? 1 : 0);
+    if (impl_->ready) impl_->glWindow.SetSwapInterval(on ? 1 : 0);
 }
 void Renderer::RequestScreenshot(const std::string& path) {
     impl_->screenshotPath = path;
@@ -697,7 +670,7 @@ void Renderer::EndFrame() {
         }
     }
     if (impl_->finishEachFrame) glFinish();
-    SDL_GL_SwapWindow(impl_->window);
+    impl_->glWindow.Swap();
     impl_->MarkPass(&Renderer::PassTimes::present, impl_->finishEachFrame);
 }
 

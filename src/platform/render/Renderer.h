@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/render/GlWindow.h"
 
 union SDL_Event;
 
@@ -43,6 +44,8 @@ public:
     // `error` filled when no window or context can be had.
     bool Open(std::string& error);
     bool IsWindowed() const;
+    // How the GL context was made (GlWindow::Way::Closed headless or before Open).
+    GlWindow::Way ContextWay() const;
 
     static Renderer* Instance();
     // Settings of the process that the window system reads as it starts: called once, before the
