@@ -61,9 +61,8 @@ TEST_F(Particles, ParticlesMoveAndDieAsThePlainArithmeticSays) {
         ps->Stop();  // no emission inside the compared step
         ps->Simulate(dt);
         ASSERT_EQ(ps->Particles().size(), expected.size()) << "round " << round;
-        EXPECT_EQ(std::memcmp(ps->Particles().data(), expected.data(),
-                              expected.size() * sizeof(ParticleSystem::Particle)),
-                  0)
+        EXPECT_TRUE(expected.empty() || std::memcmp(ps->Particles().data(), expected.data(),
+                                                    expected.size() * sizeof(ParticleSystem::Particle)) == 0)
             << "round " << round;
         ps->Play();
         ps->Emit(round % 7);
