@@ -47,11 +47,11 @@ bool Follows(const A& next, const B& v) {
 
 void Transform::UpdateCache() const {
     if (!dirty_) return;
+    assert(Follows(localRotation_, localPosition_) && Follows(worldRotation_, worldPosition_) &&
+           Follows(worldSpare_, worldScale_) &&
+           "each vector read or written with four lanes is followed by its fourth lane's float");
     if (parent_) {
         parent_->UpdateCache();
-        assert(Follows(localRotation_, localPosition_) && Follows(worldRotation_, worldPosition_) &&
-               Follows(worldSpare_, worldScale_) &&
-               "each vector read or written with four lanes is followed by its fourth lane's float");
         // The products below in registers' lanes (PoseLanes: the same bits as the scalar operators).
         const __m128 parentRotation = PoseLanes::Load(parent_->worldRotation_);
         const __m128 parentScale = WithNextLane(parent_->worldScale_);  // fourth lane: the spare, 0
@@ -76,8 +76,10 @@ void Transform::UpdateCache() const {
 #endif
         parent_->childrenDirty_ = false;  // this one is clean now
     } else {
-        worldPosition_ = localPosition_;
-        worldRotation_ = localRotation_;
+        // Position and rotation lie side by side in both: two four-lane copies, the second
+        // writing the rotation's x again.
+        _mm_storeu_ps(&worldPosition_.x, _mm_loadu_ps(&localPosition_.x));
+        _mm_storeu_ps(&worldRotation_.x, _mm_loadu_ps(&localRotation_.x));
         worldScale_ = localScale_;
     }
     ++worldStamp_;
