@@ -1,7 +1,9 @@
 #include "platform/anim/AnimationClip.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/TypeRegistry.h"
@@ -32,11 +34,39 @@ void AnimationClip::Register(TypeRegistry& r) {
         .Field("events", &AnimationClip::events);
 }
 
+namespace {
+// std::fmod(x, y) for x > 0 and y > 0, every frame of a looping state. The remainder x - n * y is a
+// float (fmod is exact), n * y is exact in a double (two 24-bit significands) and a double
+// difference whose exact value is a float is that float: so x - n * y in doubles is fmod's bits
+// once n is the true quotient, which the range check settles. A quotient too large to be exact,
+// or a number that is not finite, takes fmod.
+float LoopRemainder(float x, float y) {
+    const double q = std::floor(static_cast<double>(x) / static_cast<double>(y));
+    if (!(q < 16777216.0)) return std::fmod(x, y);
+    double n = q;
+    double r = static_cast<double>(x) - n * static_cast<double>(y);
+    if (r < 0.0) {
+        n -= 1.0;
+        r = static_cast<double>(x) - n * static_cast<double>(y);
+    } else if (r >= static_cast<double>(y)) {
+        n += 1.0;
+        r = static_cast<double>(x) - n * static_cast<double>(y);
+    }
+    if (!(r >= 0.0 && r < static_cast<double>(y))) return std::fmod(x, y);
+    const float remainder = static_cast<float>(r);
+#ifndef NDEBUG
+    const float plain = std::fmod(x, y);
+    assert(std::memcmp(&remainder, &plain, sizeof plain) == 0 && "the remainder is fmod's");
+#endif
+    return remainder;
+}
+}  // namespace
+
 float AnimationClip::ClipTime(float stateTime) const {
     if (stateTime <= 0.0f) return 0.0f;
     if (length <= 0.0f) return 0.0f;
     if (!loop) return std::min(stateTime, length);
-    return std::fmod(stateTime, length);
+    return LoopRemainder(stateTime, length);
 }
 
 std::string AnimationClip::Finish() {

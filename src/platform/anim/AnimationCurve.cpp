@@ -74,19 +74,32 @@ float AnimationCurve::Wrap(float time) const {
     return first + (u > span ? period - u : u);
 }
 
-size_t AnimationCurve::PieceAt(float time) const {
-    // First key later than `time`, minus one; the last key's time belongs to the last piece.
-    auto it =
-        std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Key& k) { return t < k.time; });
-    size_t i = static_cast<size_t>(it - keys_.begin());
+namespace {
+// First key later than `time`, minus one; the last key's time belongs to the last piece.
+size_t SearchPiece(const std::vector<AnimationCurve::Key>& keys, float time) {
+    auto it = std::upper_bound(keys.begin(), keys.end(), time,
+                               [](float t, const AnimationCurve::Key& k) { return t < k.time; });
+    size_t i = static_cast<size_t>(it - keys.begin());
     if (i == 0) return 0;
-    return std::min(i - 1, keys_.size() - 2);
+    return std::min(i - 1, keys.size() - 2);
+}
+}  // namespace
+
+size_t AnimationCurve::PieceAt(float time) const {
+    if (keys_.size() > 8) return SearchPiece(keys_, time);
+    // A curve of a few keys (most are) is walked from the start: for a time that is a number
+    // (Wrap's are) the same piece as the search's.
+    size_t i = 0;
+    while (i + 2 < keys_.size() && keys_[i + 1].time <= time) ++i;
+    assert(i == SearchPiece(keys_, time) && "the walk finds the search's piece");
+    return i;
 }
 
 float AnimationCurve::Evaluate(float time) const {
     if (keys_.empty()) return 0.0f;
     if (keys_.size() == 1) return keys_[0].value;
-    float t = Wrap(time);
+    // A time within the keys is Wrap's answer as it stands (a NaN fails the test and goes there).
+    float t = time >= keys_.front().time && time <= keys_.back().time ? time : Wrap(time);
     size_t i = PieceAt(t);
     const Key& a = keys_[i];
     const Key& b = keys_[i + 1];

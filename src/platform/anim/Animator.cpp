@@ -1,7 +1,9 @@
 #include "platform/anim/Animator.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstring>
 
 #include "platform/anim/IAlphaTarget.h"
 #include "platform/anim/IBlendShapeTarget.h"
@@ -448,7 +450,7 @@ void Animator::WritePose() {
                 t->SetLocalScale(masked(t->LocalScale()));
                 break;
             case Property::Rotation: {
-                Quaternion q = Quaternion::Euler(to[0], to[1], to[2]);
+                Quaternion q = EulerOf(b, to);
                 if (blending_) q = Quaternion::Slerp(Quaternion::Euler(from[0], from[1], from[2]), q, w);
                 t->SetLocalRotation(q);
                 break;
@@ -467,6 +469,25 @@ void Animator::WritePose() {
                 break;
         }
     }
+}
+
+Quaternion Animator::EulerOf(Binding& b, const float angles[3]) {
+    auto changed = [&](int k) { return std::memcmp(&angles[k], &b.factorAngles[k], sizeof(float)) != 0; };
+    const bool all = !b.factorsKept, x = all || changed(0), y = all || changed(1), z = all || changed(2);
+    if (x) b.factors[0] = Quaternion::AboutX(angles[0]);
+    if (y) b.factors[1] = Quaternion::AboutY(angles[1]);
+    if (z) b.factors[2] = Quaternion::AboutZ(angles[2]);
+    // Euler's products, in its order: (y * x) * z.
+    if (x || y) b.yx = b.factors[1] * b.factors[0];
+    if (x || y || z) b.rotation = b.yx * b.factors[2];
+    std::memcpy(b.factorAngles, angles, sizeof b.factorAngles);
+    b.factorsKept = true;
+#ifndef NDEBUG
+    const Quaternion plain = Quaternion::Euler(angles[0], angles[1], angles[2]);
+    assert((std::memcmp(&b.rotation, &plain, sizeof plain) == 0 || !(plain == plain)) &&
+           "the kept factors make Euler's bits");
+#endif
+    return b.rotation;
 }
 
 // ---------------------------------------------------------------- events

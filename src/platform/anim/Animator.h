@@ -110,6 +110,12 @@ private:
         IBlendShapeTarget* shapes = nullptr;
         uint8_t mask = 0;  // channels animated by some clip
         float rest[3] = {0, 0, 0};
+        // Rotation: the Euler factors last made, their angles, the product of the first two and
+        // the rotation, so an axis whose angle stays (the rest pose's, or a clip holding it) is
+        // not turned into a factor again.
+        float factorAngles[3] = {0, 0, 0};
+        Quaternion factors[3], yx, rotation;
+        bool factorsKept = false;
     };
     struct EventRange {
         const AnimationClip* clip;
@@ -128,6 +134,8 @@ private:
     int BindingFor(const AnimationClip& clip, const AnimationClip::Track& track);
     void Sample(const Playback& p, std::vector<float>& out) const;
     void WritePose();
+    // Quaternion::Euler(angles[0], angles[1], angles[2]), to the bit, from the binding's factors.
+    static Quaternion EulerOf(Binding& b, const float angles[3]);
     void FireEvents();
     // False when the animator stopped (disabled or destroyed) during the call.
     bool SendEvent(const AnimationClip& clip, const AnimationClip::Event& e);

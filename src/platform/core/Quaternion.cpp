@@ -12,18 +12,6 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }
 
-namespace {
-// AngleAxis about a unit axis of the frame: normalising (0, 1, 0) gives it back bit for bit, so the
-// square root and the divisions are left out; every other operation is AngleAxis's.
-template <int kAxis>
-Quaternion AboutUnitAxis(float degrees) {
-    constexpr Vector3 n{kAxis == 0 ? 1.0f : 0.0f, kAxis == 1 ? 1.0f : 0.0f, kAxis == 2 ? 1.0f : 0.0f};
-    const float half = degrees * MathUtil::Deg2Rad * 0.5f;
-    const float s = std::sin(half);
-    return {n.x * s, n.y * s, n.z * s, std::cos(half)};
-}
-}  // namespace
-
 Quaternion Quaternion::Euler(float ex, float ey, float ez) {
     return AboutUnitAxis<1>(ey) * AboutUnitAxis<0>(ex) * AboutUnitAxis<2>(ez);
 }

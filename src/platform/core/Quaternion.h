@@ -22,6 +22,11 @@ struct Quaternion {
 
     static Quaternion AngleAxis(float degrees, Vector3 axis);
     static Quaternion Euler(float x, float y, float z);
+    // Euler's three factors, AngleAxis about the frame's y, x and z axes: Euler(x, y, z) is
+    // AboutY(y) * AboutX(x) * AboutZ(z), multiplied in that order.
+    static Quaternion AboutX(float degrees) { return AboutUnitAxis<0>(degrees); }
+    static Quaternion AboutY(float degrees) { return AboutUnitAxis<1>(degrees); }
+    static Quaternion AboutZ(float degrees) { return AboutUnitAxis<2>(degrees); }
     static Quaternion Euler(Vector3 e) { return Euler(e.x, e.y, e.z); }
     // The rotation whose forward (+z) axis points along `forward` and whose up axis is as close to
     // `up` as that allows. A zero forward gives the identity.
@@ -58,6 +63,17 @@ struct Quaternion {
         return v + t * w + Vector3::Cross(q, t);
     }
     constexpr bool operator==(const Quaternion&) const = default;
+
+private:
+    // AngleAxis about a unit axis of the frame: normalising (0, 1, 0) gives it back bit for bit, so
+    // the square root and the divisions are left out; every other operation is AngleAxis's.
+    template <int kAxis>
+    static Quaternion AboutUnitAxis(float degrees) {
+        constexpr Vector3 n{kAxis == 0 ? 1.0f : 0.0f, kAxis == 1 ? 1.0f : 0.0f, kAxis == 2 ? 1.0f : 0.0f};
+        const float half = degrees * MathUtil::Deg2Rad * 0.5f;
+        const float s = std::sin(half);
+        return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+    }
 };
 
 }  // namespace Platform

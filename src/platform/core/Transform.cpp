@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/core/Engine.h"
@@ -31,19 +32,38 @@ void Transform::Invalidate() {
     childrenDirty_ = true;
 }
 
+namespace {
+// A vector with the float after it as a fourth lane, in one load: x, y and z of every lane
+// operation below depend on x, y and z alone, and the fourth lanes hold ordinary numbers (a
+// rotation's x, a spare's 0), never garbage that might be a denormal.
+inline __m128 WithNextLane(const Vector3& v) {
+    return _mm_loadu_ps(&v.x);
+}
+template <class A, class B>
+bool Follows(const A& next, const B& v) {
+    return reinterpret_cast<const char*>(&next) == reinterpret_cast<const char*>(&v) + sizeof v;
+}
+}  // namespace
+
 void Transform::UpdateCache() const {
     if (!dirty_) return;
+    assert(Follows(localRotation_, localPosition_) && Follows(worldRotation_, worldPosition_) &&
+           Follows(worldSpare_, worldScale_) &&
+           "each vector read or written with four lanes is followed by its fourth lane's float");
     if (parent_) {
         parent_->UpdateCache();
         // The products below in registers' lanes (PoseLanes: the same bits as the scalar operators).
         const __m128 parentRotation = PoseLanes::Load(parent_->worldRotation_);
-        const __m128 parentScale = PoseLanes::Load(parent_->worldScale_);
-        PoseLanes::Store(worldRotation_,
-                         PoseLanes::Multiply(parentRotation, PoseLanes::Load(localRotation_)));
-        PoseLanes::Store(worldScale_, _mm_mul_ps(parentScale, PoseLanes::Load(localScale_)));
+        const __m128 parentScale = WithNextLane(parent_->worldScale_);  // fourth lane: the spare, 0
+        const __m128 rotationLanes = PoseLanes::Multiply(parentRotation, PoseLanes::Load(localRotation_));
+        // The local scale is followed by a pointer: its fourth lane is cleared (to 0 * 0 for the spare).
+        const __m128 scaleLanes = _mm_mul_ps(parentScale, PoseLanes::Load(localScale_));
         const __m128 offset =
-            PoseLanes::Rotate(parentRotation, _mm_mul_ps(parentScale, PoseLanes::Load(localPosition_)));
-        PoseLanes::Store(worldPosition_, _mm_add_ps(PoseLanes::Load(parent_->worldPosition_), offset));
+            PoseLanes::Rotate(parentRotation, _mm_mul_ps(parentScale, WithNextLane(localPosition_)));
+        // The position's fourth lane lands on the rotation's x, written right after it.
+        _mm_storeu_ps(&worldPosition_.x, _mm_add_ps(WithNextLane(parent_->worldPosition_), offset));
+        PoseLanes::Store(worldRotation_, rotationLanes);
+        _mm_storeu_ps(&worldScale_.x, scaleLanes);
 #ifndef NDEBUG
         const Quaternion rotation = parent_->worldRotation_ * localRotation_;
         const Vector3 scale = Vector3::Scale(parent_->worldScale_, localScale_);
@@ -56,10 +76,13 @@ void Transform::UpdateCache() const {
 #endif
         parent_->childrenDirty_ = false;  // this one is clean now
     } else {
-        worldPosition_ = localPosition_;
-        worldRotation_ = localRotation_;
+        // Position and rotation lie side by side in both: two four-lane copies, the second
+        // writing the rotation's x again.
+        _mm_storeu_ps(&worldPosition_.x, _mm_loadu_ps(&localPosition_.x));
+        _mm_storeu_ps(&worldRotation_.x, _mm_loadu_ps(&localRotation_.x));
         worldScale_ = localScale_;
     }
+    ++worldStamp_;
     dirty_ = false;
 }
 

@@ -40,6 +40,13 @@ public:
         if (dirty_) UpdateCache();
         return worldScale_;
     }
+    // Counts the times the world values were worked out (cleaning the cache first): while it stays
+    // the same, Position(), Rotation() and LossyScale() give the same bits, so whoever keeps what
+    // it made of them may compare this instead of the values.
+    uint64_t WorldStamp() const {
+        if (dirty_) UpdateCache();
+        return worldStamp_;
+    }
     void SetPosition(Vector3 p);
     void SetRotation(Quaternion q);
     void SetPositionAndRotation(Vector3 p, Quaternion q);
@@ -100,6 +107,9 @@ private:
     }
     std::vector<Transform*>& SiblingList();
 
+    // The local and the world values lie position, rotation, scale (and the world scale a spare):
+    // UpdateCache reads a vector with the float after it as a fourth lane and writes a world
+    // position's fourth lane onto the rotation it writes next, the world scale's onto the spare.
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::One();
@@ -116,6 +126,8 @@ private:
     mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::One();
+    mutable float worldSpare_ = 0.0f;
+    mutable uint64_t worldStamp_ = 0;
 };
 
 }  // namespace Platform

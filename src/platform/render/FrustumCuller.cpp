@@ -34,6 +34,26 @@ void FrustumCuller::FrustumPlanes(const Matrix4& m, float planes[6][4]) {
         }
 }
 
+// BoxOutside against the six planes, four in a register: d + r < 0 in some lane. Inline in the
+// pass, so the planes are read where the products take them.
+inline bool FrustumCuller::Outside(const CameraPlanes& c, const Bounds& box) {
+    const __m128 cx = _mm_set1_ps(box.center.x), cy = _mm_set1_ps(box.center.y),
+                 cz = _mm_set1_ps(box.center.z);
+    const __m128 ex = _mm_set1_ps(box.extents.x), ey = _mm_set1_ps(box.extents.y),
+                 ez = _mm_set1_ps(box.extents.z);
+    auto fourPlanes = [&](int k) {
+        const __m128 d = _mm_add_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(c.a + k), cx), _mm_mul_ps(_mm_load_ps(c.b + k), cy)),
+                       _mm_mul_ps(_mm_load_ps(c.c + k), cz)),
+            _mm_load_ps(c.d + k));
+        const __m128 r = _mm_add_ps(
+            _mm_add_ps(_mm_mul_ps(_mm_load_ps(c.absA + k), ex), _mm_mul_ps(_mm_load_ps(c.absB + k), ey)),
+            _mm_mul_ps(_mm_load_ps(c.absC + k), ez));
+        return _mm_cmplt_ps(_mm_add_ps(d, r), _mm_setzero_ps());
+    };
+    return _mm_movemask_ps(_mm_or_ps(fourPlanes(0), fourPlanes(4))) != 0;
+}
+
 int FrustumCuller::Cull() {
     ++gPass;
     int visible = 0;
@@ -61,26 +81,6 @@ int FrustumCuller::Cull() {
         }
     }
     return visible;
-}
-
-// BoxOutside against the six planes, four in a register: d + r < 0 in some lane.
-bool FrustumCuller::Outside(const CameraPlanes& c, const Bounds& box) {
-    const __m128 cx = _mm_set1_ps(box.center.x), cy = _mm_set1_ps(box.center.y),
-                 cz = _mm_set1_ps(box.center.z);
-    const __m128 ex = _mm_set1_ps(box.extents.x), ey = _mm_set1_ps(box.extents.y),
-                 ez = _mm_set1_ps(box.extents.z);
-    int outside = 0;
-    for (int k = 0; k < 8; k += 4) {
-        const __m128 d = _mm_add_ps(
-            _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(c.a + k), cx), _mm_mul_ps(_mm_load_ps(c.b + k), cy)),
-                       _mm_mul_ps(_mm_load_ps(c.c + k), cz)),
-            _mm_load_ps(c.d + k));
-        const __m128 r = _mm_add_ps(
-            _mm_add_ps(_mm_mul_ps(_mm_load_ps(c.absA + k), ex), _mm_mul_ps(_mm_load_ps(c.absB + k), ey)),
-            _mm_mul_ps(_mm_load_ps(c.absC + k), ez));
-        outside |= _mm_movemask_ps(_mm_cmplt_ps(_mm_add_ps(d, r), _mm_setzero_ps()));
-    }
-    return outside != 0;
 }
 
 }  // namespace Platform

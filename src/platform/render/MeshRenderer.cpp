@@ -52,10 +52,6 @@ void MeshRenderer::OnDisable() {
     visiblePass_ = 0;
 }
 
-const Mesh* MeshRenderer::GetMesh() const {
-    return mesh_;
-}
-
 void MeshRenderer::SetMesh(const Mesh* m) {
     mesh_ = m;
     deformed_.reset();
@@ -231,7 +227,7 @@ MeshBounds MeshRenderer::DeformedBoundsOneByOne() const {
     return b;
 }
 
-MeshBounds MeshRenderer::DrawnLocalBounds() const {
+const MeshBounds& MeshRenderer::DrawnLocalBounds() const {
     if (mesh_->blendShapes.empty()) return mesh_->LocalBounds();
     bool any = false;
     for (size_t i = 0; i < blendShapeWeights.size() && i < mesh_->blendShapes.size(); ++i)
@@ -253,30 +249,15 @@ MeshBounds MeshRenderer::DrawnLocalBounds() const {
 
 Bounds MeshRenderer::WorldBounds() const {
     if (!mesh_) return Bounds(GetTransform()->Position(), Vector3());
-    const MeshBounds local = DrawnLocalBounds();
+    const MeshBounds& local = mesh_->blendShapes.empty() ? mesh_->LocalBounds() : DrawnLocalBounds();
     const Transform* t = GetTransform();
-    const Vector3 p = t->Position(), s = t->LossyScale();
-    const Quaternion q = t->Rotation();
-    const float inputs[16] = {p.x,
-                              p.y,
-                              p.z,
-                              q.x,
-                              q.y,
-                              q.z,
-                              q.w,
-                              s.x,
-                              s.y,
-                              s.z,
-                              local.center.x,
-                              local.center.y,
-                              local.center.z,
-                              local.extents.x,
-                              local.extents.y,
-                              local.extents.z};
-    static_assert(sizeof inputs == sizeof boundsCache_.inputs, "every input of the bounds is compared");
-    if (!boundsCache_.valid || std::memcmp(inputs, boundsCache_.inputs, sizeof inputs) != 0) {
-        const MeshBounds b = TransformedInLanes(local, p, q, s);
-        std::memcpy(boundsCache_.inputs, inputs, sizeof inputs);
+    const uint64_t stamp = t->WorldStamp();
+    static_assert(sizeof(MeshBounds) == 6 * sizeof(float), "no padding bytes in the compared bounds");
+    if (!boundsCache_.valid || stamp != boundsCache_.worldStamp ||
+        std::memcmp(&local, &boundsCache_.local, sizeof local) != 0) {
+        const MeshBounds b = TransformedInLanes(local, t->Position(), t->Rotation(), t->LossyScale());
+        boundsCache_.worldStamp = stamp;
+        boundsCache_.local = local;
         boundsCache_.world = Bounds(b.center, b.Size());
         boundsCache_.valid = true;
     }

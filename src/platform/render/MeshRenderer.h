@@ -37,7 +37,7 @@ public:
     bool castShadow = true;  // a soft round shadow on the water or ground under the object
     std::vector<float> blendShapeWeights;
 
-    const Mesh* GetMesh() const;
+    const Mesh* GetMesh() const { return mesh_; }
     // The mesh outlives the renderer (library meshes live for the run).
     void SetMesh(const Mesh* m);
     void SetMeshName(const std::string& name);
@@ -71,7 +71,7 @@ protected:
 private:
     // The local bounds of the drawn mesh. A morphing mesh's come from its deformed positions alone
     // when the deformed copy is not up to date: culling (also headless) needs no normals.
-    MeshBounds DrawnLocalBounds() const;
+    const MeshBounds& DrawnLocalBounds() const;
     MeshBounds DeformedBounds() const;
     MeshBounds DeformedBoundsOneByOne() const;
     void WeightsChanged() {
@@ -84,11 +84,12 @@ private:
     bool deformedDirty_ = true;
     mutable bool deformedBoundsDirty_ = true;
     mutable MeshBounds deformedBounds_;
-    // The last world bounds and what they were made of: the transform's world values and the local
-    // bounds. Equal inputs, bit for bit, give equal bounds, so a renderer that neither moved nor
-    // morphed since is given its last bounds again.
+    // The last world bounds and what they were made of: the transform's world values (known by
+    // their stamp, Transform::WorldStamp) and the local bounds. Equal inputs give equal bounds, so
+    // a renderer that neither moved nor morphed since is given its last bounds again.
     struct WorldBoundsCache {
-        float inputs[16];
+        uint64_t worldStamp = 0;
+        MeshBounds local;
         Bounds world;
         bool valid = false;
     };

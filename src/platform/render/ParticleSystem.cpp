@@ -1,7 +1,12 @@
 #include "platform/render/ParticleSystem.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "platform/core/MathUtil.h"
 #include "platform/core/SceneObject.h"
@@ -105,17 +110,44 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::Simulate(float dt) {
     if (dt < 0) dt = 0;
-    const float scale = std::fabs(GetTransform()->LossyScale().x);
-    const float fall = gravity * scale * dt;
-    // Moved, then kept in order if still alive (one pass).
+    // The world scale only when there are particles to pull: an idle system on a moving object
+    // (each fish has two) then leaves its transform's cache to whoever reads it.
+    const float fall = particles_.empty() ? 0.0f : gravity * std::fabs(GetTransform()->LossyScale().x) * dt;
+    // Moved, then kept in order if still alive (one pass). Position, velocity and age side by side
+    // in lanes: velocity.y - fall and age + dt as (vx, vy, vz, age) - (0, fall, 0, -dt), which are
+    // the same IEEE operations lane by lane (x - 0 is x, a - (-b) is a + b), then position +
+    // velocity * dt. A particle that dies is not moved: nothing reads it again.
+    static_assert(offsetof(Particle, velocity) == 12 && offsetof(Particle, age) == 24 &&
+                      offsetof(Particle, lifetime) == 28,
+                  "position, velocity and age lie side by side");
+    const __m128 step = _mm_setr_ps(0.0f, fall, 0.0f, -dt), dts = _mm_set1_ps(dt);
+    Particle* const all = particles_.data();
     size_t kept = 0;
     for (size_t i = 0; i < particles_.size(); ++i) {
-        Particle p = particles_[i];
-        p.age += dt;
-        p.velocity.y -= fall;
-        p.position += p.velocity * dt;
-        if (p.age >= p.lifetime) continue;
-        particles_[kept++] = p;
+        Particle& from = all[i];
+        if (from.age + dt >= from.lifetime) continue;
+#ifndef NDEBUG
+        Particle plain = from;
+        plain.age += dt;
+        plain.velocity.y -= fall;
+        plain.position += plain.velocity * dt;
+#endif
+        const __m128 velocity = _mm_sub_ps(_mm_loadu_ps(&from.velocity.x), step);
+        const __m128 position = _mm_add_ps(_mm_loadu_ps(&from.position.x), _mm_mul_ps(velocity, dts));
+        Particle& to = all[kept++];
+        // The position's fourth lane lands on velocity.x, which the velocity's store writes after.
+        _mm_storeu_ps(&to.position.x, position);
+        _mm_storeu_ps(&to.velocity.x, velocity);
+        if (&to != &from) {
+            to.lifetime = from.lifetime;
+            to.size = from.size;
+            to.spin = from.spin;
+        }
+#ifndef NDEBUG
+        assert((std::memcmp(&plain, &to, sizeof plain) == 0 || plain.position != plain.position ||
+                plain.velocity != plain.velocity) &&
+               "the particle moved in lanes is the scalar one's bits");
+#endif
     }
     particles_.resize(kept);
     if (!playing_) return;

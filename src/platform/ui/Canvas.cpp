@@ -129,9 +129,19 @@ void Canvas::OnLateUpdate() {
     if (IsRoot()) UpdateLayoutIfChanged();
 }
 
+const CanvasScaler* Canvas::Scaler() const {
+    const uint64_t edits = SceneObject::HierarchyEdits();
+    if (scalerAnsweredAt_ != edits) {
+        scaler_ = GetComponent<CanvasScaler>();
+        scalerAnsweredAt_ = edits;
+    }
+    assert(scaler_ == GetComponent<CanvasScaler>() && "a kept scaler is the object's now");
+    return scaler_;
+}
+
 float Canvas::ScaleFactor() const {
     if (!IsScreenSpace()) return 1.0f;
-    auto* scaler = GetComponent<CanvasScaler>();
+    const CanvasScaler* scaler = Scaler();
     return scaler ? scaler->ScaleFor(Screen::Width(), Screen::Height()) : 1.0f;
 }
 

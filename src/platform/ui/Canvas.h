@@ -12,6 +12,7 @@ namespace Platform {
 
 class TypeRegistry;
 class RectTransform;
+class CanvasScaler;
 class SceneObject;
 class Camera;
 class Selectable;
@@ -106,6 +107,10 @@ private:
     // layout passes ask it of every enabled canvas, twice a frame).
     mutable uint64_t rootAnsweredAt_ = ~uint64_t(0);
     mutable bool root_ = false;
+    // The object's CanvasScaler, kept the same way (ScaleFactor is asked several times a frame).
+    const CanvasScaler* Scaler() const;
+    mutable uint64_t scalerAnsweredAt_ = ~uint64_t(0);
+    mutable const CanvasScaler* scaler_ = nullptr;
     Vector3 savedPosition_, savedScale_, placedPosition_, placedScale_;
     Quaternion savedRotation_;
 };

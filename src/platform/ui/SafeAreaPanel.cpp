@@ -1,6 +1,7 @@
 #include "platform/ui/SafeAreaPanel.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/core/SafeArea.h"
 #include "platform/core/SceneObject.h"
@@ -23,10 +24,18 @@ void SafeAreaPanel::OnUpdate() {
 }
 
 void SafeAreaPanel::Fit() {
-    auto* rt = GetComponent<RectTransform>();
+    if (foundAt_ != SceneObject::HierarchyEdits()) {
+        rect_ = GetComponent<RectTransform>();
+        canvas_ = GetSceneObject()->GetComponentInParent<Canvas>();
+        foundAt_ = SceneObject::HierarchyEdits();
+    }
+    assert(rect_ == GetComponent<RectTransform>() &&
+           canvas_ == GetSceneObject()->GetComponentInParent<Canvas>() &&
+           "the kept element and canvas are the ones there now");
+    RectTransform* rt = rect_;
     if (!rt) return;
-    const Canvas* canvas = GetSceneObject()->GetComponentInParent<Canvas>();
-    const float s = canvas && canvas->ScaleFactor() > 0.0f ? canvas->ScaleFactor() : 1.0f;
+    const float scale = canvas_ ? canvas_->ScaleFactor() : 0.0f;
+    const float s = scale > 0.0f ? scale : 1.0f;
     const SafeArea::Insets p = SafeArea::Pixels();
     const float insets[4] = {p.top, p.bottom, p.left, p.right};
     if (written_ && scale_ == s && width_ == Screen::Width() && height_ == Screen::Height() &&

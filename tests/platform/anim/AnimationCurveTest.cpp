@@ -100,3 +100,27 @@ TEST(AnimationCurve, MalformedCurvesAreAuthoringErrors) {
     };
     for (const char* text : bad) EXPECT_THROW(Authored(text), AuthoringError) << text;
 }
+
+// Short curves find their piece by walking the keys, long ones by a search: at every key's time,
+// just before and just after it, both hold the key the time has reached.
+TEST(AnimationCurve, EveryKeyCountFindsThePieceAtAndAroundEachKey) {
+    for (int count : {2, 3, 8, 9, 20}) {
+        std::vector<AnimationCurve::Key> keys;
+        for (int k = 0; k < count; ++k)
+            keys.push_back({0.37f * static_cast<float>(k * k + k), static_cast<float>(k), 0.0f, 0.0f});
+        const AnimationCurve c(keys);
+        for (int k = 0; k < count; ++k) {
+            const float at = keys[static_cast<size_t>(k)].time;
+            EXPECT_EQ(c.EvaluateStepped(at), static_cast<float>(k)) << count << " keys, key " << k;
+            EXPECT_EQ(c.Evaluate(at), static_cast<float>(k)) << count << " keys, key " << k;
+            if (k > 0) {
+                EXPECT_EQ(c.EvaluateStepped(std::nextafter(at, -1.0f)), static_cast<float>(k - 1))
+                    << count << " keys, before key " << k;
+            }
+            if (k + 1 < count) {
+                EXPECT_EQ(c.EvaluateStepped(std::nextafter(at, 1e9f)), static_cast<float>(k))
+                    << count << " keys, after key " << k;
+            }
+        }
+    }
+}

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -405,4 +409,34 @@ TEST(AnimationClip, InconsistentClipsAreRejected) {
     derived.events = {{0.7f, "Ping", "", {}}};
     EXPECT_EQ(derived.Finish(), "");
     EXPECT_FLOAT_EQ(derived.Length(), 1.5f);
+}
+
+// A looping state's time runs on for the whole session; its clip time must be fmod's remainder to
+// the bit, for times that are exact multiples of the length, their neighbours, and times long past.
+TEST(AnimationClip, LoopingClipTimeIsTheRemainderToTheBit) {
+    std::mt19937 random(5);
+    const float lengths[] = {0.8f, 1.2f, 3.0f, 1.0f / 3.0f, 0.001f, 7.77f, 2.4f, 1e-7f};
+    for (float length : lengths) {
+        AnimationClip c;
+        c.length = length;
+        c.loop = true;
+        ASSERT_EQ(c.Finish(), "");
+        std::vector<float> times;
+        for (int n : {1, 2, 3, 7, 10, 250, 4096, 99999}) {
+            const float multiple = static_cast<float>(n) * length;
+            times.push_back(multiple);
+            times.push_back(std::nextafter(multiple, 0.0f));
+            times.push_back(std::nextafter(multiple, 1e30f));
+        }
+        std::uniform_real_distribution<float> near(0.0f, 4.0f * length), far(0.0f, 3e4f);
+        for (int i = 0; i < 2000; ++i) times.push_back(i % 2 ? near(random) : far(random));
+        times.push_back(std::numeric_limits<float>::max());
+        times.push_back(std::numeric_limits<float>::denorm_min());
+        for (float t : times) {
+            if (!(t > 0.0f)) continue;
+            const float got = c.ClipTime(t), plain = std::fmod(t, length);
+            EXPECT_EQ(std::memcmp(&got, &plain, sizeof got), 0)
+                << "length " << length << " time " << t << ": " << got << " against " << plain;
+        }
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -163,6 +164,68 @@ TEST_F(Culling, MorphingBoundsAreThoseOfTheDeformedMeshToTheBit) {
             const Bounds got = r->WorldBounds();
             EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << "weights " << a << ", " << b;
         }
+}
+
+// A renderer keeps its world bounds while its transform's world values and its local bounds stay;
+// every edit that reaches either must show in the next bounds, to the bit, with a frame between
+// (whoever reads the transform first) or without.
+TEST_F(Culling, KeptBoundsFollowEveryEditOfTheirInputs) {
+    SceneObject* parent = Create("Parent");
+    SceneObject* other = Create("Other");
+    other->GetTransform()->SetPosition({-3, 1, 2});
+    other->GetTransform()->SetLocalScale({2, 1, 0.5f});
+    MeshRenderer* r = Box({0, 0, 10});
+    r->GetTransform()->SetParent(parent->GetTransform());
+    Mesh changing;
+    changing.positions = {{0, 0, 0}, {1, 2, 3}};
+    changing.Changed();
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+    };
+    const Case cases[] = {
+        {"parent moved",
+         [&] {
+             parent->GetTransform()->SetPosition({4, -1, 3});
+         }},
+        {"parent turned", [&] { parent->GetTransform()->SetRotation(Quaternion::Euler(0, 30, 10)); }},
+        {"parent scaled",
+         [&] {
+             parent->GetTransform()->SetLocalScale({1, 3, 2});
+         }},
+        {"moved itself",
+         [&] {
+             r->GetTransform()->SetLocalPosition({0.25f, 0, -1});
+         }},
+        {"set where it is",
+         [&] {
+             r->GetTransform()->SetLocalPosition({0.25f, 0, -1});
+         }},
+        {"another parent", [&] { r->GetTransform()->SetParent(other->GetTransform(), false); }},
+        {"another mesh", [&] { r->SetMeshName("Sail"); }},
+        {"morphed", [&] { r->SetBlendShapeWeight(0, 40); }},
+        {"a mesh set from code", [&] { r->SetMesh(&changing); }},
+        {"that mesh edited in place",
+         [&] {
+             changing.positions.push_back({-5, 0, 0});
+             changing.Changed();
+         }},
+        {"back to the root", [&] { r->GetTransform()->SetParent(nullptr, true); }},
+    };
+    for (bool frame : {false, true}) {
+        for (const Case& c : cases) {
+            (void)r->WorldBounds();
+            c.edit();
+            if (frame) Frames(1);
+            const MeshBounds local = r->DrawnMesh()->LocalBounds().Transformed(r->LocalToWorld());
+            const Bounds expected(local.center, local.Size());
+            const Bounds got = r->WorldBounds();
+            EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
+                << c.what << (frame ? ", a frame between" : "");
+        }
+        r->SetMeshName("Box");
+        r->GetTransform()->SetParent(parent->GetTransform());
+    }
 }
 
 TEST_F(Culling, RenderersOfferTheirBoundsToColliderSizing) {

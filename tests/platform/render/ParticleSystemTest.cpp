@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
+#include <vector>
+
 #include "platform/core/Random.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -31,6 +35,39 @@ TEST_F(Particles, ConstantRateAndLifetime) {
     ps->SetStartLifetime(2.0f);
     Frames(120);
     EXPECT_NEAR(ps->ParticleCount(), 60, 1);
+}
+
+// The particles move in lanes; every survivor must be where the plain arithmetic puts it, to the
+// bit, while the oldest die in front of the others and odd steps and a falling pull apply.
+TEST_F(Particles, ParticlesMoveAndDieAsThePlainArithmeticSays) {
+    ParticleSystem* ps = Make(240, 0.3f);
+    ps->gravity = 9.81f;
+    ps->spreadAngle = 60;
+    ps->startSpeed = 7.5f;
+    ps->GetTransform()->SetLocalScale({1.7f, 1.7f, 1.7f});
+    const float steps[] = {1 / 60.0f, 0.0f, 0.013f, 1 / 30.0f, 0.29f, 1e-7f, 0.05f, 1 / 60.0f};
+    size_t died = 0;
+    for (int round = 0; round < 40; ++round) {
+        const float dt = steps[static_cast<size_t>(round) % std::size(steps)];
+        std::vector<ParticleSystem::Particle> expected;
+        const float fall = ps->gravity * 1.7f * dt;
+        for (ParticleSystem::Particle p : ps->Particles()) {
+            p.age += dt;
+            p.velocity.y -= fall;
+            p.position += p.velocity * dt;
+            if (p.age < p.lifetime) expected.push_back(p);
+        }
+        died += ps->Particles().size() - expected.size();
+        ps->Stop();  // no emission inside the compared step
+        ps->Simulate(dt);
+        ASSERT_EQ(ps->Particles().size(), expected.size()) << "round " << round;
+        EXPECT_TRUE(expected.empty() || std::memcmp(ps->Particles().data(), expected.data(),
+                                                    expected.size() * sizeof(ParticleSystem::Particle)) == 0)
+            << "round " << round;
+        ps->Play();
+        ps->Emit(round % 7);
+    }
+    EXPECT_GT(died, 20u) << "particles died in front of living ones";
 }
 
 TEST_F(Particles, StopEmissionOffAndPlayAgain) {
