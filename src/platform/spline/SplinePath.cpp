@@ -17,6 +17,8 @@ uint64_t gLastBake = 0;  // bake ids are handed out in order, so no two bakes sh
 // Edits, bakes, creations and destructions of paths so far, from 1: a cursor whose count is 0 is
 // never current.
 uint64_t gPathEdits = 1;
+// In a cursor's count: its copies are of a Local path, current while the path's object stays put.
+constexpr uint64_t kLocalCopies = uint64_t(1) << 63;
 }  // namespace
 
 void SplinePath::CountEdit() {
@@ -320,15 +322,23 @@ SplineSample SplinePath::SampleAtDistance(float distance) const {
 }
 
 bool SplinePath::Prepare(Cursor& cursor) const {
-    // Nothing anywhere was edited or baked since the copies were taken from this path, and a Local
-    // path's object stands where it stood at the bake: the copies are what a refresh would copy.
-    if (cursor.path == this && cursor.edits == gPathEdits && (space == Space::World || !PoseMoved())) {
-        assert(!dirty_ && cursor.bake == bakeId_ && cursor.length == length_ &&
+    [[maybe_unused]] auto copiesCurrent = [&] {
+        return !dirty_ && cursor.bake == bakeId_ && cursor.length == length_ &&
                cursor.inverseLength == inverseLength_ && cursor.spacing == spacing_ &&
                cursor.inverseSpacing == inverseSpacing_ &&
                cursor.total == static_cast<int>(inverse_.size()) - 1 &&
                cursor.segments == static_cast<int>(segments_.size()) && cursor.closed == closed &&
-               cursor.worldUp == (up_ == Vector3::Up()) && "a path changed without counting an edit");
+               cursor.worldUp == (up_ == Vector3::Up());
+    };
+    // Nothing anywhere was edited or baked since the copies were taken from this World path.
+    if (cursor.path == this && cursor.edits == gPathEdits) {
+        assert(space == Space::World && copiesCurrent() && "a path changed without counting an edit");
+        return true;
+    }
+    // From this Local path, whose object stands where it stood at the bake: the copies are what a
+    // refresh would copy.
+    if (cursor.path == this && cursor.edits == (gPathEdits | kLocalCopies) && !PoseMoved()) {
+        assert(space == Space::Local && copiesCurrent() && "a path changed without counting an edit");
         return true;
     }
     Refresh();
@@ -347,7 +357,7 @@ bool SplinePath::Prepare(Cursor& cursor) const {
     cursor.segments = static_cast<int>(segments_.size());
     cursor.closed = closed;
     cursor.worldUp = up_ == Vector3::Up();
-    cursor.edits = gPathEdits;
+    cursor.edits = space == Space::World ? gPathEdits : gPathEdits | kLocalCopies;
     return true;
 }
 

@@ -116,8 +116,8 @@ public:
         friend class SplinePath;
         static constexpr int kEntries = 8;  // the entries of kEntries - 1 intervals
         const SplinePath* path = nullptr;   // the path the copies below are of
-        uint64_t edits = 0;                 // gPathEdits when they were taken; 0: check the path
-        uint64_t bake = 0;                  // bakeId_ of the path it was filled from; 0 never is one
+        uint64_t edits = 0;  // gPathEdits when they were taken (top bit: a Local path); 0: check the path
+        uint64_t bake = 0;   // bakeId_ of the path it was filled from; 0 never is one
         float length = 0.0f, inverseLength = 0.0f, spacing = 0.0f, inverseSpacing = 0.0f;
         int total = 0;  // intervals of the distance table
         int segments = 0;
