@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/Log.h"
 #include "platform/core/MathUtil.h"
@@ -66,12 +67,24 @@ Vector3 SplinePath::GetPoint(int index) const {
 // ---------------------------------------------------------------- baking
 
 void SplinePath::RefreshPose() const {
-    if (space == Space::Local) {
+    if (space == Space::Local && !dirty_) {
         const Transform* t = GetTransform();
-        // Comparing the pose costs a few loads; it keeps a moved path right without asking callers.
-        if (!dirty_ && (t->Position() != bakedPosition_ || !(t->Rotation() == bakedRotation_) ||
-                        t->LossyScale() != bakedScale_))
-            dirty_ = true;
+        // Comparing the pose keeps a moved path right without asking callers. While the transform's
+        // world stamp is the one last compared, its pose is the same to the bit: no compare.
+        const uint64_t stamp = t->WorldStamp();
+        if (stamp != comparedStamp_) {
+            if (t->Position() != bakedPosition_ || !(t->Rotation() == bakedRotation_) ||
+                t->LossyScale() != bakedScale_)
+                dirty_ = true;
+            else
+                comparedStamp_ = stamp;
+        }
+#ifndef NDEBUG
+        auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        assert((dirty_ || (same(t->Position(), bakedPosition_) && same(t->Rotation(), bakedRotation_) &&
+                           same(t->LossyScale(), bakedScale_))) &&
+               "a kept stamp with another pose");
+#endif
     }
     if (dirty_) Bake();
 }
@@ -81,6 +94,7 @@ void SplinePath::Bake() const {
     bakedPosition_ = t->Position();
     bakedRotation_ = t->Rotation();
     bakedScale_ = t->LossyScale();
+    comparedStamp_ = t->WorldStamp();
     up_ = space == Space::Local ? t->Up() : Vector3::Up();
     dirty_ = false;
     bakeId_ = ++gLastBake;
@@ -330,8 +344,17 @@ bool SplinePath::Prepare(Cursor& cursor) const {
         return true;
     }
     Refresh();
+    // A Local path's pose is checked above on every query; when that baked nothing and nothing
+    // anywhere was edited since the copies were taken, they are still this path's.
+    if (cursor.path == this && cursor.copied == gPathEdits) {
+        assert(!dirty_ && space == Space::Local && cursor.bake == bakeId_ && cursor.length == length_ &&
+               cursor.spacing == spacing_ && cursor.closed == closed && length_ > 0.0f &&
+               "a path changed without counting an edit");
+        return true;
+    }
     cursor.path = this;
     cursor.edits = 0;
+    cursor.copied = 0;
     if (length_ <= 0.0f) return false;
     if (cursor.bake != bakeId_) {
         cursor.bake = bakeId_;
@@ -346,7 +369,10 @@ bool SplinePath::Prepare(Cursor& cursor) const {
     cursor.closed = closed;
     cursor.worldUp = up_ == Vector3::Up();
     // A Local path must compare its object's pose on every query.
-    if (space == Space::World) cursor.edits = gPathEdits;
+    if (space == Space::World)
+        cursor.edits = gPathEdits;
+    else
+        cursor.copied = gPathEdits;
     return true;
 }
 

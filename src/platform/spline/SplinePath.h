@@ -116,6 +116,7 @@ public:
         static constexpr int kEntries = 8;  // the entries of kEntries - 1 intervals
         const SplinePath* path = nullptr;   // the path the copies below are of
         uint64_t edits = 0;                 // gPathEdits when they were taken; 0: check the path
+        uint64_t copied = 0;                // the same for a Local path, whose pose is checked first
         uint64_t bake = 0;                  // bakeId_ of the path it was filled from; 0 never is one
         float length = 0.0f, inverseLength = 0.0f, spacing = 0.0f, inverseSpacing = 0.0f;
         int total = 0;  // intervals of the distance table
@@ -221,6 +222,7 @@ private:
     mutable Vector3 bakedPosition_;
     mutable Quaternion bakedRotation_;
     mutable Vector3 bakedScale_;
+    mutable uint64_t comparedStamp_ = 0;  // the transform's world stamp at the last equal compare
     // Nearest's tables (see BakeNearestTables); empty until then.
     mutable bool nearestBaked_ = false;
     mutable std::vector<Vector3> samples_;       // kSamplesPerSegment per segment, plus the end
