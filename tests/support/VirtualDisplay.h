@@ -46,12 +46,16 @@ public:
             if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
             posix_spawn_file_actions_destroy(&actions);
             close(fds[1]);
-            char buf[32] = {};
-            ssize_t n = pid_ ? read(fds[0], buf, sizeof buf - 1) : 0;
+            // The server writes the number and its newline in two writes, and takes a pipe closed
+            // between them for a fatal error: read up to the newline.
+            std::string number;
+            char c = 0;
+            while (pid_ && number.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
             close(fds[0]);
-            if (n > 0) {
-                display_ = ":" + std::string(buf, static_cast<size_t>(n - (buf[n - 1] == '\n' ? 1 : 0)));
+            if (c == '\n' && !number.empty()) {
+                display_ = ":" + number;
             } else if (pid_ > 0) {
+                kill(pid_, SIGTERM);
                 waitpid(pid_, nullptr, 0);
                 pid_ = 0;
                 std::fprintf(stderr, "Xvfb did not start (try %d of 3)\n", attempt + 1);

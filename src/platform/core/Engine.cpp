@@ -33,6 +33,7 @@ constexpr size_t kComponentLines = 4;  // most components' fields, and every hoo
 constexpr size_t kTransformLines = 3;  // a transform's local and world values
 static_assert(sizeof(Transform) <= kTransformLines * CacheHint::kLine,
               "a transform fits the lines asked for");
+uint64_t gSystemsStamps = 0;  // the last systems stamp given, by any engine
 }  // namespace
 
 // ---------------------------------------------------------------- construction
@@ -40,6 +41,7 @@ static_assert(sizeof(Transform) <= kTransformLines * CacheHint::kLine,
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     assert(!gCurrent && "only one Engine at a time");
     gCurrent = this;
+    systemsStamp_ = ++gSystemsStamps;
     clock_.fixedDeltaTime = options_.fixedDelta;
     realStart_ = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     Random::Seed(options_.seed
@@ -526,9 +528,11 @@ void Engine::StepRoutines() {
 
 void Engine::AddSystem(EngineSystem* system) {
     systems_.push_back(system);
+    systemsStamp_ = ++gSystemsStamps;
 }
 void Engine::RemoveSystem(EngineSystem* system) {
     std::erase(systems_, system);
+    systemsStamp_ = ++gSystemsStamps;
 }
 
 void Engine::FlushStarts() {

@@ -137,6 +137,9 @@ public:
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
     const std::vector<EngineSystem*>& Systems() const { return systems_; }
+    // Changes whenever this engine's list of systems does, and differs between engines: whoever
+    // keeps something found in the list keeps this with it.
+    uint64_t SystemsStamp() const { return systemsStamp_; }
     // Windowed runs feed the measured frame time; headless runs use options().frameDelta.
     void SetMeasuredFrameDelta(float seconds) { measuredDelta_ = seconds; }
     // The next frame lasts exactly this many unscaled seconds, in any run (replays of recorded
@@ -239,6 +242,7 @@ private:
     bool steppingRoutines_ = false;
 
     std::vector<EngineSystem*> systems_;
+    uint64_t systemsStamp_ = 0;
 };
 
 }  // namespace Platform

@@ -37,8 +37,9 @@ const std::vector<Camera*>& Camera::Enabled() {
 }
 
 Camera* Camera::Main() {
+    static const std::string kMainTag = "MainCamera";
     for (Camera* c : gEnabled)
-        if (c->CompareTag("MainCamera")) return c;
+        if (c->CompareTag(kMainTag)) return c;
     for (Camera* c : gEnabled)
         if (c->isMain) return c;
     return gEnabled.empty() ? nullptr : gEnabled.front();

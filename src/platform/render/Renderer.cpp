@@ -252,11 +252,17 @@ struct Renderer::Impl {
                      glyphs.pixels);
     }
 
-    // The engine's systems that fill draw lists, in system order; found again each frame.
+    // The engine's systems that fill draw lists, in system order; looked for again when the
+    // engine's list of systems has changed (or the engine is another) since they were found.
     std::vector<DrawListSource*> sources;
+    uint64_t sourcesStamp = 0;
     void FindSources() {
+        Engine* engine = Engine::Current();
+        const uint64_t stamp = engine ? engine->SystemsStamp() : 0;
+        if (stamp == sourcesStamp && stamp != 0) return;
+        sourcesStamp = stamp;
         sources.clear();
-        if (Engine* engine = Engine::Current())
+        if (engine)
             for (EngineSystem* system : engine->Systems())
                 if (auto* source = dynamic_cast<DrawListSource*>(system)) sources.push_back(source);
     }

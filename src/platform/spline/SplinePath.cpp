@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/Log.h"
 #include "platform/core/MathUtil.h"
@@ -17,8 +18,6 @@ uint64_t gLastBake = 0;  // bake ids are handed out in order, so no two bakes sh
 // Edits, bakes, creations and destructions of paths so far, from 1: a cursor whose count is 0 is
 // never current.
 uint64_t gPathEdits = 1;
-// In a cursor's count: its copies are of a Local path, current while the path's object stays put.
-constexpr uint64_t kLocalCopies = uint64_t(1) << 63;
 }  // namespace
 
 void SplinePath::CountEdit() {
@@ -68,15 +67,26 @@ Vector3 SplinePath::GetPoint(int index) const {
 // ---------------------------------------------------------------- baking
 
 void SplinePath::RefreshPose() const {
-    // Comparing the pose costs a few loads; it keeps a moved path right without asking callers.
-    if (space == Space::Local && !dirty_ && PoseMoved()) dirty_ = true;
+    if (space == Space::Local && !dirty_) {
+        const Transform* t = GetTransform();
+        // Comparing the pose keeps a moved path right without asking callers. While the transform's
+        // world stamp is the one last compared, its pose is the same to the bit: no compare.
+        const uint64_t stamp = t->WorldStamp();
+        if (stamp != comparedStamp_) {
+            if (t->Position() != bakedPosition_ || !(t->Rotation() == bakedRotation_) ||
+                t->LossyScale() != bakedScale_)
+                dirty_ = true;
+            else
+                comparedStamp_ = stamp;
+        }
+#ifndef NDEBUG
+        auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        assert((dirty_ || (same(t->Position(), bakedPosition_) && same(t->Rotation(), bakedRotation_) &&
+                           same(t->LossyScale(), bakedScale_))) &&
+               "a kept stamp with another pose");
+#endif
+    }
     if (dirty_) Bake();
-}
-
-bool SplinePath::PoseMoved() const {
-    const Transform* t = GetTransform();
-    return t->Position() != bakedPosition_ || !(t->Rotation() == bakedRotation_) ||
-           t->LossyScale() != bakedScale_;
 }
 
 void SplinePath::Bake() const {
@@ -84,6 +94,7 @@ void SplinePath::Bake() const {
     bakedPosition_ = t->Position();
     bakedRotation_ = t->Rotation();
     bakedScale_ = t->LossyScale();
+    comparedStamp_ = t->WorldStamp();
     up_ = space == Space::Local ? t->Up() : Vector3::Up();
     dirty_ = false;
     bakeId_ = ++gLastBake;
@@ -322,28 +333,28 @@ SplineSample SplinePath::SampleAtDistance(float distance) const {
 }
 
 bool SplinePath::Prepare(Cursor& cursor) const {
-    [[maybe_unused]] auto copiesCurrent = [&] {
-        return !dirty_ && cursor.bake == bakeId_ && cursor.length == length_ &&
+    if (cursor.path == this && cursor.edits == gPathEdits) {
+        // Nothing anywhere was edited or baked since the copies were taken from this World path.
+        assert(!dirty_ && space == Space::World && cursor.bake == bakeId_ && cursor.length == length_ &&
                cursor.inverseLength == inverseLength_ && cursor.spacing == spacing_ &&
                cursor.inverseSpacing == inverseSpacing_ &&
                cursor.total == static_cast<int>(inverse_.size()) - 1 &&
                cursor.segments == static_cast<int>(segments_.size()) && cursor.closed == closed &&
-               cursor.worldUp == (up_ == Vector3::Up());
-    };
-    // Nothing anywhere was edited or baked since the copies were taken from this World path.
-    if (cursor.path == this && cursor.edits == gPathEdits) {
-        assert(space == Space::World && copiesCurrent() && "a path changed without counting an edit");
-        return true;
-    }
-    // From this Local path, whose object stands where it stood at the bake: the copies are what a
-    // refresh would copy.
-    if (cursor.path == this && cursor.edits == (gPathEdits | kLocalCopies) && !PoseMoved()) {
-        assert(space == Space::Local && copiesCurrent() && "a path changed without counting an edit");
+               cursor.worldUp == (up_ == Vector3::Up()) && "a path changed without counting an edit");
         return true;
     }
     Refresh();
+    // A Local path's pose is checked above on every query; when that baked nothing and nothing
+    // anywhere was edited since the copies were taken, they are still this path's.
+    if (cursor.path == this && cursor.copied == gPathEdits) {
+        assert(!dirty_ && space == Space::Local && cursor.bake == bakeId_ && cursor.length == length_ &&
+               cursor.spacing == spacing_ && cursor.closed == closed && length_ > 0.0f &&
+               "a path changed without counting an edit");
+        return true;
+    }
     cursor.path = this;
     cursor.edits = 0;
+    cursor.copied = 0;
     if (length_ <= 0.0f) return false;
     if (cursor.bake != bakeId_) {
         cursor.bake = bakeId_;
@@ -357,7 +368,11 @@ bool SplinePath::Prepare(Cursor& cursor) const {
     cursor.segments = static_cast<int>(segments_.size());
     cursor.closed = closed;
     cursor.worldUp = up_ == Vector3::Up();
-    cursor.edits = space == Space::World ? gPathEdits : gPathEdits | kLocalCopies;
+    // A Local path must compare its object's pose on every query.
+    if (space == Space::World)
+        cursor.edits = gPathEdits;
+    else
+        cursor.copied = gPathEdits;
     return true;
 }
 

@@ -105,19 +105,19 @@ public:
     // refills it.
     //
     // The cursor also holds the path's own numbers a step reads (length, spacing, sizes of the
-    // tables, closed, up), copied from the path it was last used with: while no path anywhere has
-    // been edited, baked, made or destroyed since (one global count of such edits), a query through
-    // the cursor reads neither the path's object nor its tables unless the follower leaves the
-    // window. A Local path is checked against its object's pose on every query, as without a
-    // cursor (and only then copied again, baked anew). Debug builds compare the copies with the
-    // path on every query.
+    // tables, closed, up), copied from the World path it was last used with: while no path
+    // anywhere has been edited, baked, made or destroyed since (one global count of such edits),
+    // a query through the cursor reads neither the path's object nor its tables unless the
+    // follower leaves the window. A Local path is checked against its object's pose on every
+    // query, as without a cursor. Debug builds compare the copies with the path on every query.
     class Cursor {
     private:
         friend class SplinePath;
         static constexpr int kEntries = 8;  // the entries of kEntries - 1 intervals
         const SplinePath* path = nullptr;   // the path the copies below are of
-        uint64_t edits = 0;  // gPathEdits when they were taken (top bit: a Local path); 0: check the path
-        uint64_t bake = 0;   // bakeId_ of the path it was filled from; 0 never is one
+        uint64_t edits = 0;                 // gPathEdits when they were taken; 0: check the path
+        uint64_t copied = 0;                // the same for a Local path, whose pose is checked first
+        uint64_t bake = 0;                  // bakeId_ of the path it was filled from; 0 never is one
         float length = 0.0f, inverseLength = 0.0f, spacing = 0.0f, inverseSpacing = 0.0f;
         int total = 0;  // intervals of the distance table
         int segments = 0;
@@ -158,8 +158,6 @@ private:
         if (dirty_ || space == Space::Local) RefreshPose();
     }
     void RefreshPose() const;
-    // A Local path's object left the pose of the last bake.
-    bool PoseMoved() const;
     void Bake() const;
     // The tables only Nearest needs (the polyline and the arc length at every sample), built on
     // its first call after a bake: a path that is only followed never holds them.
@@ -224,6 +222,7 @@ private:
     mutable Vector3 bakedPosition_;
     mutable Quaternion bakedRotation_;
     mutable Vector3 bakedScale_;
+    mutable uint64_t comparedStamp_ = 0;  // the transform's world stamp at the last equal compare
     // Nearest's tables (see BakeNearestTables); empty until then.
     mutable bool nearestBaked_ = false;
     mutable std::vector<Vector3> samples_;       // kSamplesPerSegment per segment, plus the end

@@ -221,6 +221,17 @@ TEST_F(SplinePathTest, ALocalPathMovesWithItsObject) {
     EXPECT_NEAR(path->Length(), 10.0f, 1e-4f);
     ExpectNear(path->PositionAtDistance(10.0f), Vector3(0, 0, 60), 1e-3f);
     ExpectNear(path->NearestPoint(Vector3(3, 0, 55)), Vector3(0, 0, 55), 1e-3f);
+    // A parent's move and scale are picked up, through a follower's cursor too.
+    SplinePath::Cursor cursor;
+    ExpectNear(path->PoseAtDistance(10.0f, cursor).position, Vector3(0, 0, 60), 1e-3f);
+    Transform* holder = Create("Holder")->GetTransform();
+    t->SetParent(holder, false);
+    holder->SetPosition(Vector3(5, 0, 0));
+    ExpectNear(path->PoseAtDistance(10.0f, cursor).position, Vector3(5, 0, 60), 1e-3f);
+    holder->SetLocalScale(Vector3(2, 2, 2));
+    EXPECT_FALSE(path->ReachedEnd(15.0f, cursor)) << "twice as long under a scaled parent";
+    ExpectNear(path->PoseAtDistance(10.0f, cursor).position, Vector3(5, 0, 110), 1e-3f);
+    t->SetParent(nullptr, false);
     // Changed points are picked up as well.
     path->SetPoints({{0, 0, 0}, {0, 0, 3}});
     EXPECT_NEAR(path->Length(), 3.0f, 1e-4f);
@@ -295,6 +306,13 @@ TEST_F(SplinePathTest, ACursorAnswersExactlyLikeThePathThroughReshapesMovesAndOt
     walk(Path("Moved"), "local path, moved");
     Path("Moved")->GetTransform()->SetRotation(Quaternion::Euler(30, 70, -20));
     walk(Path("Moved"), "local path, tilted: another up");
+    // Moved and scaled by a parent only: its own setters are never called.
+    Transform* holder = Create("Holder")->GetTransform();
+    Path("Moved")->GetTransform()->SetParent(holder, true);
+    holder->SetPosition(Vector3(12, 1, -4));
+    walk(Path("Moved"), "local path, its parent moved");
+    holder->SetLocalScale(Vector3(1.5f, 1.5f, 1.5f));
+    walk(Path("Moved"), "local path, its parent scaled");
     std::vector<Vector3> shifted, bigger;
     for (int i = 0; i < circle->PointCount(); ++i) {
         shifted.push_back(circle->GetPoint(i) + Vector3(3, 0, 0));
