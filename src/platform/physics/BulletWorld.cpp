@@ -145,16 +145,20 @@ void DynamicsWorld::Settle(const btCollisionObject* o) {
 
 // ---------------------------------------------------------------- the solver
 
-// Rows of fixed joints alone, in their pool's order. A fixed joint's obsolete per-iteration hook is
-// Bullet's empty one, so leaving it out changes nothing; other joint kinds keep Bullet's loop.
-bool JointSolver::JointRowsOnly(btTypedConstraint** constraints, int numConstraints,
-                                const btContactSolverInfo& info) const {
+// Rows of fixed joints, contacts and their friction, in their pools' order, in Bullet's default
+// mode. A fixed joint's obsolete per-iteration hook is Bullet's empty one, so leaving it out
+// changes nothing; other joint kinds keep Bullet's loop, and so does rolling friction.
+bool JointSolver::OwnRows(btTypedConstraint** constraints, int numConstraints,
+                          const btContactSolverInfo& info) const {
+    const bool contacts =
+        m_tmpSolverContactConstraintPool.size() != 0 || m_tmpSolverContactFrictionConstraintPool.size() != 0;
     if ((info.m_solverMode & SOLVER_RANDMIZE_ORDER) != 0) return false;
-    if (m_tmpSolverContactConstraintPool.size() != 0 ||
-        m_tmpSolverContactFrictionConstraintPool.size() != 0 ||
-        m_tmpSolverContactRollingFrictionConstraintPool.size() != 0)
+    if (contacts && info.m_solverMode != (SOLVER_USE_WARMSTARTING | SOLVER_SIMD)) return false;
+    if (m_tmpSolverContactRollingFrictionConstraintPool.size() != 0) return false;
+    if (m_orderNonContactConstraintPool.size() != m_tmpSolverNonContactConstraintPool.size() ||
+        m_orderTmpConstraintPool.size() != m_tmpSolverContactConstraintPool.size() ||
+        m_orderFrictionConstraintPool.size() != m_tmpSolverContactFrictionConstraintPool.size())
         return false;
-    if (m_orderNonContactConstraintPool.size() != m_tmpSolverNonContactConstraintPool.size()) return false;
     for (int i = 0; i < numConstraints; ++i)
         if (constraints[i]->getConstraintType() != D6_SPRING_2_CONSTRAINT_TYPE) return false;
     return true;
@@ -166,10 +170,27 @@ inline __m128 Load(const btVector3& v) {
     return _mm_loadu_ps(v.m_floats);
 }
 
-// x, y and z of `xyz`, w of `old`: Bullet's vector sums leave w alone.
-inline void StoreXyz(btVector3& to, __m128 xyz, __m128 old) {
-    const __m128 mask = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
-    _mm_storeu_ps(to.m_floats, _mm_or_ps(_mm_and_ps(mask, xyz), _mm_andnot_ps(mask, old)));
+// The x, y and z of four vectors, each across four lanes (the w's are dropped).
+inline void ByComponent(__m128 p, __m128 q, __m128 r, __m128 s, __m128& x, __m128& y, __m128& z) {
+    const __m128 lo01 = _mm_unpacklo_ps(p, q), lo23 = _mm_unpacklo_ps(r, s);
+    const __m128 hi01 = _mm_unpackhi_ps(p, q), hi23 = _mm_unpackhi_ps(r, s);
+    x = _mm_movelh_ps(lo01, lo23);
+    y = _mm_movehl_ps(lo23, lo01);
+    z = _mm_movelh_ps(hi01, hi23);
+}
+
+// Two bodies' pairs of one component as one register, and back.
+inline __m128 LoadPairs(const float* a, const float* b) {
+    const __m128 low = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)));
+    return _mm_loadh_pi(low, reinterpret_cast<const __m64*>(b));
+}
+inline void StorePairs(float* a, float* b, __m128 v) {
+    _mm_storel_pi(reinterpret_cast<__m64*>(a), v);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(b), v);
+}
+
+inline __m128 Select(__m128 mask, __m128 yes, __m128 no) {
+    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
 }
 
 }  // namespace
@@ -177,15 +198,98 @@ inline void StoreXyz(btVector3& to, __m128 xyz, __m128 old) {
 // Bullet's scalar row, lane by lane: every sum and product below is the same IEEE operation on the
 // same values as one of the scalar row's, in the same order, so the bits are the same. The four dot
 // products lie side by side in one register's lanes, each still (x + y) + z.
+template <JointSolver::Lanes kind>
+inline btScalar JointSolver::SolveRow(Row& r, __m128& vx, __m128& vy, __m128& vz, __m128 lanes) {
+    const __m128 dots = _mm_add_ps(_mm_add_ps(_mm_mul_ps(r.x, vx), _mm_mul_ps(r.y, vy)), _mm_mul_ps(r.z, vz));
+    // Lanes 0 and 2: body A's linear plus angular part, and body B's.
+    const __m128 sums = _mm_add_ps(dots, _mm_shuffle_ps(dots, dots, _MM_SHUFFLE(2, 3, 0, 1)));
+    const btScalar deltaVelA = _mm_cvtss_f32(sums);
+    const btScalar deltaVelB = _mm_cvtss_f32(_mm_movehl_ps(sums, sums));
+
+    btScalar deltaImpulse = r.rhs - r.applied * r.cfm;
+    deltaImpulse -= deltaVelA * r.jacDiagInv;
+    deltaImpulse -= deltaVelB * r.jacDiagInv;
+    const btScalar sum = r.applied + deltaImpulse;
+    if (sum < r.lower) {
+        deltaImpulse = r.lower - r.applied;
+        r.applied = r.lower;
+    } else if (sum > r.upper) {
+        deltaImpulse = r.upper - r.applied;
+        r.applied = r.upper;
+    } else {
+        r.applied = sum;
+    }
+    const __m128 d = _mm_set1_ps(deltaImpulse);
+    const __m128 cx = _mm_mul_ps(_mm_mul_ps(r.firstX, d), r.secondX);
+    const __m128 cy = _mm_mul_ps(_mm_mul_ps(r.firstY, d), r.secondY);
+    const __m128 cz = _mm_mul_ps(_mm_mul_ps(r.firstZ, d), r.secondZ);
+    if constexpr (kind == Lanes::Both) {
+        vx = _mm_add_ps(vx, cx);
+        vy = _mm_add_ps(vy, cy);
+        vz = _mm_add_ps(vz, cz);
+    } else if constexpr (kind == Lanes::Masked) {
+        vx = Select(lanes, _mm_add_ps(vx, cx), vx);
+        vy = Select(lanes, _mm_add_ps(vy, cy), vy);
+        vz = Select(lanes, _mm_add_ps(vz, cz), vz);
+    } else {
+        // One body in both halves: A's change first, then B's, both halves left alike.
+        const __m128 sx = _mm_add_ps(_mm_add_ps(vx, cx), _mm_movehl_ps(cx, cx));
+        const __m128 sy = _mm_add_ps(_mm_add_ps(vy, cy), _mm_movehl_ps(cy, cy));
+        const __m128 sz = _mm_add_ps(_mm_add_ps(vz, cz), _mm_movehl_ps(cz, cz));
+        vx = _mm_movelh_ps(sx, sx);
+        vy = _mm_movelh_ps(sy, sy);
+        vz = _mm_movelh_ps(sz, sz);
+    }
+    const btScalar change = btScalar(double(deltaImpulse) * r.inverseJacDiagInv);
+    return change * change;
+}
+
+// One of Bullet's iterations over the rows: `everyRow` when no row stops before the last iteration.
+template <bool everyRow>
+btScalar JointSolver::Sweep(int iteration) {
+    btScalar residual = 0;
+    for (const Run& run : runs_) {
+        Body& a = bodies_[size_t(run.a)];
+        Body& b = bodies_[size_t(run.b)];
+        __m128 vx = LoadPairs(a.x, b.x), vy = LoadPairs(a.y, b.y), vz = LoadPairs(a.z, b.z);
+        auto rows = [&]<Lanes kind, bool mayBeFriction>() {
+            for (int j = run.begin; j < run.end; ++j) {
+                Row& r = rows_[size_t(j)];
+                if (!everyRow && iteration >= r.iterations) continue;
+                if (mayBeFriction && r.contact >= 0) {
+                    // Bounded by its contact's impulse in this iteration; none: not solved.
+                    const btScalar total = rows_[size_t(r.contact)].applied;
+                    if (!(total > btScalar(0))) continue;
+                    r.lower = -(r.friction * total);
+                    r.upper = r.friction * total;
+                }
+                residual = btMax(residual, SolveRow<kind>(r, vx, vy, vz, run.lanes));
+            }
+        };
+        if (run.both && !run.friction)
+            rows.template operator()<Lanes::Both, false>();
+        else if (run.both)
+            rows.template operator()<Lanes::Both, true>();
+        else if (run.same && a.moves)
+            rows.template operator()<Lanes::Same, true>();
+        else
+            rows.template operator()<Lanes::Masked, true>();
+        StorePairs(a.x, b.x, vx);
+        StorePairs(a.y, b.y, vy);
+        StorePairs(a.z, b.z, vz);
+    }
+    return residual;
+}
+
 btScalar JointSolver::solveGroupCacheFriendlyIterations(btCollisionObject** bodies, int numBodies,
                                                         btPersistentManifold** manifolds, int numManifolds,
                                                         btTypedConstraint** constraints, int numConstraints,
                                                         const btContactSolverInfo& info,
                                                         btIDebugDraw* debugDrawer) {
-    if (!JointRowsOnly(constraints, numConstraints, info))
+    if (!OwnRows(constraints, numConstraints, info))
         return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyIterations(
             bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
-    // Only contacts take part in the split impulse's passes; called all the same, as Bullet does.
+    // The split impulse's passes change the push velocities alone, which the rows never read.
     solveGroupCacheFriendlySplitImpulseIterations(bodies, numBodies, manifolds, numManifolds, constraints,
                                                   numConstraints, info, debugDrawer);
 
@@ -196,112 +300,86 @@ btScalar JointSolver::solveGroupCacheFriendlyIterations(btCollisionObject** bodi
         if (local < 0) {
             btSolverBody& s = m_tmpSolverBodyPool[id];
             local = int(bodies_.size());
-            bodies_.push_back({Load(s.internalGetDeltaLinearVelocity()),
-                               Load(s.internalGetDeltaAngularVelocity()), Load(s.m_linearFactor),
-                               Load(s.internalGetAngularFactor()), &s, s.m_originalBody != nullptr});
+            const btVector3& linear = s.internalGetDeltaLinearVelocity();
+            const btVector3& angular = s.internalGetDeltaAngularVelocity();
+            bodies_.push_back({{linear.x(), angular.x()},
+                               {linear.y(), angular.y()},
+                               {linear.z(), angular.z()},
+                               &s,
+                               Load(s.m_linearFactor),
+                               Load(s.internalGetAngularFactor()),
+                               s.m_originalBody != nullptr});
         }
         return local;
     };
-    const int n = m_tmpSolverNonContactConstraintPool.size();
+    const int joints = m_tmpSolverNonContactConstraintPool.size();
+    const int contacts = m_tmpSolverContactConstraintPool.size();
+    const int n = joints + contacts + m_tmpSolverContactFrictionConstraintPool.size();
+    const int maxIterations = std::max(m_maxOverrideNumSolverIterations, info.m_numIterations);
+    bool everyRow = true;
     rows_.resize(size_t(n));
+    contactOf_.resize(size_t(contacts));
+    // The rows in Bullet's order: joints, contacts, friction, each in its pool's order.
+    auto source = [&](int j) -> btSolverConstraint& {
+        if (j < joints) return m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
+        if (j < joints + contacts)
+            return m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j - joints]];
+        return m_tmpSolverContactFrictionConstraintPool[m_orderFrictionConstraintPool[j - joints - contacts]];
+    };
     for (int j = 0; j < n; ++j) {
-        btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
+        // Joint rows are solved in the iterations they ask for, contacts and friction in Bullet's
+        // number of iterations; a contact has no upper limit.
+        btSolverConstraint& c = source(j);
         const btSolverBody& sa = m_tmpSolverBodyPool[c.m_solverBodyIdA];
         const btSolverBody& sb = m_tmpSolverBodyPool[c.m_solverBodyIdB];
-        rows_[size_t(j)] = {Load(c.m_contactNormal1),
-                            Load(c.m_relpos1CrossNormal),
-                            Load(c.m_contactNormal2),
-                            Load(c.m_relpos2CrossNormal),
-                            _mm_mul_ps(Load(c.m_contactNormal1), Load(sa.internalGetInvMass())),
-                            Load(c.m_angularComponentA),
-                            _mm_mul_ps(Load(c.m_contactNormal2), Load(sb.internalGetInvMass())),
-                            Load(c.m_angularComponentB),
-                            c.m_rhs,
-                            c.m_cfm,
-                            c.m_jacDiagABInv,
-                            c.m_lowerLimit,
-                            c.m_upperLimit,
-                            c.m_appliedImpulse,
-                            1. / c.m_jacDiagABInv,
-                            bodyIndex(c.m_solverBodyIdA),
-                            bodyIndex(c.m_solverBodyIdB),
-                            c.m_overrideNumSolverIterations,
-                            &c};
+        Row& r = rows_[size_t(j)];
+        r.a = bodyIndex(c.m_solverBodyIdA);
+        r.b = bodyIndex(c.m_solverBodyIdB);
+        const Body& a = bodies_[size_t(r.a)];
+        const Body& b = bodies_[size_t(r.b)];
+        ByComponent(Load(c.m_contactNormal1), Load(c.m_relpos1CrossNormal), Load(c.m_contactNormal2),
+                    Load(c.m_relpos2CrossNormal), r.x, r.y, r.z);
+        ByComponent(_mm_mul_ps(Load(c.m_contactNormal1), Load(sa.internalGetInvMass())), a.angularFactor,
+                    _mm_mul_ps(Load(c.m_contactNormal2), Load(sb.internalGetInvMass())), b.angularFactor,
+                    r.firstX, r.firstY, r.firstZ);
+        ByComponent(a.linearFactor, Load(c.m_angularComponentA), b.linearFactor, Load(c.m_angularComponentB),
+                    r.secondX, r.secondY, r.secondZ);
+        r.rhs = c.m_rhs;
+        r.cfm = c.m_cfm;
+        r.jacDiagInv = c.m_jacDiagABInv;
+        r.lower = c.m_lowerLimit;
+        r.upper = j < joints || j >= joints + contacts ? c.m_upperLimit : SIMD_INFINITY;
+        r.applied = c.m_appliedImpulse;
+        r.inverseJacDiagInv = 1. / c.m_jacDiagABInv;
+        r.iterations = j < joints ? c.m_overrideNumSolverIterations : info.m_numIterations;
+        r.contact = -1;
+        r.friction = c.m_friction;
+        r.source = &c;
+        if (j >= joints && j < joints + contacts)
+            contactOf_[size_t(m_orderTmpConstraintPool[j - joints])] = j;
+        everyRow = everyRow && r.iterations >= maxIterations;
     }
+    for (int j = joints + contacts; j < n; ++j)
+        rows_[size_t(j)].contact = contactOf_[size_t(rows_[size_t(j)].source->m_frictionIndex)];
 
     // Runs of consecutive rows between the same two bodies (a joint's rows): their velocity changes
-    // stay in registers through the run, stored back at its end. Within a row nothing changes:
-    // body A's change is made before body B's is read, as in Bullet's row (and when A is B, the
-    // run's row works on the one body's values in place).
+    // stay in registers through the run, stored back at its end.
     runs_.clear();
     for (int j = 0; j < n; ++j) {
         const Row& r = rows_[size_t(j)];
-        if (runs_.empty() || runs_.back().a != r.a || runs_.back().b != r.b)
-            runs_.push_back({j, j, r.a, r.b});
+        const bool friction = r.contact >= 0;
+        if (runs_.empty() || runs_.back().a != r.a || runs_.back().b != r.b ||
+            runs_.back().friction != friction) {
+            const bool aMoves = bodies_[size_t(r.a)].moves, bMoves = bodies_[size_t(r.b)].moves;
+            const __m128 lanes =
+                _mm_castsi128_ps(_mm_set_epi32(-int(bMoves), -int(bMoves), -int(aMoves), -int(aMoves)));
+            runs_.push_back({j, j, r.a, r.b, lanes, aMoves && bMoves && r.a != r.b, r.a == r.b, friction});
+        }
         runs_.back().end = j + 1;
     }
-    auto solveRow = [](Row& r, __m128& aLinear, __m128& aAngular, __m128& bLinear, __m128& bAngular,
-                       const Body& a, const Body& b) {
-        const __m128 m1 = _mm_mul_ps(r.normalA, aLinear), m2 = _mm_mul_ps(r.crossA, aAngular);
-        const __m128 m3 = _mm_mul_ps(r.normalB, bLinear), m4 = _mm_mul_ps(r.crossB, bAngular);
-        const __m128 lo12 = _mm_unpacklo_ps(m1, m2), lo34 = _mm_unpacklo_ps(m3, m4);
-        const __m128 hi12 = _mm_unpackhi_ps(m1, m2), hi34 = _mm_unpackhi_ps(m3, m4);
-        const __m128 x = _mm_movelh_ps(lo12, lo34), y = _mm_movehl_ps(lo34, lo12);
-        const __m128 z = _mm_movelh_ps(hi12, hi34);
-        // Lanes: the linear and angular parts of body A's, then body B's.
-        const __m128 dots = _mm_add_ps(_mm_add_ps(x, y), z);
-        const __m128 sums = _mm_add_ps(dots, _mm_shuffle_ps(dots, dots, _MM_SHUFFLE(2, 3, 0, 1)));
-        const btScalar deltaVelA = _mm_cvtss_f32(sums);
-        const btScalar deltaVelB = _mm_cvtss_f32(_mm_movehl_ps(sums, sums));
 
-        btScalar deltaImpulse = r.rhs - r.applied * r.cfm;
-        deltaImpulse -= deltaVelA * r.jacDiagInv;
-        deltaImpulse -= deltaVelB * r.jacDiagInv;
-        const btScalar sum = r.applied + deltaImpulse;
-        if (sum < r.lower) {
-            deltaImpulse = r.lower - r.applied;
-            r.applied = r.lower;
-        } else if (sum > r.upper) {
-            deltaImpulse = r.upper - r.applied;
-            r.applied = r.upper;
-        } else {
-            r.applied = sum;
-        }
-        const __m128 d = _mm_set1_ps(deltaImpulse);
-        if (a.moves) {
-            aLinear = _mm_add_ps(aLinear, _mm_mul_ps(_mm_mul_ps(r.linearA, d), a.linearFactor));
-            aAngular = _mm_add_ps(aAngular, _mm_mul_ps(r.angularA, _mm_mul_ps(d, a.angularFactor)));
-        }
-        if (b.moves) {
-            bLinear = _mm_add_ps(bLinear, _mm_mul_ps(_mm_mul_ps(r.linearB, d), b.linearFactor));
-            bAngular = _mm_add_ps(bAngular, _mm_mul_ps(r.angularB, _mm_mul_ps(d, b.angularFactor)));
-        }
-        const btScalar change = btScalar(double(deltaImpulse) * r.inverseJacDiagInv);
-        return change * change;
-    };
-
-    const int maxIterations = std::max(m_maxOverrideNumSolverIterations, info.m_numIterations);
     for (int iteration = 0; iteration < maxIterations; ++iteration) {
-        btScalar residual = 0;
-        for (const Run& run : runs_) {
-            Body& a = bodies_[size_t(run.a)];
-            Body& b = bodies_[size_t(run.b)];
-            if (run.a == run.b) {
-                for (int j = run.begin; j < run.end; ++j) {
-                    Row& r = rows_[size_t(j)];
-                    if (iteration >= r.iterations) continue;
-                    residual = btMax(residual, solveRow(r, a.linear, a.angular, a.linear, a.angular, a, a));
-                }
-                continue;
-            }
-            __m128 aLinear = a.linear, aAngular = a.angular, bLinear = b.linear, bAngular = b.angular;
-            for (int j = run.begin; j < run.end; ++j) {
-                Row& r = rows_[size_t(j)];
-                if (iteration >= r.iterations) continue;
-                residual = btMax(residual, solveRow(r, aLinear, aAngular, bLinear, bAngular, a, b));
-            }
-            a.linear = aLinear, a.angular = aAngular, b.linear = bLinear, b.angular = bAngular;
-        }
+        const btScalar residual = everyRow ? Sweep<true>(iteration) : Sweep<false>(iteration);
         m_leastSquaresResidual = residual;
         if (residual <= info.m_leastSquaresResidualThreshold || iteration >= maxIterations - 1) {
             m_analyticsData.m_numSolverCalls++;
@@ -314,13 +392,17 @@ btScalar JointSolver::solveGroupCacheFriendlyIterations(btCollisionObject** bodi
         }
     }
 
-    for (const Row& r : rows_) r.source->m_appliedImpulse = r.applied;
+    for (const Row& r : rows_) {
+        r.source->m_appliedImpulse = r.applied;
+        if (r.contact >= 0) r.source->m_lowerLimit = r.lower, r.source->m_upperLimit = r.upper;
+    }
     for (const Body& b : bodies_) {
         if (!b.moves) continue;
         btVector3& linear = b.body->internalGetDeltaLinearVelocity();
         btVector3& angular = b.body->internalGetDeltaAngularVelocity();
-        StoreXyz(linear, b.linear, Load(linear));
-        StoreXyz(angular, b.angular, Load(angular));
+        // x, y and z only: Bullet's sums leave w alone.
+        linear.m_floats[0] = b.x[0], linear.m_floats[1] = b.y[0], linear.m_floats[2] = b.z[0];
+        angular.m_floats[0] = b.x[1], angular.m_floats[1] = b.y[1], angular.m_floats[2] = b.z[1];
     }
     return 0;
 }

@@ -6,7 +6,7 @@
 // What is cut: the pair filter keeps only contact pairs where a dynamic body takes part; the
 // dynamics world refreshes the boxes of active (dynamic) bodies only and runs its island search
 // over the dynamic bodies alone, with the same unions and numbering as Bullet's own over all
-// objects; the solver iterates a group made of joint rows alone in a loop of its own. The
+// objects; the solver iterates a group of fixed joints (and its contacts) in a loop of its own. The
 // simulation is the same bit for bit.
 #include <btBulletDynamicsCommon.h>
 #include <xmmintrin.h>
@@ -58,12 +58,14 @@ private:
     std::vector<btCollisionObject*> dynamicObjects_;
 };
 
-// Bullet's sequential impulse solver. A group whose rows all come from fixed joints (no contact, no
-// friction: the towed containers' chain on open water, most steps) is iterated here: the same rows
-// in the same order, each solved with the same arithmetic as Bullet's scalar row, and the same end
-// test, on copies of the rows and of the bodies' velocity changes made once per group (written
-// back after the last iteration) in place of Bullet's walks over its pools in every iteration.
-// Any other group, or a solver mode that shuffles the rows, goes to Bullet's own iterations.
+// Bullet's sequential impulse solver. A group whose joint rows all come from fixed joints (the
+// towed containers' chain; with the contacts and their friction when it touches something) is
+// iterated here: the same rows in the same order (joints, then contacts, then friction), each
+// solved with the same arithmetic as Bullet's scalar row, the friction's limits taken from its
+// contact's impulse as Bullet takes them, and the same end test, on copies of the rows and of the
+// bodies' velocity changes made once per group (written back after the last iteration) in place of
+// Bullet's walks over its pools in every iteration. Any other group (other joints, rolling
+// friction), or a solver mode other than Bullet's default, goes to Bullet's own iterations.
 class JointSolver final : public btSequentialImpulseConstraintSolver {
 protected:
     btScalar solveGroupCacheFriendlyIterations(btCollisionObject** bodies, int numBodies,
@@ -73,31 +75,52 @@ protected:
                                                btIDebugDraw* debugDrawer) override;
 
 private:
-    bool JointRowsOnly(btTypedConstraint** constraints, int numConstraints,
-                       const btContactSolverInfo& info) const;
-    // A solver body's velocity changes and factors, in registers' lanes (w is carried, never read).
+    bool OwnRows(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) const;
+    // A solver body's velocity changes, x, y and z each a pair of linear and angular, so that two
+    // bodies' pairs make one register of a row's lanes (see Row).
     struct Body {
-        __m128 linear, angular, linearFactor, angularFactor;
+        alignas(16) float x[2], y[2], z[2];
         btSolverBody* body;
+        __m128 linearFactor, angularFactor;
         bool moves;  // Bullet changes only bodies with an original body
     };
-    // A row, in the pool's order: its vectors, the normals already times the bodies' inverse masses
-    // (the first product of Bullet's update, so the same bits), its scalars.
+    // A row, in the pool's order, its vectors by component across four lanes: body A's linear and
+    // angular part, then body B's. The dot products' factors are the normals and the crosses; the
+    // velocity change of a lane is (first * impulse) * second, which is Bullet's (normal times
+    // inverse mass, times impulse) times linear factor for a linear lane and its angular component
+    // times (impulse times angular factor) for an angular one, each product the same IEEE operation
+    // on the same two values.
     struct Row {
-        __m128 normalA, crossA, normalB, crossB;
-        __m128 linearA, angularA, linearB, angularB;
+        __m128 x, y, z;
+        __m128 firstX, firstY, firstZ;
+        __m128 secondX, secondY, secondZ;
         btScalar rhs, cfm, jacDiagInv, lower, upper, applied;
         double inverseJacDiagInv;  // what Bullet's row works its residual out with
-        int a, b, iterations;
+        int a, b;
+        int iterations;  // it is solved in iterations below this
+        int contact;     // friction: the row of its contact (whose impulse sets its limits); else -1
+        btScalar friction;
         btSolverConstraint* source;
     };
-    // Rows [begin, end) between bodies a and b.
+    // Rows [begin, end) between bodies a and b; `lanes`: the lanes of the bodies that move (all
+    // bits set in the lanes of a body that moves), and whether a and b are one body.
     struct Run {
         int begin, end, a, b;
+        __m128 lanes;
+        bool both, same, friction;
     };
+    // How a run's rows change its lanes: plain sums (both bodies move), sums in the moving bodies'
+    // lanes only, or one body's (its change from the row's A side, then from its B side).
+    enum class Lanes { Both, Masked, Same };
+    template <Lanes kind>
+    static btScalar SolveRow(Row& r, __m128& vx, __m128& vy, __m128& vz, __m128 lanes);
+    template <bool everyRow>
+    btScalar Sweep(int iteration);
+
     std::vector<Body> bodies_;
     std::vector<Run> runs_;
-    std::vector<int> bodyOf_;  // solver body id to the index in bodies_
+    std::vector<int> bodyOf_;     // solver body id to the index in bodies_
+    std::vector<int> contactOf_;  // contact pool index to the index of its row in rows_
     std::vector<Row> rows_;
 };
 

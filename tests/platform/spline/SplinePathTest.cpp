@@ -323,6 +323,13 @@ TEST_F(SplinePathTest, ACursorAnswersExactlyLikeThePathThroughReshapesMovesAndOt
     walk(circle, "closed loop, shifted");
     circle->SetPoints(bigger);
     walk(circle, "closed loop, re-shaped");
+    // A move of a Local path seen first through the cursor, which holds the numbers and entries of
+    // the path where it stood (a move keeps the length).
+    SplinePath* moved = Path("Moved");
+    moved->PoseAtDistance(5.0f, cursor);
+    moved->GetTransform()->SetPosition(Vector3(12, 0, -4));
+    const Vector3 there = moved->PoseAtDistance(5.0f, cursor).position;  // before the path's own query
+    EXPECT_EQ(there, moved->SampleAtDistance(5.0f).position);
     // An edit seen first through the cursor, which holds the old shape's numbers and entries.
     circle->SetPoints(shifted);
     const SplinePath::Pose first = circle->PoseAtDistance(5.0f, cursor);
