@@ -62,6 +62,16 @@ std::vector<EGLConfig> WindowConfigs(EGLDisplay display, int samples) {
     return configs;
 }
 
+bool UnderX() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::string(driver) == "x11";
+}
+
+// SDL_VIDEO_X11_FORCE_EGL set by the player: SDL's GL way, through EGL or GLX as it says.
+bool PlayerChoseTheWay() {
+    return std::getenv("SDL_VIDEO_X11_FORCE_EGL") != nullptr;
+}
+
 }  // namespace
 
 GlWindow::~GlWindow() {
@@ -86,9 +96,7 @@ bool GlWindow::Open(const Settings& settings, std::string& error) {
     Close();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.hidden) flags |= SDL_WINDOW_HIDDEN;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const bool x11 = driver && std::string(driver) == "x11";
-    if (x11 && !std::getenv("SDL_VIDEO_X11_FORCE_EGL")) {
+    if (UnderX() && !PlayerChoseTheWay()) {
         std::string why;
         if (OpenEgl(settings, flags, why)) return true;
         Log::Info("No EGL context on the X window (" + why + "): SDL's GL instead");
@@ -169,10 +177,10 @@ bool GlWindow::OpenEgl(const Settings& settings, unsigned flags, std::string& wh
 }
 
 bool GlWindow::OpenSdl(const Settings& settings, unsigned flags, std::string& error) {
-    const char* driver = SDL_GetCurrentVideoDriver();
     // SDL's EGL under X unless the player chose: its window came up about 20 ms before GLX's, with
     // the same pixels.
-    const bool tryEgl = driver && std::string(driver) == "x11" && !std::getenv("SDL_VIDEO_X11_FORCE_EGL");
+    const bool x11 = UnderX();
+    const bool tryEgl = x11 && !PlayerChoseTheWay();
     if (tryEgl) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     for (int attempt = 0; attempt < (tryEgl ? 4 : 2) && !window_; ++attempt) {
         if (attempt == 2) {
@@ -200,7 +208,6 @@ bool GlWindow::OpenSdl(const Settings& settings, unsigned flags, std::string& er
         error = std::string("no OpenGL 3.3 window: ") + SDL_GetError();
         return false;
     }
-    const bool x11 = driver && std::string(driver) == "x11";
     way_ = x11 && !SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE) ? Way::SdlGlx : Way::SdlEgl;
     SDL_GL_MakeCurrent(window_, sdlContext_);
     SetSwapInterval(settings.vsync ? 1 : 0);

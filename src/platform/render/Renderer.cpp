@@ -67,7 +67,6 @@ struct Batch {
 struct Renderer::Impl {
     RendererOptions options;
     GlWindow glWindow;
-    SDL_Window* window = nullptr;  // glWindow's, while open
     bool sdlVideo = false;
     bool ready = false;
     bool finishEachFrame = false;
@@ -109,7 +108,7 @@ struct Renderer::Impl {
     }
 
     void Close() {
-        if (window) {
+        if (glWindow.Window()) {
             gpu.Release();
             glDeleteBuffers(1, &spriteVbo);
             glDeleteVertexArrays(1, &spriteVao);
@@ -123,7 +122,6 @@ struct Renderer::Impl {
             glDeleteProgram(imageProgram.id);
         }
         glWindow.Close();
-        window = nullptr;
         if (sdlVideo) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             sdlVideo = false;
@@ -167,7 +165,6 @@ struct Renderer::Impl {
             Close();
             return false;
         }
-        window = glWindow.Window();
         Log::Info(std::string("GL context: ") + GlWindow::Name(glWindow.Made()));
         if (epoxy_gl_version() < 33) {
             error = "OpenGL 3.3 is not available (got " + std::to_string(epoxy_gl_version()) + ")";
@@ -629,7 +626,7 @@ void Renderer::BeginFrame() {
     impl_->FindSources();
     SDL_Event e;
     int ww = 0, wh = 0;
-    SDL_GetWindowSize(impl_->window, &ww, &wh);
+    SDL_GetWindowSize(impl_->glWindow.Window(), &ww, &wh);
     float sx = ww > 0 ? static_cast<float>(Screen::Width()) / static_cast<float>(ww) : 1.0f;
     float sy = wh > 0 ? static_cast<float>(Screen::Height()) / static_cast<float>(wh) : 1.0f;
     auto pixel = [&](int x, int y) {

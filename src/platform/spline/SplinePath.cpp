@@ -368,7 +368,8 @@ bool SplinePath::Prepare(Cursor& cursor) const {
     cursor.segments = static_cast<int>(segments_.size());
     cursor.closed = closed;
     cursor.worldUp = up_ == Vector3::Up();
-    // A Local path must compare its object's pose on every query.
+    // A World path's copies stand without asking it again; a Local path's only once its pose was
+    // checked (above, on every query).
     if (space == Space::World)
         cursor.edits = gPathEdits;
     else
