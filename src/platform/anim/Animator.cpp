@@ -319,14 +319,25 @@ void Animator::TryTransition() {
 void Animator::Bind() {
     bindings_.clear();
     const AnimatorController& ctrl = *preparedFor_;
-    trackBindings_.assign(ctrl.states.size(), {});
+    channels_.assign(ctrl.states.size(), {});
     for (size_t s = 0; s < ctrl.states.size(); ++s) {
         const AnimationClip* c = ctrl.states[s].clip;
         if (!c) continue;
-        for (const auto& track : c->tracks) trackBindings_[s].push_back(BindingFor(*c, track));
+        for (const auto& track : c->tracks) {
+            const int b = BindingFor(*c, track);
+            if (b < 0) continue;
+            for (int ch = 0; ch < track.ChannelCount(); ++ch)
+                if (!track.Channel(ch).Empty())
+                    channels_[s].push_back({&track.Channel(ch), static_cast<uint32_t>(b * 3 + ch),
+                                            track.property == Property::Active});
+        }
     }
+    rest_.resize(bindings_.size() * 3);
+    for (size_t i = 0; i < bindings_.size(); ++i)
+        for (size_t ch = 0; ch < 3; ++ch) rest_[i * 3 + ch] = bindings_[i].rest[ch];
     pose_.assign(bindings_.size() * 3, 0.0f);
     fromPose_.assign(bindings_.size() * 3, 0.0f);
+    sampledState_ = -1;
     bound_ = true;
 }
 
@@ -401,32 +412,66 @@ int Animator::BindingFor(const AnimationClip& c, const AnimationClip::Track& tra
     return static_cast<int>(bindings_.size() - 1);
 }
 
-void Animator::Sample(const Playback& p, std::vector<float>& out) const {
-    for (size_t i = 0; i < bindings_.size(); ++i)
-        for (int ch = 0; ch < 3; ++ch) out[i * 3 + static_cast<size_t>(ch)] = bindings_[i].rest[ch];
-    const AnimationClip* c = preparedFor_->states[static_cast<size_t>(p.state)].clip;
-    if (!c) return;
-    float t = c->ClipTime(p.time);
-    const std::vector<int>& map = trackBindings_[static_cast<size_t>(p.state)];
-    for (size_t k = 0; k < c->tracks.size(); ++k) {
-        int b = map[k];
-        if (b < 0) continue;
-        const auto& track = c->tracks[k];
-        for (int ch = 0; ch < track.ChannelCount(); ++ch) {
-            const AnimationCurve& curve = track.Channel(ch);
-            if (curve.Empty()) continue;
-            out[static_cast<size_t>(b) * 3 + static_cast<size_t>(ch)] =
-                track.property == Property::Active ? curve.EvaluateStepped(t) : curve.Evaluate(t);
-        }
-    }
+void Animator::Sample(int state, float t, std::vector<float>& out) const {
+    std::copy(rest_.begin(), rest_.end(), out.begin());
+    for (const SampledChannel& ch : channels_[static_cast<size_t>(state)])
+        out[ch.slot] = ch.stepped ? ch.curve->EvaluateStepped(t) : ch.curve->Evaluate(t);
 }
+
+namespace {
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(Quaternion) == 4 * sizeof(float),
+              "no padding bytes in the compared values");
+
+// Setting a transform's local value to the bits it holds changes nothing anyone reads: its world
+// values, worked out again from the same bits, are the same bits. It would only dirty the subtree
+// (and move its world stamps, so that the caches keyed on them work out the same again). Such a
+// set is left out, unless a watcher, which hears every set, is on the transform. Debug builds set
+// it anyway and check that the world values stay.
+template <class Set>
+void SetUnlessHeld(Transform* t, bool held, Set set) {
+    if (!held || t->Watcher()) {
+        set();
+        return;
+    }
+#ifndef NDEBUG
+    const Vector3 position = t->Position(), scale = t->LossyScale();
+    const Quaternion rotation = t->Rotation();
+    set();
+    assert((SameBits(position, t->Position()) || position != position) &&
+           (SameBits(rotation, t->Rotation()) || rotation != rotation) &&
+           (SameBits(scale, t->LossyScale()) || scale != scale) && "a held value's set moves nothing");
+#endif
+}
+}  // namespace
 
 void Animator::WritePose() {
     if (bindings_.empty()) return;
-    Sample(current_, pose_);
+    // Sampled again only at another state or clip time (a clip held at its end, a state without a
+    // clip, a speed of 0 keep their pose).
+    const AnimationClip* playing = preparedFor_->states[static_cast<size_t>(current_.state)].clip;
+    const float at = playing ? playing->ClipTime(current_.time) : 0.0f;
+    if (sampledState_ != current_.state || !SameBits(at, sampledTime_)) {
+        Sample(current_.state, at, pose_);
+        sampledState_ = current_.state;
+        sampledTime_ = at;
+    }
+#ifndef NDEBUG
+    {
+        std::vector<float> fresh(pose_.size());
+        Sample(current_.state, at, fresh);
+        assert(fresh.size() == pose_.size() &&
+               std::memcmp(fresh.data(), pose_.data(), fresh.size() * sizeof(float)) == 0 &&
+               "the kept pose is the one sampled now");
+    }
+#endif
     float w = 1.0f;
     if (blending_) {
-        Sample(previous_, fromPose_);
+        const AnimationClip* fromClip = preparedFor_->states[static_cast<size_t>(previous_.state)].clip;
+        Sample(previous_.state, fromClip ? fromClip->ClipTime(previous_.time) : 0.0f, fromPose_);
         w = TransitionProgress();
     }
     for (size_t i = 0; i < bindings_.size(); ++i) {
@@ -443,16 +488,29 @@ void Animator::WritePose() {
             return current;
         };
         switch (b.property) {
-            case Property::Position:
-                t->SetLocalPosition(masked(t->LocalPosition()));
+            case Property::Position: {
+                const Vector3 now = t->LocalPosition(), v = masked(now);
+                SetUnlessHeld(t, SameBits(v, now), [&] { t->SetLocalPosition(v); });
                 break;
-            case Property::Scale:
-                t->SetLocalScale(masked(t->LocalScale()));
+            }
+            case Property::Scale: {
+                const Vector3 now = t->LocalScale(), v = masked(now);
+                SetUnlessHeld(t, SameBits(v, now), [&] { t->SetLocalScale(v); });
                 break;
+            }
             case Property::Rotation: {
                 Quaternion q = EulerOf(b, to);
                 if (blending_) q = Quaternion::Slerp(Quaternion::Euler(from[0], from[1], from[2]), q, w);
-                t->SetLocalRotation(q);
+                // The transform keeps q normalized: the same q again, with the transform still
+                // holding what it made of it last time, would be kept as it is.
+                const bool held =
+                    b.handedOnce && SameBits(q, b.handed) && SameBits(t->LocalRotation(), b.kept);
+                assert((!held || SameBits(q.Normalized(), t->LocalRotation())) &&
+                       "a held rotation is what the transform makes of it");
+                SetUnlessHeld(t, held, [&] { t->SetLocalRotation(q); });
+                b.handed = q;
+                b.kept = t->LocalRotation();
+                b.handedOnce = true;
                 break;
             }
             case Property::Active: {
