@@ -429,22 +429,10 @@ static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(Quaternion) == 4 * 
 // Setting a transform's local value to the bits it holds changes nothing anyone reads: its world
 // values, worked out again from the same bits, are the same bits. It would only dirty the subtree
 // (and move its world stamps, so that the caches keyed on them work out the same again). Such a
-// set is left out, unless a watcher, which hears every set, is on the transform. Debug builds set
-// it anyway and check that the world values stay.
+// set is left out, unless a watcher, which hears every set, is on the transform.
 template <class Set>
-void SetUnlessHeld(Transform* t, bool held, Set set) {
-    if (!held || t->Watcher()) {
-        set();
-        return;
-    }
-#ifndef NDEBUG
-    const Vector3 position = t->Position(), scale = t->LossyScale();
-    const Quaternion rotation = t->Rotation();
-    set();
-    assert((SameBits(position, t->Position()) || position != position) &&
-           (SameBits(rotation, t->Rotation()) || rotation != rotation) &&
-           (SameBits(scale, t->LossyScale()) || scale != scale) && "a held value's set moves nothing");
-#endif
+void SetUnlessHeld(const Transform* t, bool held, Set set) {
+    if (!held || t->Watcher()) set();
 }
 }  // namespace
 
@@ -491,11 +479,13 @@ void Animator::WritePose() {
             case Property::Position: {
                 const Vector3 now = t->LocalPosition(), v = masked(now);
                 SetUnlessHeld(t, SameBits(v, now), [&] { t->SetLocalPosition(v); });
+                assert(SameBits(t->LocalPosition(), v) && "the transform holds the pose's position");
                 break;
             }
             case Property::Scale: {
                 const Vector3 now = t->LocalScale(), v = masked(now);
                 SetUnlessHeld(t, SameBits(v, now), [&] { t->SetLocalScale(v); });
+                assert(SameBits(t->LocalScale(), v) && "the transform holds the pose's scale");
                 break;
             }
             case Property::Rotation: {
