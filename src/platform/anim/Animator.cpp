@@ -462,12 +462,19 @@ void Animator::WritePose() {
         Sample(previous_.state, fromClip ? fromClip->ClipTime(previous_.time) : 0.0f, fromPose_);
         w = TransitionProgress();
     }
-    for (size_t i = 0; i < bindings_.size(); ++i) {
-        Binding& b = bindings_[i];
+    // In locals: the sets below call out of this file, so the vectors' pointers would be read
+    // again after each. Nothing a set leads to binds again (only OnUpdate does). It may end the
+    // blend (a component enabled by an Active track calling Play), so blending_ is read each time.
+    Binding* const all = bindings_.data();
+    const size_t count = bindings_.size();
+    const float* const toPose = pose_.data();
+    const float* const fromPose = fromPose_.data();
+    for (size_t i = 0; i < count; ++i) {
+        Binding& b = all[i];
         Transform* t = b.target.Get();
         if (!t || b.mask == 0) continue;
-        const float* to = &pose_[i * 3];
-        const float* from = &fromPose_[i * 3];
+        const float* to = toPose + i * 3;
+        const float* from = fromPose + i * 3;
         auto mix = [&](int ch) { return blending_ ? from[ch] + (to[ch] - from[ch]) * w : to[ch]; };
         auto masked = [&](Vector3 current) {
             if (b.mask & 1) current.x = mix(0);
