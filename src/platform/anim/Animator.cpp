@@ -22,6 +22,20 @@ namespace {
 // Events of one frame that span more loops than this are called for the last loops only: a
 // hitch must not turn into thousands of calls.
 constexpr int kMaxLoopsPerFrame = 64;
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(Quaternion) == 4 * sizeof(float),
+              "no padding bytes in the compared values");
+
+// Writes a parameter's value, counting the writes that change it (bit for bit).
+template <class T>
+void Write(T& to, T value, uint64_t& edits) {
+    if (!SameBits(to, value)) ++edits;
+    to = value;
+}
 }  // namespace
 
 void Animator::Register(TypeRegistry& r) {
@@ -62,6 +76,7 @@ bool Animator::Prepare() const {
             values_[i].i = p.defaultInt;
             values_[i].b = p.kind == Kind::Bool && p.defaultBool;
         }
+        ++valuesEdits_;
         preparedFor_ = c;
     }
     return true;
@@ -102,35 +117,35 @@ bool Animator::HasParameter(std::string_view name, Kind kind) const {
 bool Animator::SetTrigger(std::string_view name) {
     int i = ParameterIndex(name, Kind::Trigger);
     if (i < 0) return false;
-    values_[static_cast<size_t>(i)].b = true;
+    Write(values_[static_cast<size_t>(i)].b, true, valuesEdits_);
     return true;
 }
 
 bool Animator::ResetTrigger(std::string_view name) {
     int i = ParameterIndex(name, Kind::Trigger);
     if (i < 0) return false;
-    values_[static_cast<size_t>(i)].b = false;
+    Write(values_[static_cast<size_t>(i)].b, false, valuesEdits_);
     return true;
 }
 
 bool Animator::SetBool(std::string_view name, bool value) {
     int i = ParameterIndex(name, Kind::Bool);
     if (i < 0) return false;
-    values_[static_cast<size_t>(i)].b = value;
+    Write(values_[static_cast<size_t>(i)].b, value, valuesEdits_);
     return true;
 }
 
 bool Animator::SetFloat(std::string_view name, float value) {
     int i = ParameterIndex(name, Kind::Float);
     if (i < 0) return false;
-    values_[static_cast<size_t>(i)].f = value;
+    Write(values_[static_cast<size_t>(i)].f, value, valuesEdits_);
     return true;
 }
 
 bool Animator::SetInteger(std::string_view name, int value) {
     int i = ParameterIndex(name, Kind::Int);
     if (i < 0) return false;
-    values_[static_cast<size_t>(i)].i = value;
+    Write(values_[static_cast<size_t>(i)].i, value, valuesEdits_);
     return true;
 }
 
@@ -282,6 +297,12 @@ bool Animator::Passes(const AnimatorController::Transition& t) const {
 
 void Animator::TryTransition() {
     const AnimatorController& ctrl = *preparedFor_;
+    // Without exit times, whether a transition passes depends on the state and the parameters
+    // alone: after a search that found none, none passes until one of them changes.
+    const bool quiet = quietState_ == current_.state && quietAt_ == valuesEdits_;
+#ifdef NDEBUG
+    if (quiet) return;
+#endif
     const AnimatorController::Transition* chosen = nullptr;
     for (int ti : ctrl.AnyStateTransitions()) {
         const auto& t = ctrl.transitions[static_cast<size_t>(ti)];
@@ -300,10 +321,17 @@ void Animator::TryTransition() {
             }
         }
     }
-    if (!chosen) return;
+    assert((!quiet || !chosen) && "no transition passes while the state and the parameters stay");
+    if (!chosen) {
+        if (!timedStates_[static_cast<size_t>(current_.state)]) {
+            quietState_ = current_.state;
+            quietAt_ = valuesEdits_;
+        }
+        return;
+    }
     for (const auto& c : chosen->conditions)
         if (ctrl.parameters[static_cast<size_t>(c.parameterIndex)].kind == Kind::Trigger)
-            values_[static_cast<size_t>(c.parameterIndex)].b = false;
+            Write(values_[static_cast<size_t>(c.parameterIndex)].b, false, valuesEdits_);
     blending_ = chosen->blend > 0.0f;
     if (blending_) {
         previous_ = current_;
@@ -338,6 +366,14 @@ void Animator::Bind() {
     pose_.assign(bindings_.size() * 3, 0.0f);
     fromPose_.assign(bindings_.size() * 3, 0.0f);
     sampledState_ = -1;
+    // The states a transition with an exit time may leave (any state's count for all).
+    bool anyTimed = false;
+    for (int ti : ctrl.AnyStateTransitions()) anyTimed |= ctrl.transitions[static_cast<size_t>(ti)].exitTime >= 0.0f;
+    timedStates_.assign(ctrl.states.size(), anyTimed);
+    for (size_t s = 0; s < ctrl.states.size(); ++s)
+        for (int ti : ctrl.states[s].transitions)
+            if (ctrl.transitions[static_cast<size_t>(ti)].exitTime >= 0.0f) timedStates_[s] = true;
+    quietState_ = -1;
     bound_ = true;
 }
 
@@ -419,12 +455,6 @@ void Animator::Sample(int state, float t, std::vector<float>& out) const {
 }
 
 namespace {
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(Quaternion) == 4 * sizeof(float),
-              "no padding bytes in the compared values");
 
 // Setting a transform's local value to the bits it holds changes nothing anyone reads: its world
 // values, worked out again from the same bits, are the same bits. It would only dirty the subtree

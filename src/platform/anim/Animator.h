@@ -167,6 +167,8 @@ private:
     mutable const AnimationClip* preparedClip_ = nullptr;
     mutable std::unique_ptr<AnimatorController> clipController_;
     mutable std::vector<Value> values_;
+    // Counts the writes that changed a parameter's value (and new sets of values).
+    mutable uint64_t valuesEdits_ = 0;
 
     Playback current_, previous_;
     bool blending_ = false;
@@ -180,6 +182,11 @@ private:
     // are read-only data, so the same state at the same clip time gives the same pose.
     int sampledState_ = -1;
     float sampledTime_ = 0.0f;
+    // Per state: whether a transition that may leave it has an exit time. A state without one
+    // that no transition left at quietAt_ (valuesEdits_ then) stays until a parameter changes.
+    std::vector<bool> timedStates_;
+    int quietState_ = -1;
+    uint64_t quietAt_ = 0;
     std::vector<EventRange> ranges_;
     struct Receiver {
         ObjectId target;
