@@ -719,7 +719,6 @@ namespace {
 Engine::Clock& C() {
     return Engine::Get().GetClock();
 }
-int gScreenWidth = 1280, gScreenHeight = 720;
 }  // namespace
 
 float Time::GameTime() {
@@ -753,15 +752,9 @@ bool Time::InPhysicsStep() {
     return C().inPhysicsStep;
 }
 
-int Screen::Width() {
-    return gScreenWidth;
-}
-int Screen::Height() {
-    return gScreenHeight;
-}
 void Screen::SetSize(int width, int height) {
-    gScreenWidth = width;
-    gScreenHeight = height;
+    width_ = width;
+    height_ = height;
 }
 
 }  // namespace Platform

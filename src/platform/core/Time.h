@@ -26,9 +26,13 @@ public:
 // Pixel convention: origin at the bottom-left corner, x to the right, y up.
 class Screen {
 public:
-    static int Width();
-    static int Height();
+    // Inline: the interface asks for them several times per canvas and element every frame.
+    static int Width() { return width_; }
+    static int Height() { return height_; }
     static void SetSize(int width, int height);
+
+private:
+    static inline int width_ = 1280, height_ = 720;
 };
 
 }  // namespace Platform
