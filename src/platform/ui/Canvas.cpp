@@ -58,7 +58,7 @@ void Canvas::MarkRootOf(const Transform* t) {
 }
 
 bool Canvas::IsScreenRoot(const RectTransform* rt) {
-    const Canvas* c = rt->GetComponent<Canvas>();
+    const Canvas* c = rt->OwnCanvas();
     return c && c->IsScreenSpace() && c->IsRoot();
 }
 
