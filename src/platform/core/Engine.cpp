@@ -41,6 +41,7 @@ uint64_t gSystemsStamps = 0;  // the last systems stamp given, by any engine
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     assert(!gCurrent && "only one Engine at a time");
     gCurrent = this;
+    Time::deltaTime_ = &clock_.deltaTime;
     systemsStamp_ = ++gSystemsStamps;
     clock_.fixedDeltaTime = options_.fixedDelta;
     realStart_ = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -80,6 +81,7 @@ Engine::~Engine() {
     routines_.clear();
     ReleaseDestroyed();
     gCurrent = nullptr;
+    Time::deltaTime_ = nullptr;
 }
 
 Engine& Engine::Get() {
@@ -723,9 +725,6 @@ Engine::Clock& C() {
 
 float Time::GameTime() {
     return C().time;
-}
-float Time::DeltaTime() {
-    return C().deltaTime;
 }
 float Time::UnscaledDeltaTime() {
     return C().unscaledDeltaTime;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cassert>
 
 namespace Platform {
 
@@ -11,7 +12,11 @@ namespace Platform {
 class Time {
 public:
     static float GameTime();
-    static float DeltaTime();
+    // Inline: read by every moving component on every step.
+    static float DeltaTime() {
+        assert(deltaTime_ && "no Engine is running");
+        return *deltaTime_;
+    }
     static float UnscaledDeltaTime();
     static float FixedDeltaTime();
     static void SetFixedDeltaTime(float seconds);
@@ -20,6 +25,10 @@ public:
     static float RealTime();
     static long FrameCount();
     static bool InPhysicsStep();
+
+private:
+    friend class Engine;
+    static inline const float* deltaTime_ = nullptr;  // the running engine's clock's
 };
 
 // The size of the screen (window drawable, or the configured headless size), in pixels.
