@@ -368,7 +368,8 @@ void Animator::Bind() {
     sampledState_ = -1;
     // The states a transition with an exit time may leave (any state's count for all).
     bool anyTimed = false;
-    for (int ti : ctrl.AnyStateTransitions()) anyTimed |= ctrl.transitions[static_cast<size_t>(ti)].exitTime >= 0.0f;
+    for (int ti : ctrl.AnyStateTransitions())
+        anyTimed |= ctrl.transitions[static_cast<size_t>(ti)].exitTime >= 0.0f;
     timedStates_.assign(ctrl.states.size(), anyTimed);
     for (size_t s = 0; s < ctrl.states.size(); ++s)
         for (int ti : ctrl.states[s].transitions)

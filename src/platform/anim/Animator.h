@@ -177,7 +177,7 @@ private:
     bool bound_ = false;
     std::vector<Binding> bindings_;
     std::vector<std::vector<SampledChannel>> channels_;  // per state
-    std::vector<float> rest_, pose_, fromPose_;         // 3 floats per binding
+    std::vector<float> rest_, pose_, fromPose_;          // 3 floats per binding
     // What pose_ holds: the state and clip time it was sampled at (state -1: nothing yet). Clips
     // are read-only data, so the same state at the same clip time gives the same pose.
     int sampledState_ = -1;
