@@ -1,7 +1,9 @@
 #include "platform/camera/CameraRig.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/MathUtil.h"
 #include "platform/core/SceneObject.h"
@@ -23,7 +25,53 @@ float Weight(float dt, float timeConstant) {
     if (timeConstant <= 0.0f) return 1.0f;
     return 1.0f - std::exp(-std::max(dt, 0.0f) / timeConstant);
 }
+
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+[[maybe_unused]] bool SameBits(const Quaternion& a, const Quaternion& b) {
+    static_assert(sizeof(Quaternion) == 4 * sizeof(float), "no padding bytes in the compared values");
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 }  // namespace
+
+float CameraRig::KeptWeight::Of(float stepDt, float constant) {
+    if (!kept || !SameBits(stepDt, dt) || !SameBits(constant, timeConstant)) {
+        weight = Weight(stepDt, constant);
+        dt = stepDt;
+        timeConstant = constant;
+        kept = true;
+    }
+    assert(SameBits(weight, Weight(stepDt, constant)) && "the kept weight is the computed one");
+    return weight;
+}
+
+Quaternion CameraRig::ViewTurn() {
+    if (!turnKept_ || !SameBits(pitch, turnPitch_) || !SameBits(yaw, turnYaw_)) {
+        turn_ = Quaternion::Euler(pitch, yaw, 0.0f);
+        turnPitch_ = pitch;
+        turnYaw_ = yaw;
+        turnKept_ = true;
+    }
+    assert(SameBits(turn_, Quaternion::Euler(pitch, yaw, 0.0f)) && "the kept turn is the computed one");
+    return turn_;
+}
+
+float CameraRig::KeptFramingDistance() {
+    if (!framedKept_ || !SameBits(fitWidth, framedFit_) || !SameBits(distance, framedDistance_) ||
+        !SameBits(fieldOfView, framedFov_) || Screen::Width() != framedWidth_ ||
+        Screen::Height() != framedHeight_) {
+        framedResult_ = FramingDistance();
+        framedFit_ = fitWidth;
+        framedDistance_ = distance;
+        framedFov_ = fieldOfView;
+        framedWidth_ = Screen::Width();
+        framedHeight_ = Screen::Height();
+        framedKept_ = true;
+    }
+    assert(SameBits(framedResult_, FramingDistance()) && "the kept distance is the computed one");
+    return framedResult_;
+}
 
 void CameraRig::Register(TypeRegistry& r) {
     r.AddComponent<CameraRig>("CameraRig")
@@ -87,7 +135,7 @@ void CameraRig::UpdateLead(float dt, bool snap) {
     hasLastFollow_ = true;
     // A jump of the target (a teleport, a scene start) is not a velocity: no lead from it.
     if (snap) wanted = {};
-    lead_ = snap ? wanted : Vector3::LerpUnclamped(lead_, wanted, Weight(dt, leadDamping));
+    lead_ = snap ? wanted : Vector3::LerpUnclamped(lead_, wanted, leadWeight_.Of(dt, leadDamping));
 }
 
 void CameraRig::OnDisable() {
@@ -108,7 +156,7 @@ void CameraRig::UpdateRig(float dt) {
         Frame(1.0f, 1.0f);
     } else {
         UpdateLead(dt, false);
-        Frame(Weight(dt, damping), Weight(dt, rotationDamping));
+        Frame(positionWeight_.Of(dt, damping), rotationWeight_.Of(dt, rotationDamping));
     }
 }
 
@@ -128,7 +176,7 @@ void CameraRig::Frame(float positionWeight, float rotationWeight) {
     Quaternion rotation = t->Rotation();
     if (f) {
         Vector3 framed = f->Position() + followOffset + lead_ +
-                         Quaternion::Euler(pitch, yaw, 0.0f) * Vector3(0, 0, -FramingDistance());
+                         ViewTurn() * Vector3(0, 0, -KeptFramingDistance());
         position = Vector3::LerpUnclamped(position, framed, positionWeight);
     }
     // Aimed from the (possibly lagging) new position, so the target stays centred while damping.

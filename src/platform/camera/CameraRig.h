@@ -96,6 +96,24 @@ private:
 
     long lastUpdateFrame_ = -1;
     bool snapNext_ = true;
+
+    // Results of the framing's math kept with the bits of what they were worked from, since the
+    // authored fields, the screen and the step rarely change: each is recomputed when any input
+    // differs (a debug build checks the kept value against the plain one).
+    struct KeptWeight {
+        float dt = 0.0f, timeConstant = 0.0f, weight = 0.0f;
+        bool kept = false;
+        float Of(float dt, float timeConstant);
+    };
+    KeptWeight positionWeight_, rotationWeight_, leadWeight_;
+    Quaternion ViewTurn();
+    float KeptFramingDistance();
+    float turnPitch_ = 0.0f, turnYaw_ = 0.0f;
+    Quaternion turn_;
+    bool turnKept_ = false;
+    float framedFit_ = 0.0f, framedDistance_ = 0.0f, framedFov_ = 0.0f, framedResult_ = 0.0f;
+    int framedWidth_ = 0, framedHeight_ = 0;
+    bool framedKept_ = false;
 };
 
 }  // namespace Platform
