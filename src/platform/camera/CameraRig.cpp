@@ -29,10 +29,6 @@ float Weight(float dt, float timeConstant) {
 bool SameBits(float a, float b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
-[[maybe_unused]] bool SameBits(const Quaternion& a, const Quaternion& b) {
-    static_assert(sizeof(Quaternion) == 4 * sizeof(float), "no padding bytes in the compared values");
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
 }  // namespace
 
 float CameraRig::KeptWeight::Of(float stepDt, float constant) {
@@ -46,31 +42,20 @@ float CameraRig::KeptWeight::Of(float stepDt, float constant) {
     return weight;
 }
 
-Quaternion CameraRig::ViewTurn() {
-    if (!turnKept_ || !SameBits(pitch, turnPitch_) || !SameBits(yaw, turnYaw_)) {
-        turn_ = Quaternion::Euler(pitch, yaw, 0.0f);
-        turnPitch_ = pitch;
-        turnYaw_ = yaw;
-        turnKept_ = true;
+Vector3 CameraRig::ViewOffset() {
+    const ViewKey key{pitch, yaw, fitWidth, distance, fieldOfView, Screen::Width(), Screen::Height()};
+    static_assert(sizeof(ViewKey) == 7 * sizeof(float), "no padding bytes in the compared key");
+    if (!viewKept_ || std::memcmp(&key, &viewKey_, sizeof key) != 0) {
+        viewOffset_ = Quaternion::Euler(pitch, yaw, 0.0f) * Vector3(0, 0, -FramingDistance());
+        viewKey_ = key;
+        viewKept_ = true;
     }
-    assert(SameBits(turn_, Quaternion::Euler(pitch, yaw, 0.0f)) && "the kept turn is the computed one");
-    return turn_;
-}
-
-float CameraRig::KeptFramingDistance() {
-    if (!framedKept_ || !SameBits(fitWidth, framedFit_) || !SameBits(distance, framedDistance_) ||
-        !SameBits(fieldOfView, framedFov_) || Screen::Width() != framedWidth_ ||
-        Screen::Height() != framedHeight_) {
-        framedResult_ = FramingDistance();
-        framedFit_ = fitWidth;
-        framedDistance_ = distance;
-        framedFov_ = fieldOfView;
-        framedWidth_ = Screen::Width();
-        framedHeight_ = Screen::Height();
-        framedKept_ = true;
-    }
-    assert(SameBits(framedResult_, FramingDistance()) && "the kept distance is the computed one");
-    return framedResult_;
+#ifndef NDEBUG
+    const Vector3 plain = Quaternion::Euler(pitch, yaw, 0.0f) * Vector3(0, 0, -FramingDistance());
+    assert((std::memcmp(&plain, &viewOffset_, sizeof plain) == 0 || plain != plain) &&
+           "the kept offset is the computed one");
+#endif
+    return viewOffset_;
 }
 
 void CameraRig::Register(TypeRegistry& r) {
@@ -176,7 +161,7 @@ void CameraRig::Frame(float positionWeight, float rotationWeight) {
     Quaternion rotation = t->Rotation();
     if (f) {
         Vector3 framed = f->Position() + followOffset + lead_ +
-                         ViewTurn() * Vector3(0, 0, -KeptFramingDistance());
+                         ViewOffset();
         position = Vector3::LerpUnclamped(position, framed, positionWeight);
     }
     // Aimed from the (possibly lagging) new position, so the target stays centred while damping.

@@ -106,14 +106,15 @@ private:
         float Of(float dt, float timeConstant);
     };
     KeptWeight positionWeight_, rotationWeight_, leadWeight_;
-    Quaternion ViewTurn();
-    float KeptFramingDistance();
-    float turnPitch_ = 0.0f, turnYaw_ = 0.0f;
-    Quaternion turn_;
-    bool turnKept_ = false;
-    float framedFit_ = 0.0f, framedDistance_ = 0.0f, framedFov_ = 0.0f, framedResult_ = 0.0f;
-    int framedWidth_ = 0, framedHeight_ = 0;
-    bool framedKept_ = false;
+    // The framed point's offset from the followed one, and what it is worked from.
+    Vector3 ViewOffset();
+    struct ViewKey {
+        float pitch, yaw, fitWidth, distance, fieldOfView;
+        int screenWidth, screenHeight;
+    };
+    ViewKey viewKey_{};
+    Vector3 viewOffset_;
+    bool viewKept_ = false;
 };
 
 }  // namespace Platform
