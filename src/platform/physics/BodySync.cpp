@@ -6,7 +6,9 @@
 // the heap): each asks for what it will read a few items ahead, entries first, then the transforms
 // they point to, then those transforms' parents.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/CacheHint.h"
 #include "platform/core/SceneObject.h"
@@ -29,6 +31,12 @@ Vector3 Lo(Vector3 a, Vector3 b) {
 }
 Vector3 Hi(Vector3 a, Vector3 b) {
     return {a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y, a.z > b.z ? a.z : b.z};
+}
+
+// Debug checks of a shortcut against the plain code: the same bits, NaNs included.
+template <class T>
+[[maybe_unused]] bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 constexpr size_t kAhead = 6;
@@ -101,6 +109,14 @@ btTransform PhysicsWorld::Impl::ShapeTransform(const ColliderEntry* e) const {
 void PhysicsWorld::Impl::PlaceOwn(ColliderEntry* e, Vector3 pos, Quaternion rot, bool refresh) {
     e->pos = pos;
     e->rot = rot;
+    if (e->poseOnly && e->kind == kShapeSphere) {
+        // A trigger sphere (a coin, a fisherman's reach): the centre is all its record needs, the
+        // origin of OwnShapePose without the basis made from the rotation.
+        const Vector3 centre = e->upright ? e->pos + e->centerScaled : e->pos + e->rot * e->centerScaled;
+        assert(SameBits(centre, V(OwnShapePose(e).getOrigin())) && "a sphere's centre is its shape's origin");
+        WriteSphereAt(e->index, e->radius, centre);
+        return;
+    }
     const btTransform tr = OwnShapePose(e);
     if (e->poseOnly) {
         UpdateRecordPose(e, tr);
@@ -130,16 +146,6 @@ void PhysicsWorld::Impl::UpdateRecord(ColliderEntry* e) {
 // changes only by a rebuild).
 void PhysicsWorld::Impl::UpdateRecordPose(ColliderEntry* e, const btTransform& t) {
     WriteRecordPose(PlacementFor(e), t);
-}
-
-void PhysicsWorld::Impl::WriteSphere(const Placement& e, Vector3 centre) {
-    TriggerRecord& r = records.records[e.index];
-    TriggerShape& s = records.shapes[e.index];
-    s.a = centre;
-    s.radius = e.radius;
-    Vector3 ext(e.radius, e.radius, e.radius);
-    r.min = centre - ext;
-    r.max = centre + ext;
 }
 
 void PhysicsWorld::Impl::WriteRecordPose(const Placement& e, const btTransform& t) {
@@ -229,7 +235,7 @@ void PhysicsWorld::Impl::PlaceColliders(BodyEntry* b, bool parts, bool riders) {
         Vector3 centre;
         Quaternion rot;
         RiderShape(b, *p, centre, rot);
-        // A sphere needs its centre only (the common rider: a fish's detector).
+        // A sphere needs its centre only (the common rider: a fish's body and detector).
         if (p->kind == kShapeSphere)
             WriteSphere(*p, centre);
         else
@@ -313,7 +319,9 @@ void PhysicsWorld::Impl::SyncBodiesFromScene(float dt) {
             b->syncedRot = q;
             // Riders are only read by the trigger pass, after the step: a body that moves in
             // it (a swimming fish whose rotation is set by code each step, say) places them then.
-            PlaceColliders(b, true, !b->obj.dynamic && !b->hasMovePos && !b->hasMoveRot);
+            // (A fish has no parts and moves in the step: nothing to place here.)
+            const bool riders = !b->obj.dynamic && !b->hasMovePos && !b->hasMoveRot;
+            if (b->partPlacements != 0 || riders) PlaceColliders(b, true, riders);
             if (!b->obj.dynamic) PlaceBodyBox(b);
         }
         PrepareMove(b, dt);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Transform.h"
 #include "platform/core/TransformWatcher.h"
 #include "platform/physics/BulletWorld.h"
 #include "platform/physics/PairSearch.h"
@@ -107,7 +108,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     void PlaceOwn(ColliderEntry* e, Vector3 pos, Quaternion rot, bool refresh);
     void UpdateRecord(ColliderEntry* e);
     void UpdateRecordPose(ColliderEntry* e, const btTransform& t);
-    void WriteSphere(const Placement& p, Vector3 centre);
+    void WriteSphere(const Placement& p, Vector3 centre) { WriteSphereAt(p.index, p.radius, centre); }
+    void WriteSphereAt(uint32_t index, float radius, Vector3 centre);
     void WriteRecordPose(const Placement& p, const btTransform& t);
     void PlaceColliders(BodyEntry* b, bool parts, bool riders);
     void PlaceBodyBox(BodyEntry* b);
@@ -119,10 +121,11 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     void BreakJoints();
 
     // ---- riders (Riders.cpp)
-    BodyEntry* RideFor(const ColliderEntry* e) const;
+    BodyEntry* RideFor(const ColliderEntry* e) const;  // inline below: asked of every own trigger each step
     static Placement PlacementFor(const ColliderEntry* e);
     void Ride(ColliderEntry* e, BodyEntry* b);
     const Placement& RiderPlacement(const ColliderEntry* e) const;
+    // Inline below: the body's pass places a rider or two per fish each step.
     static void RiderPose(const BodyEntry* b, const Placement& p, Vector3& pos, Quaternion& rot);
     static void RiderShape(const BodyEntry* b, const Placement& p, Vector3& centre, Quaternion& rot);
     void StopRiding(ColliderEntry* e);
@@ -150,5 +153,49 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     void Slide(const ColliderEntry* e, Vector3& pos, Vector3 motion, float skin, float cosSlope, Pass pass,
                int& flags) const;
 };
+
+// ---- the small helpers that the step's passes call per collider, inline
+
+// A sphere's record: its centre is all it needs.
+inline void PhysicsWorld::Impl::WriteSphereAt(uint32_t index, float radius, Vector3 centre) {
+    PhysicsDetail::TriggerRecord& r = records.records[index];
+    PhysicsDetail::TriggerShape& s = records.shapes[index];
+    s.a = centre;
+    s.radius = radius;
+    const Vector3 ext(radius, radius, radius);
+    r.min = centre - ext;
+    r.max = centre + ext;
+}
+
+// Whether a trigger volume that stands alone, just placed at its transform's pose, may ride on
+// the body it belongs to.
+inline PhysicsWorld::Impl::BodyEntry* PhysicsWorld::Impl::RideFor(const ColliderEntry* e) const {
+    if (!e->poseOnly || e->homeDirty || e->upright || !e->own->attached) return nullptr;
+    auto* b = const_cast<BodyEntry*>(e->own->attached);
+    if (!b->obj.inWorld || b->obj.dirty) return nullptr;
+    const Transform* t = e->transform;
+    return t == b->transform || t->Parent() == b->transform ? b : nullptr;
+}
+
+// The pose of a rider's transform, computed as the transform computes its world values, from
+// the body's.
+inline void PhysicsWorld::Impl::RiderPose(const BodyEntry* b, const Placement& p, Vector3& pos,
+                                          Quaternion& rot) {
+    if (!p.onChild) {
+        pos = b->syncedPos;
+        rot = b->syncedRot;
+        return;
+    }
+    pos = b->syncedPos + b->syncedRot * Vector3::Scale(b->syncedScale, p.localPos);
+    rot = b->syncedRot * p.localRot;
+}
+
+// Where a rider's shape is: its centre, from its transform's pose (the same as OwnShapePose; a
+// shape without a centre offset is at the pose itself), and its rotation.
+inline void PhysicsWorld::Impl::RiderShape(const BodyEntry* b, const Placement& p, Vector3& centre,
+                                           Quaternion& rot) {
+    RiderPose(b, p, centre, rot);
+    if (!(p.center == Vector3::Zero())) centre = centre + rot * p.center;
+}
 
 }  // namespace Platform
