@@ -231,11 +231,17 @@ void PhysicsWorld::Impl::PlaceColliders(BodyEntry* b, bool parts, bool riders) {
                             p->center == Vector3::Zero() ? t : t * Pose(p->center, Quaternion::Identity()));
     }
     if (!riders) return;
+    const Vector3 bodyPos = b->syncedPos;
     for (p = split; p != end; ++p) {
+        // The common rider, a fish's body or detector: a sphere at the body's pose (RiderShape's
+        // centre without an offset, where the record needs nothing else).
+        if (p->kind == kShapeSphere && !p->onChild && p->center == Vector3::Zero()) {
+            WriteSphere(*p, bodyPos);
+            continue;
+        }
         Vector3 centre;
         Quaternion rot;
         RiderShape(b, *p, centre, rot);
-        // A sphere needs its centre only (the common rider: a fish's body and detector).
         if (p->kind == kShapeSphere)
             WriteSphere(*p, centre);
         else
