@@ -289,6 +289,68 @@ void PhysicsWorld::Impl::SyncOwnList(std::vector<ColliderEntry*>& list) {
     }
 }
 
+// The angular velocity of a kinematic body's turn in this step.
+Vector3 PhysicsWorld::Impl::KinematicTurn(const BodyEntry* b, float dt) {
+    btVector3 ignored, turn;
+    const Vector3 to = b->hasMovePos ? b->movePos : b->posePos;
+    btTransformUtil::calculateVelocity(b->Pose(), Pose(to, b->moveRot), dt, ignored, turn);
+    return V(turn);
+}
+
+// The velocities the solver sees in this step: moves of this step, drag. Inline (a call for each
+// of a level's fish each step) but for dynamic bodies.
+inline void PhysicsWorld::Impl::PrepareMove(BodyEntry* b, float dt) {
+    if (b->obj.dynamic) return PrepareDynamicMove(b, dt);
+    if (!b->hasMovePos && !b->hasMoveRot && !b->kinematicMoving) return;
+    // The solver sees the pose the step starts from, with the velocity of this step's
+    // move (so jointed and pushed bodies end where the move ends); the body jumps to
+    // the move's end after the step.
+    b->kinematicMoving = b->hasMovePos || b->hasMoveRot;
+    Vector3 linear, angular;
+    if (b->hasMovePos || b->hasMoveRot) {
+        b->hasTarget = true;
+        if (b->hasMovePos) linear = (b->movePos - b->posePos) / dt;
+        if (b->hasMoveRot) angular = KinematicTurn(b, dt);
+    }
+    b->linear = linear;
+    b->angular = angular;
+    b->bulletBehind = true;
+}
+
+void PhysicsWorld::Impl::PrepareDynamicMove(BodyEntry* b, float dt) {
+    btRigidBody* rb = b->rb;
+    RigidBody* body = b->body;
+    const btTransform now = rb->getWorldTransform();
+    btVector3 v = rb->getLinearVelocity();
+    btVector3 w = rb->getAngularVelocity();
+    v *= btScalar(std::clamp(1.0f - body->Drag() * dt, 0.0f, 1.0f));
+    w *= btScalar(std::clamp(1.0f - body->AngularDrag() * dt, 0.0f, 1.0f));
+    if (b->hasMoveRot) {
+        // Turned by an angular velocity for one step (so joints carry what hangs on the
+        // body along), then set exactly and given its own angular velocity back.
+        btTransform target = now;
+        target.setRotation(Bt(b->moveRot));
+        b->hasTarget = true;
+        btVector3 ignored, turn;
+        btTransformUtil::calculateVelocity(now, target, dt, ignored, turn);
+        b->restoreAngular = true;
+        b->savedAngular = w;
+        rb->setAngularVelocity(turn * b->angularFactor);
+    } else {
+        rb->setAngularVelocity(w * b->angularFactor);
+    }
+    if (b->hasMovePos && dt > 0) {
+        b->restoreVelocity = true;
+        b->savedVelocity = v;
+        btVector3 need = (Bt(b->movePos) - rb->getWorldTransform().getOrigin()) / dt;
+        // Gravity is added to the velocity before the position moves in the step.
+        need -= rb->getGravity() * dt;
+        rb->setLinearVelocity(need * b->linearFactor);
+    } else {
+        rb->setLinearVelocity(v * b->linearFactor);
+    }
+}
+
 // Scene edits of the bodies' transforms, then the moves of this step, in one pass; bodies that
 // are rebuilt first get their move after the rebuild.
 void PhysicsWorld::Impl::SyncBodiesFromScene(float dt) {
@@ -328,70 +390,13 @@ void PhysicsWorld::Impl::SyncBodiesFromScene(float dt) {
             // (A fish has no parts and moves in the step: nothing to place here.)
             const bool riders = !b->obj.dynamic && !b->hasMovePos && !b->hasMoveRot;
             if (b->partPlacements != 0 || riders) PlaceColliders(b, true, riders);
-            if (!b->obj.dynamic) PlaceBodyBox(b);
+            if (!b->obj.dynamic && b->partPlacements != 0) PlaceBodyBox(b);
         }
         PrepareMove(b, dt);
     }
     Flush();
     for (BodyEntry* b : later)
         if (b->obj.inWorld) PrepareMove(b, dt);
-}
-
-// The velocities the solver sees in this step: moves of this step, drag.
-void PhysicsWorld::Impl::PrepareMove(BodyEntry* b, float dt) {
-    if (!b->obj.dynamic && !b->hasMovePos && !b->hasMoveRot && !b->kinematicMoving) return;
-    if (!b->obj.dynamic) {
-        // The solver sees the pose the step starts from, with the velocity of this step's
-        // move (so jointed and pushed bodies end where the move ends); the body jumps to
-        // the move's end after the step.
-        b->kinematicMoving = b->hasMovePos || b->hasMoveRot;
-        Vector3 linear, angular;
-        if (b->hasMovePos || b->hasMoveRot) {
-            b->hasTarget = true;
-            if (b->hasMovePos) linear = (b->movePos - b->posePos) / dt;
-            if (b->hasMoveRot) {
-                btVector3 ignored, turn;
-                const Vector3 to = b->hasMovePos ? b->movePos : b->posePos;
-                btTransformUtil::calculateVelocity(b->Pose(), Pose(to, b->moveRot), dt, ignored, turn);
-                angular = V(turn);
-            }
-        }
-        b->linear = linear;
-        b->angular = angular;
-        b->bulletBehind = true;
-        return;
-    }
-    btRigidBody* rb = b->rb;
-    RigidBody* body = b->body;
-    const btTransform now = rb->getWorldTransform();
-    btVector3 v = rb->getLinearVelocity();
-    btVector3 w = rb->getAngularVelocity();
-    v *= btScalar(std::clamp(1.0f - body->Drag() * dt, 0.0f, 1.0f));
-    w *= btScalar(std::clamp(1.0f - body->AngularDrag() * dt, 0.0f, 1.0f));
-    if (b->hasMoveRot) {
-        // Turned by an angular velocity for one step (so joints carry what hangs on the
-        // body along), then set exactly and given its own angular velocity back.
-        btTransform target = now;
-        target.setRotation(Bt(b->moveRot));
-        b->hasTarget = true;
-        btVector3 ignored, turn;
-        btTransformUtil::calculateVelocity(now, target, dt, ignored, turn);
-        b->restoreAngular = true;
-        b->savedAngular = w;
-        rb->setAngularVelocity(turn * b->angularFactor);
-    } else {
-        rb->setAngularVelocity(w * b->angularFactor);
-    }
-    if (b->hasMovePos && dt > 0) {
-        b->restoreVelocity = true;
-        b->savedVelocity = v;
-        btVector3 need = (Bt(b->movePos) - rb->getWorldTransform().getOrigin()) / dt;
-        // Gravity is added to the velocity before the position moves in the step.
-        need -= rb->getGravity() * dt;
-        rb->setLinearVelocity(need * b->linearFactor);
-    } else {
-        rb->setLinearVelocity(v * b->linearFactor);
-    }
 }
 
 void PhysicsWorld::Impl::SyncBodiesToScene() {
@@ -426,7 +431,8 @@ void PhysicsWorld::Impl::SyncBodiesToScene() {
                 b->syncedPos = t->Position();
                 b->syncedRot = t->Rotation();
                 PlaceColliders(b, true, true);
-                PlaceBodyBox(b);  // not active: the world leaves its box alone
+                // Not active: the world leaves its box alone (a fish without parts has none).
+                if (b->partPlacements != 0) PlaceBodyBox(b);
             }
             b->hasTarget = false;
             b->turnedThisStep = false;

@@ -116,7 +116,9 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     void SyncOwnColliders(bool triggersToo);
     void SyncOwnList(std::vector<ColliderEntry*>& list);
     void SyncBodiesFromScene(float dt);
-    void PrepareMove(BodyEntry* b, float dt);
+    void PrepareMove(BodyEntry* b, float dt);  // BodySync.cpp's own
+    void PrepareDynamicMove(BodyEntry* b, float dt);
+    static Vector3 KinematicTurn(const BodyEntry* b, float dt);
     void SyncBodiesToScene();
     void BreakJoints();
 
