@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <cstring>
 
 #include "platform/core/CacheHint.h"
 #include "platform/core/SceneObject.h"
@@ -31,12 +30,6 @@ Vector3 Lo(Vector3 a, Vector3 b) {
 }
 Vector3 Hi(Vector3 a, Vector3 b) {
     return {a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y, a.z > b.z ? a.z : b.z};
-}
-
-// Debug checks of a shortcut against the plain code: the same bits, NaNs included.
-template <class T>
-[[maybe_unused]] bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 constexpr size_t kAhead = 6;
@@ -218,25 +211,31 @@ void PhysicsWorld::Impl::PlaceBodyBox(BodyEntry* b) {
     bullet.broadphase.setAabb(b->rb->getBroadphaseHandle(), Bt(b->fatMin), Bt(b->fatMax), &bullet.dispatcher);
 }
 
-// The records of a body's colliders from its pose: parts from where the body is, riders from
-// where its transform is (they differ only inside the step, when riders are not placed).
-void PhysicsWorld::Impl::PlaceColliders(BodyEntry* b, bool parts, bool riders) {
-    const Placement* p = b->placements.data();
-    const Placement* split = p + b->partPlacements;
-    const Placement* end = p + b->placements.size();
-    if (parts && p != split) {
-        const btTransform t = BodyPose(b);
-        for (; p != split; ++p)
-            WriteRecordPose(*p,
-                            p->center == Vector3::Zero() ? t : t * Pose(p->center, Quaternion::Identity()));
-    }
-    if (!riders) return;
-    const Vector3 bodyPos = b->syncedPos;
-    for (p = split; p != end; ++p) {
-        // The common rider, a fish's body or detector: a sphere at the body's pose (RiderShape's
-        // centre without an offset, where the record needs nothing else).
-        if (p->kind == kShapeSphere && !p->onChild && p->center == Vector3::Zero()) {
-            WriteSphere(*p, bodyPos);
+// The records of a body's parts, from where the body is.
+void PhysicsWorld::Impl::PlacePartRecords(const BodyEntry* b) {
+    const btTransform t = BodyPose(b);
+    const Placement* end = b->placements.data() + b->partPlacements;
+    for (const Placement* p = b->placements.data(); p != end; ++p)
+        WriteRecordPose(*p, p->center == Vector3::Zero() ? t : t * Pose(p->center, Quaternion::Identity()));
+}
+
+// The records of a body's riders from where its transform is (which differs from where the body
+// is only inside the step, when riders are not placed).
+void PhysicsWorld::Impl::PlaceRiderRecords(const BodyEntry* b) {
+    const Placement* p = b->placements.data() + b->partPlacements;
+    const Placement* end = b->placements.data() + b->placements.size();
+    const Vector3 at = b->syncedPos;
+    const __m128 atLanes = PoseLanes::Load(at);
+    for (; p != end; ++p) {
+        // The common rider, a fish's body or detector: a sphere at the body's position.
+        if (p->atBody) {
+#ifndef NDEBUG
+            Vector3 centre;
+            Quaternion rot;
+            RiderShape(b, *p, centre, rot);
+            assert(SameBits(centre, at) && "a rider at its body's pose is centred on the body's position");
+#endif
+            WriteSphereLanes(p->index, p->radius, atLanes);
             continue;
         }
         Vector3 centre;
@@ -387,9 +386,7 @@ void PhysicsWorld::Impl::SyncBodiesFromScene(float dt) {
             b->syncedRot = q;
             // Riders are only read by the trigger pass, after the step: a body that moves in
             // it (a swimming fish whose rotation is set by code each step, say) places them then.
-            // (A fish has no parts and moves in the step: nothing to place here.)
-            const bool riders = !b->obj.dynamic && !b->hasMovePos && !b->hasMoveRot;
-            if (b->partPlacements != 0 || riders) PlaceColliders(b, true, riders);
+            PlaceColliders(b, true, !b->obj.dynamic && !b->hasMovePos && !b->hasMoveRot);
             if (!b->obj.dynamic && b->partPlacements != 0) PlaceBodyBox(b);
         }
         PrepareMove(b, dt);

@@ -107,6 +107,7 @@ struct Placement {
     uint8_t kind = kShapeOther;
     uint8_t upAxis = 1;
     bool onChild = false;  // a rider on a child of the body, placed through its local values
+    bool atBody = false;   // a sphere rider without offsets: its centre is the body's position
     float radius = 0, halfHeight = 0;
     Vector3 half;
     Vector3 center;  // the entry's centerScaled

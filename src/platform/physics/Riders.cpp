@@ -37,6 +37,8 @@ void PhysicsWorld::Impl::Ride(ColliderEntry* e, BodyEntry* b) {
         p.onChild = !(p.localPos == Vector3::Zero()) || !(p.localRot == Quaternion::Identity());
         e->transform->SetWatcher(this);
     }
+    // (What RiderShape gives such a rider: the body's synced position, as it stands.)
+    p.atBody = p.kind == kShapeSphere && !p.onChild && p.center == Vector3::Zero();
     b->placements.push_back(p);
 }
 
