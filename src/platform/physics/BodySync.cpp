@@ -102,6 +102,7 @@ btTransform PhysicsWorld::Impl::ShapeTransform(const ColliderEntry* e) const {
 void PhysicsWorld::Impl::PlaceOwn(ColliderEntry* e, Vector3 pos, Quaternion rot, bool refresh) {
     e->pos = pos;
     e->rot = rot;
+    e->stampSeen = 0;
     if (e->poseOnly && e->kind == kShapeSphere) {
         // A trigger sphere (a coin, a fisherman's reach): the centre is all its record needs, the
         // origin of OwnShapePose without the basis made from the rotation.
@@ -272,18 +273,33 @@ void PhysicsWorld::Impl::SyncOwnList(std::vector<ColliderEntry*>& list) {
                 continue;
             }
         }
-        Vector3 p = t->Position();
-        Quaternion q = t->Rotation();
-        Vector3 s = t->LossyScale();
-        if (!(s == e->scale)) {
-            e->shapeDirty = true;
-            MarkDirty(e->own.get());
-        } else {
-            if (!(p == e->pos) || !(q == e->rot)) PlaceOwn(e, p, q, true);
-            if (BodyEntry* b = RideFor(e)) {
-                Ride(e, b);
-                --i;
+        // The transform's values are the bits they were when last found equal to the entry's
+        // while its stamp stays (Transform::WorldStamp).
+        const uint64_t stamp = t->WorldStamp();
+        if (stamp != e->stampSeen) {
+            Vector3 p = t->Position();
+            Quaternion q = t->Rotation();
+            Vector3 s = t->LossyScale();
+            if (!(s == e->scale)) {
+                e->shapeDirty = true;
+                MarkDirty(e->own.get());
+                continue;
             }
+            if (!(p == e->pos) || !(q == e->rot))
+                PlaceOwn(e, p, q, true);
+            else
+                e->stampSeen = stamp;
+        }
+#ifndef NDEBUG
+        else {
+            auto same = [](const auto& a, const auto& b) { return a == b || SameBits(a, b); };
+            assert(same(t->Position(), e->pos) && same(t->Rotation(), e->rot) && same(t->LossyScale(), e->scale) &&
+                   "a kept stamp with another pose");
+        }
+#endif
+        if (BodyEntry* b = RideFor(e)) {
+            Ride(e, b);
+            --i;
         }
     }
 }

@@ -55,6 +55,7 @@ void PhysicsWorld::Impl::StopRiding(ColliderEntry* e) {
     BodyEntry* b = e->ridesOn;
     const Placement& p = RiderPlacement(e);
     RiderPose(b, p, e->pos, e->rot);
+    e->stampSeen = 0;
     b->placements.erase(b->placements.begin() + (&p - b->placements.data()));
     e->ridesOn = nullptr;
     if (Transform* t = e->transform; t->Watcher() == this && !OthersRideWith(t, e)) t->SetWatcher(nullptr);

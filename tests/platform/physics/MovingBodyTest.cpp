@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/physics/BoxCollider.h"
@@ -206,4 +208,61 @@ TEST_F(MovingBodies, RidingVolumesAreTestedWhereTheyAre) {
 
     Drive(body, {0.5f, 0, 0}, 6);  // well past the post
     EXPECT_EQ(hears->exits, std::vector<std::string>{"Post"});
+}
+
+// A collider standing alone (no body on its object or above it) that stays where it is is passed
+// over while its transform's world values stay; every way of moving it is seen at the next step:
+// its own edits, its parents' moves, turns and scales. Edits that set what is there already change
+// nothing. The trigger tip is found by the posts it touches, the solid wall by rays.
+TEST_F(MovingBodies, CollidersStandingAloneFollowEveryEditOfTheirTransforms) {
+    SceneObject* root = Create("Root");
+    SceneObject* arm = Create("Arm");
+    arm->GetTransform()->SetParent(root->GetTransform(), false);
+    SceneObject* tip = Create("Tip");
+    tip->GetTransform()->SetParent(arm->GetTransform(), false);
+    tip->GetTransform()->SetLocalPosition({1, 0, 0});
+    auto* sphere = tip->AddComponent<SphereCollider>();
+    sphere->SetRadius(0.25f);
+    sphere->SetTrigger(true);
+    auto* hears = tip->AddComponent<Hears>();
+    SceneObject* wall = Create("Wall");
+    wall->GetTransform()->SetParent(arm->GetTransform(), false);
+    wall->GetTransform()->SetLocalPosition({0, 0, 3});
+    wall->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
+    for (auto [name, at] : {std::pair{"A", Vector3(5, 0, 0)}, {"B", Vector3(3, 0, 0)}, {"C", Vector3(2, 0, 0)}}) {
+        SceneObject* post = Create(name);
+        post->GetTransform()->SetPosition(at);
+        post->AddComponent<RigidBody>()->SetKinematic(true);
+        post->AddComponent<SphereCollider>()->SetRadius(0.25f);
+    }
+    auto wallAt = [](Vector3 p) {
+        RaycastHit hit;
+        return Physics::Raycast(p + Vector3(0, 10, 0), {0, -1, 0}, 20, LayerMask::Everything(), hit) &&
+               hit.collider->GetSceneObject()->Name() == "Wall";
+    };
+    struct Edit {
+        const char* what;
+        std::function<void()> edit;
+        std::vector<std::string> enters, exits;  // all of them so far
+    };
+    const Edit edits[] = {
+        {"nothing", [] {}, {}, {}},
+        {"root moved", [&] { root->GetTransform()->SetPosition({4, 0, 0}); }, {"A"}, {}},
+        {"root set where it is", [&] { root->GetTransform()->SetPosition({4, 0, 0}); }, {"A"}, {}},
+        {"arm turned", [&] { arm->GetTransform()->SetLocalRotation(Quaternion::Euler(0, 180, 0)); }, {"A", "B"}, {"A"}},
+        {"root scaled", [&] { root->GetTransform()->SetLocalScale({2, 2, 2}); }, {"A", "B", "C"}, {"A", "B"}},
+        {"tip set where it is", [&] { tip->GetTransform()->SetLocalPosition({1, 0, 0}); }, {"A", "B", "C"}, {"A", "B"}},
+        {"tip moved", [&] { tip->GetTransform()->SetLocalPosition({0.5f, 0, 0}); }, {"A", "B", "C", "B"}, {"A", "B", "C"}},
+        {"nothing", [] {}, {"A", "B", "C", "B"}, {"A", "B", "C"}},
+    };
+    for (const Edit& e : edits) {
+        e.edit();
+        Steps(1);
+        EXPECT_EQ(hears->enters, e.enters) << e.what;
+        EXPECT_EQ(hears->exits, e.exits) << e.what;
+        const Vector3 wallPos = wall->GetTransform()->Position();
+        EXPECT_TRUE(wallAt(wallPos)) << e.what;
+        EXPECT_FALSE(wallAt(wallPos + Vector3(0, 0, 2.5f))) << e.what;
+    }
+    EXPECT_NEAR(wall->GetTransform()->Position().z, -6.0f, 1e-4f);  // turned and scaled with the arm
 }
