@@ -293,8 +293,8 @@ void PhysicsWorld::Impl::SyncOwnList(std::vector<ColliderEntry*>& list) {
 #ifndef NDEBUG
         else {
             auto same = [](const auto& a, const auto& b) { return a == b || SameBits(a, b); };
-            assert(same(t->Position(), e->pos) && same(t->Rotation(), e->rot) && same(t->LossyScale(), e->scale) &&
-                   "a kept stamp with another pose");
+            assert(same(t->Position(), e->pos) && same(t->Rotation(), e->rot) &&
+                   same(t->LossyScale(), e->scale) && "a kept stamp with another pose");
         }
 #endif
         if (BodyEntry* b = RideFor(e)) {

@@ -187,8 +187,9 @@ inline void PhysicsWorld::Impl::WriteSphereLanes(uint32_t index, float radius, _
     PoseLanes::Store(s.a, centre);
     s.radius = radius;
     const __m128 ext = _mm_set1_ps(radius);
-    static_assert(offsetof(PhysicsDetail::TriggerRecord, max) == offsetof(PhysicsDetail::TriggerRecord, min) + 12,
-                  "a record's box is its two corners side by side");
+    static_assert(
+        offsetof(PhysicsDetail::TriggerRecord, max) == offsetof(PhysicsDetail::TriggerRecord, min) + 12,
+        "a record's box is its two corners side by side");
     _mm_storeu_ps(&r.min.x, _mm_sub_ps(centre, ext));  // its fourth lane lands on max.x, written next
     PoseLanes::Store(r.max, _mm_add_ps(centre, ext));
 #ifndef NDEBUG

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -229,7 +228,8 @@ TEST_F(MovingBodies, CollidersStandingAloneFollowEveryEditOfTheirTransforms) {
     wall->GetTransform()->SetParent(arm->GetTransform(), false);
     wall->GetTransform()->SetLocalPosition({0, 0, 3});
     wall->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
-    for (auto [name, at] : {std::pair{"A", Vector3(5, 0, 0)}, {"B", Vector3(3, 0, 0)}, {"C", Vector3(2, 0, 0)}}) {
+    const std::pair<const char*, Vector3> posts[] = {{"A", {5, 0, 0}}, {"B", {3, 0, 0}}, {"C", {2, 0, 0}}};
+    for (auto [name, at] : posts) {
         SceneObject* post = Create(name);
         post->GetTransform()->SetPosition(at);
         post->AddComponent<RigidBody>()->SetKinematic(true);
@@ -240,26 +240,40 @@ TEST_F(MovingBodies, CollidersStandingAloneFollowEveryEditOfTheirTransforms) {
         return Physics::Raycast(p + Vector3(0, 10, 0), {0, -1, 0}, 20, LayerMask::Everything(), hit) &&
                hit.collider->GetSceneObject()->Name() == "Wall";
     };
+    auto joined = [](const std::vector<std::string>& names) {
+        std::string all;
+        for (const std::string& n : names) all += n;
+        return all;
+    };
+    enum Kind { None, Position, LocalPosition, LocalTurn, LocalScale };
     struct Edit {
         const char* what;
-        std::function<void()> edit;
-        std::vector<std::string> enters, exits;  // all of them so far
+        Transform* on;
+        Kind kind;
+        Vector3 value;
+        const char *enters, *exits;  // all of them so far
     };
+    Transform* r = root->GetTransform();
+    Transform* a = arm->GetTransform();
+    Transform* t = tip->GetTransform();
     const Edit edits[] = {
-        {"nothing", [] {}, {}, {}},
-        {"root moved", [&] { root->GetTransform()->SetPosition({4, 0, 0}); }, {"A"}, {}},
-        {"root set where it is", [&] { root->GetTransform()->SetPosition({4, 0, 0}); }, {"A"}, {}},
-        {"arm turned", [&] { arm->GetTransform()->SetLocalRotation(Quaternion::Euler(0, 180, 0)); }, {"A", "B"}, {"A"}},
-        {"root scaled", [&] { root->GetTransform()->SetLocalScale({2, 2, 2}); }, {"A", "B", "C"}, {"A", "B"}},
-        {"tip set where it is", [&] { tip->GetTransform()->SetLocalPosition({1, 0, 0}); }, {"A", "B", "C"}, {"A", "B"}},
-        {"tip moved", [&] { tip->GetTransform()->SetLocalPosition({0.5f, 0, 0}); }, {"A", "B", "C", "B"}, {"A", "B", "C"}},
-        {"nothing", [] {}, {"A", "B", "C", "B"}, {"A", "B", "C"}},
+        {"nothing", r, None, {}, "", ""},
+        {"root moved", r, Position, {4, 0, 0}, "A", ""},
+        {"root set where it is", r, Position, {4, 0, 0}, "A", ""},
+        {"arm turned", a, LocalTurn, {0, 180, 0}, "AB", "A"},
+        {"root scaled", r, LocalScale, {2, 2, 2}, "ABC", "AB"},
+        {"tip set where it is", t, LocalPosition, {1, 0, 0}, "ABC", "AB"},
+        {"tip moved", t, LocalPosition, {0.5f, 0, 0}, "ABCB", "ABC"},
+        {"nothing", r, None, {}, "ABCB", "ABC"},
     };
     for (const Edit& e : edits) {
-        e.edit();
+        if (e.kind == Position) e.on->SetPosition(e.value);
+        if (e.kind == LocalPosition) e.on->SetLocalPosition(e.value);
+        if (e.kind == LocalTurn) e.on->SetLocalRotation(Quaternion::Euler(e.value));
+        if (e.kind == LocalScale) e.on->SetLocalScale(e.value);
         Steps(1);
-        EXPECT_EQ(hears->enters, e.enters) << e.what;
-        EXPECT_EQ(hears->exits, e.exits) << e.what;
+        EXPECT_EQ(joined(hears->enters), e.enters) << e.what;
+        EXPECT_EQ(joined(hears->exits), e.exits) << e.what;
         const Vector3 wallPos = wall->GetTransform()->Position();
         EXPECT_TRUE(wallAt(wallPos)) << e.what;
         EXPECT_FALSE(wallAt(wallPos + Vector3(0, 0, 2.5f))) << e.what;
