@@ -236,7 +236,7 @@ void PhysicsWorld::Impl::PlaceRiderRecords(const BodyEntry* b) {
             RiderShape(b, *p, centre, rot);
             assert(SameBits(centre, at) && "a rider at its body's pose is centred on the body's position");
 #endif
-            WriteSphereLanes(p->index, p->radius, atLanes);
+            WriteSphereRecord(records, p->index, p->radius, atLanes);
             continue;
         }
         Vector3 centre;
@@ -277,15 +277,14 @@ void PhysicsWorld::Impl::SyncOwnList(std::vector<ColliderEntry*>& list) {
         // while its stamp stays (Transform::WorldStamp).
         const uint64_t stamp = t->WorldStamp();
         if (stamp != e->stampSeen) {
-            Vector3 p = t->Position();
-            Quaternion q = t->Rotation();
-            Vector3 s = t->LossyScale();
-            if (!(s == e->scale)) {
+            const Vector3 p = t->Position();
+            const Quaternion q = t->Rotation();
+            if (!SameLanes(t->LossyScale(), e->scale)) {
                 e->shapeDirty = true;
                 MarkDirty(e->own.get());
                 continue;
             }
-            if (!(p == e->pos) || !(q == e->rot))
+            if (!SameLanes(p, e->pos, q, e->rot))
                 PlaceOwn(e, p, q, true);
             else
                 e->stampSeen = stamp;
@@ -379,16 +378,16 @@ void PhysicsWorld::Impl::SyncBodiesFromScene(float dt) {
             continue;
         }
         Transform* t = b->transform;
-        Vector3 s = t->LossyScale();
-        if (!(s == b->syncedScale)) {
+        if (!SameLanes(t->LossyScale(), b->syncedScale)) {
             for (ColliderEntry* e : b->obj.parts) e->shapeDirty = true;
             MarkDirty(&b->obj);  // rebuilt at the transform's pose
             later.push_back(b);
             continue;
         }
-        Vector3 p = t->Position();
-        Quaternion q = t->Rotation();
-        if (!(p == b->syncedPos) || !(q == b->syncedRot)) {
+        const Vector3 p = t->Position();
+        const Quaternion q = t->Rotation();
+        assert(SameLanes(p, b->syncedPos, q, b->syncedRot) == (p == b->syncedPos && q == b->syncedRot));
+        if (!SameLanes(p, b->syncedPos, q, b->syncedRot)) {
             if (b->obj.dynamic) {
                 const btTransform pose = Pose(p, q);
                 b->rb->setWorldTransform(pose);

@@ -10,16 +10,13 @@
 //   PhysicsBuilding.cpp  homes, shapes, bodies and joints made from the components' fields
 //   BodySync.cpp         scene -> Bullet and back each step; records and fat boxes written
 //   Riders.cpp           trigger volumes placed from their body's pose
+//   SyncLanes.h          the sync's pose comparisons and sphere records in lanes
 //   PhysicsQueries.cpp   rays, overlaps, sweeps and character moves
 //   PhysicsWorld.cpp     registration, the step, the trigger pass: the coordinator
-#include <cassert>
-#include <cstddef>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "platform/core/Engine.h"
-#include "platform/core/PoseLanes.h"
 #include "platform/core/Transform.h"
 #include "platform/core/TransformWatcher.h"
 #include "platform/physics/BulletWorld.h"
@@ -28,6 +25,7 @@
 #include "platform/physics/PhysicsRecords.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/SyncLanes.h"
 #include "platform/physics/TriggerDelivery.h"
 
 namespace Platform {
@@ -114,9 +112,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     void UpdateRecordPose(ColliderEntry* e, const btTransform& t);
     void WriteSphere(const Placement& p, Vector3 centre) { WriteSphereAt(p.index, p.radius, centre); }
     void WriteSphereAt(uint32_t index, float radius, Vector3 centre) {
-        WriteSphereLanes(index, radius, PoseLanes::Load(centre));
+        PhysicsDetail::WriteSphereRecord(records, index, radius, PoseLanes::Load(centre));
     }
-    void WriteSphereLanes(uint32_t index, float radius, __m128 centre);
     void WriteRecordPose(const Placement& p, const btTransform& t);
     // The records of a body's parts (from the body's pose) and of its riders (from its transform's).
     void PlaceColliders(const BodyEntry* b, bool parts, bool riders) {
@@ -170,36 +167,6 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 };
 
 // ---- the small helpers that the step's passes call per collider, inline
-
-namespace PhysicsDetail {
-// Debug checks of a shortcut against the plain code: the same bits, NaNs included.
-template <class T>
-[[maybe_unused]] inline bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-}  // namespace PhysicsDetail
-
-// A sphere's record: its centre is all it needs. In lanes (x, y, z and a fourth that is a plain
-// number): each lane's subtraction and addition is the scalar operators' (PoseLanes).
-inline void PhysicsWorld::Impl::WriteSphereLanes(uint32_t index, float radius, __m128 centre) {
-    PhysicsDetail::TriggerRecord& r = records.records[index];
-    PhysicsDetail::TriggerShape& s = records.shapes[index];
-    PoseLanes::Store(s.a, centre);
-    s.radius = radius;
-    const __m128 ext = _mm_set1_ps(radius);
-    static_assert(
-        offsetof(PhysicsDetail::TriggerRecord, max) == offsetof(PhysicsDetail::TriggerRecord, min) + 12,
-        "a record's box is its two corners side by side");
-    _mm_storeu_ps(&r.min.x, _mm_sub_ps(centre, ext));  // its fourth lane lands on max.x, written next
-    PoseLanes::Store(r.max, _mm_add_ps(centre, ext));
-#ifndef NDEBUG
-    Vector3 c;
-    PoseLanes::Store(c, centre);
-    const Vector3 e(radius, radius, radius);
-    assert(PhysicsDetail::SameBits(r.min, c - e) && PhysicsDetail::SameBits(r.max, c + e) &&
-           "a sphere's box in lanes is the scalar one's");
-#endif
-}
 
 // Whether a trigger volume that stands alone, just placed at its transform's pose, may ride on
 // the body it belongs to.
