@@ -1,13 +1,13 @@
 // The sync passes' lanes against the scalar operators, on values where lanes go wrong most easily:
 // zeros of both signs, NaNs, infinities, tiny and ordinary numbers.
-#include "platform/physics/SyncLanes.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
+
+#include "platform/physics/SyncLanes.h"
 
 using namespace Platform;
 using namespace Platform::PhysicsDetail;
@@ -77,7 +77,9 @@ TEST(SyncLanes, SphereRecordsAreTheScalarOnesAndWriteNothingElse) {
         ASSERT_TRUE(SameBits(s.a, centre) && SameBits(s.radius, radius)) << i;
         TriggerRecord untouched;
         Fill(untouched);
-        ASSERT_EQ(std::memcmp(&r.bodySerial, &untouched.bodySerial, sizeof r - offsetof(TriggerRecord, bodySerial)), 0);
+        ASSERT_EQ(
+            std::memcmp(&r.bodySerial, &untouched.bodySerial, sizeof r - offsetof(TriggerRecord, bodySerial)),
+            0);
         ASSERT_EQ(std::memcmp(&table.records[0], &untouched, sizeof untouched), 0);
         ASSERT_EQ(std::memcmp(&table.records[2], &untouched, sizeof untouched), 0);
         TriggerShape shapeUntouched;
