@@ -1,6 +1,5 @@
 #include "platform/physics/PairSearch.h"
 
-#include <emmintrin.h>
 #include <xmmintrin.h>
 
 #include <algorithm>
@@ -30,9 +29,11 @@ bool Within(const TriggerRecord& r, const TriggerRecord& fat) {
     return (r.min.x >= fat.min.x) & (r.min.z >= fat.min.z) & (r.max.x <= fat.max.x) & (r.max.z <= fat.max.z);
 }
 
-// SameRecord(r, fat) & Within(r, fat) from two loads of each: the same four float comparisons
-// (ordered: a NaN is outside), lane by lane, and the eight bytes after the box compared as two
-// integers (the body's serial, then layer, shape, flags and active, a byte each).
+// SameRecord(r, fat) & Within(r, fat) from two loads of each box: the box's first four floats
+// (min.x min.y min.z max.x) and the four from max.x on (max.x max.y max.z, the body's serial), so
+// that lanes 0 and 2 hold min.x and min.z in the one and max.x and max.z in the other: the same
+// four ordered float comparisons (a NaN is outside), and the eight bytes after the box (the body's
+// serial, then layer, shape, flags and active, a byte each) compared as one integer.
 static_assert(offsetof(TriggerRecord, min) == 0 && offsetof(TriggerRecord, max) == 12 &&
                   offsetof(TriggerRecord, bodySerial) == 24 && offsetof(TriggerRecord, layer) == 28 &&
                   offsetof(TriggerRecord, shape) == 29 && offsetof(TriggerRecord, flags) == 30 &&
@@ -41,16 +42,12 @@ static_assert(offsetof(TriggerRecord, min) == 0 && offsetof(TriggerRecord, max) 
 bool SameAndWithin(const TriggerRecord& r, const TriggerRecord& fat) {
     const float* rf = &r.min.x;
     const float* kf = &fat.min.x;
-    const __m128 r0 = _mm_loadu_ps(rf), k0 = _mm_loadu_ps(kf);          // min.x min.y min.z max.x
-    const __m128 r1 = _mm_loadu_ps(rf + 4), k1 = _mm_loadu_ps(kf + 4);  // max.y max.z, 8 bytes
-    // Bits 0 and 2: min.x and min.z at or above; 7: max.x at or below; 9: max.z at or below; 14
-    // and 15: the serial and the four bytes the same.
-    const int bits =
-        _mm_movemask_ps(_mm_cmpge_ps(r0, k0)) | _mm_movemask_ps(_mm_cmple_ps(r0, k0)) << 4 |
-        _mm_movemask_ps(_mm_cmple_ps(r1, k1)) << 8 |
-        _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(r1), _mm_castps_si128(k1)))) << 12;
-    constexpr int kAll = 0x5 | 0x80 | 0x200 | 0xC000;
-    const bool fast = (bits & kAll) == kAll;
+    const __m128 inside = _mm_and_ps(_mm_cmpge_ps(_mm_loadu_ps(rf), _mm_loadu_ps(kf)),
+                                     _mm_cmple_ps(_mm_loadu_ps(rf + 3), _mm_loadu_ps(kf + 3)));
+    uint64_t rest, fatRest;
+    std::memcpy(&rest, &r.bodySerial, sizeof rest);
+    std::memcpy(&fatRest, &fat.bodySerial, sizeof fatRest);
+    const bool fast = ((_mm_movemask_ps(inside) & 0x5) == 0x5) & (rest == fatRest);
     assert(fast == (SameRecord(r, fat) & Within(r, fat)));
     return fast;
 }
@@ -214,8 +211,8 @@ uint32_t PairSearch::FindMoved(const RecordTable& table) {
         const TriggerRecord& r = records[i];
         const TriggerRecord& k = fat[i];
         active += r.active;
-        const bool unmoved = SameAndWithin(r, k) & (fatGenerations[i] == generations[i]);
-        if (unmoved | (!r.active & !k.active)) continue;
+        if (SameAndWithin(r, k) & (fatGenerations[i] == generations[i])) continue;
+        if (!r.active & !k.active) continue;
         moved_[i] = kMoved;
         moveBuffer_.push_back(i);
     }
