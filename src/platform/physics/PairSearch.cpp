@@ -136,6 +136,8 @@ void PairSearch::Rebuild(const RecordTable& table) {
     fatFrom_.assign(n, Vector3());
     fatAt_.assign(n, 0);
     moved_.assign(n, kUnmoved);
+    keptAs_.assign(n, kKeptNowhere);
+    keptCells_.assign(n, kNoCells);
     moveBuffer_.clear();
     pairs_.clear();
     largeRecords_.clear();
@@ -269,17 +271,25 @@ void PairSearch::Requery(const RecordTable& table, uint32_t m) {
         return CellItem{
             k.min.x, k.min.z, k.max.x, k.max.z, i, k.bodySerial, cellX0, cellZ0, uint8_t(ClassOf(k))};
     };
+    // Where the last query put it.
     Span before = kNoCells;
+#ifndef NDEBUG
     if (fat_[m].active) {
         const int c = ClassOf(fat_[m]);
         Span sp;
-        if (!OnGrid(fat_[m], sp))
-            EraseFirst(largeRecords_, [m](uint32_t q) { return q == m; });
-        else if (placementOf_[c] == kListed)
-            EraseFirst(listed_[c], [m](uint32_t q) { return q == m; });
-        else if (placementOf_[c] == kGridded)
-            before = OnGridCells(sp);
+        const bool onGrid = OnGrid(fat_[m], sp);
+        assert(keptAs_[m] == (!onGrid ? kKeptLarge : placementOf_[c]));
+        assert(keptAs_[m] != kGridded || std::memcmp(&keptCells_[m], &(sp = OnGridCells(sp)), sizeof sp) == 0);
+    } else {
+        assert(keptAs_[m] == kKeptNowhere);
     }
+#endif
+    if (keptAs_[m] == kKeptLarge)
+        EraseFirst(largeRecords_, [m](uint32_t q) { return q == m; });
+    else if (keptAs_[m] == kListed)
+        EraseFirst(listed_[ClassOf(fat_[m])], [m](uint32_t q) { return q == m; });
+    else if (keptAs_[m] == kGridded)
+        before = keptCells_[m];
     Enlarge(table, m);
     moved_[m] = kQueried;
     const TriggerRecord& a = fat_[m];
@@ -292,6 +302,8 @@ void PairSearch::Requery(const RecordTable& table, uint32_t m) {
         for (int z = before.z0; z <= before.z1; ++z)
             if (x < now.x0 || x > now.x1 || z < now.z0 || z > now.z1)
                 EraseFirst(Cell(x, z), [m](const CellItem& c) { return c.record == m; });
+    keptAs_[m] = !a.active ? uint8_t(kKeptNowhere) : large ? kKeptLarge : placement;
+    keptCells_[m] = now;
     if (!a.active) return;
     const CellItem mine = itemOf(m, a, now.x0, now.z0);
     if (large || placement == kListed) {
@@ -347,6 +359,8 @@ const std::vector<uint64_t>& PairSearch::Update(const RecordTable& table,
         fatFrom_.resize(n);
         fatAt_.resize(n);
         moved_.resize(n);
+        keptAs_.resize(n, kKeptNowhere);
+        keptCells_.resize(n, kNoCells);
     }
     // Records many more than the grid was made for, or a class too many to list: built anew.
     const uint32_t active = FindMoved(table);
@@ -372,14 +386,20 @@ const std::vector<uint64_t>& PairSearch::Update(const RecordTable& table,
     }
     // The pairs of unmoved records as they were, merged with the moved proxies' new ones.
     std::sort(newPairs_.begin(), newPairs_.end());
-    nextPairs_.clear();
-    auto next = newPairs_.begin();
+    // Written through a plain pointer into room for both lists (a push read the bounds again
+    // each time).
+    nextPairs_.resize(pairs_.size() + newPairs_.size());
+    uint64_t* out = nextPairs_.data();
+    const uint8_t* const moved = moved_.data();
+    const uint64_t* next = newPairs_.data();
+    const uint64_t* const newEnd = next + newPairs_.size();
     for (uint64_t key : pairs_) {
-        if ((moved_[KeyLow(key)] | moved_[KeyHigh(key)]) != kUnmoved) continue;
-        for (; next != newPairs_.end() && *next < key; ++next) nextPairs_.push_back(*next);
-        nextPairs_.push_back(key);
+        if ((moved[KeyLow(key)] | moved[KeyHigh(key)]) != kUnmoved) continue;
+        for (; next != newEnd && *next < key; ++next) *out++ = *next;
+        *out++ = key;
     }
-    nextPairs_.insert(nextPairs_.end(), next, newPairs_.end());
+    out = std::copy(next, newEnd, out);
+    nextPairs_.resize(size_t(out - nextPairs_.data()));
     pairs_.swap(nextPairs_);
     for (uint32_t i : moveBuffer_) moved_[i] = kUnmoved;
     moveBuffer_.clear();
