@@ -279,7 +279,8 @@ void PairSearch::Requery(const RecordTable& table, uint32_t m) {
         Span sp;
         const bool onGrid = OnGrid(fat_[m], sp);
         assert(keptAs_[m] == (!onGrid ? kKeptLarge : placementOf_[c]));
-        assert(keptAs_[m] != kGridded || std::memcmp(&keptCells_[m], &(sp = OnGridCells(sp)), sizeof sp) == 0);
+        assert(keptAs_[m] != kGridded ||
+               std::memcmp(&keptCells_[m], &(sp = OnGridCells(sp)), sizeof sp) == 0);
     } else {
         assert(keptAs_[m] == kKeptNowhere);
     }

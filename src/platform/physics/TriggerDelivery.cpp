@@ -1,8 +1,8 @@
 #include "platform/physics/TriggerDelivery.h"
 
-#include <algorithm>
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 
@@ -151,13 +151,15 @@ void TriggerDelivery::DeliverOne(EventKind kind, uint32_t low, uint32_t high, ui
 // The same pair of the same colliders, each side a trigger or not as before: the key and both
 // generations (16 bytes) and the sides compared at once.
 static_assert(offsetof(TriggerDelivery::Touch, key) == 0 && offsetof(TriggerDelivery::Touch, genLow) == 8 &&
-                  offsetof(TriggerDelivery::Touch, genHigh) == 12 && offsetof(TriggerDelivery::Touch, sides) == 16,
+                  offsetof(TriggerDelivery::Touch, genHigh) == 12 &&
+                  offsetof(TriggerDelivery::Touch, sides) == 16,
               "the lanes below are the touch's fields");
 bool TriggerDelivery::SameTouch(const Touch& a, const Touch& b) {
     const __m128i ka = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&a));
     const __m128i kb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&b));
     const bool same = (_mm_movemask_epi8(_mm_cmpeq_epi8(ka, kb)) == 0xFFFF) & (a.sides == b.sides);
-    assert(same == ((a.key == b.key) & (a.genLow == b.genLow) & (a.genHigh == b.genHigh) & (a.sides == b.sides)));
+    assert(same ==
+           ((a.key == b.key) & (a.genLow == b.genLow) & (a.genHigh == b.genHigh) & (a.sides == b.sides)));
     return same;
 }
 

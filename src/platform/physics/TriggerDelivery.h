@@ -109,7 +109,7 @@ private:
     std::vector<Event> events_;            // the first eventCount_ are this step's
     std::vector<Event> spelledOut_;        // the rest of a step's events with its quiet stays
     size_t eventCount_ = 0;
-    bool anyQuiet_ = false;     // this step's diff left out a stay
+    bool anyQuiet_ = false;  // this step's diff left out a stay
     uint64_t lastQuietKey_ = 0;
     // By collider index.
     std::vector<uint8_t> hearing_;
@@ -124,7 +124,7 @@ private:
     // Moves whenever an entry of `hearing_` may gain a kind (made unknown); every other write of it
     // only takes kinds away.
     uint64_t hearingRaised_ = 0;
-    bool touchingEdited_ = false;       // pairs were removed since the last diff
+    bool touchingEdited_ = false;  // pairs were removed since the last diff
 };
 
 }  // namespace PhysicsDetail
