@@ -237,8 +237,9 @@ bool PairSearch::ListedClassesOutgrown(const RecordTable& table) {
 // A record's new fat box: its box stretched by kStepsAhead steps of its movement since it was last
 // enlarged, the way it went (a swimming fish keeps its course for a while), and widened all round
 // by a quarter of that (for turns), or a twentieth of its largest side if more. The stretch is at
-// most that side (or one unit, for small ones): a teleport does not leave it with a huge box. A
-// record written anew starts with the least.
+// most four times that side (or four units, for small ones): a fish swims a few of its lengths
+// between queries, and a teleport does not leave it with a huge box. A record written anew starts
+// with the least.
 void PairSearch::Enlarge(const RecordTable& table, uint32_t i) {
     const TriggerRecord& r = table.records[i];
     TriggerRecord& k = fat_[i];
@@ -248,7 +249,7 @@ void PairSearch::Enlarge(const RecordTable& table, uint32_t i) {
     float margin = 0.05f * side;
     if (k.active && SameRecord(r, k) && fatGenerations_[i] == table.generations[i]) {
         ahead = (centre - fatFrom_[i]) * (kStepsAhead / float(updates_ - fatAt_[i]));
-        const float reach = ahead.Magnitude(), most = std::max(side, 1.0f);
+        const float reach = ahead.Magnitude(), most = 4.0f * std::max(side, 1.0f);
         if (reach > most) ahead = ahead * (most / reach);
         margin = std::max(margin, 0.25f * std::min(reach, most));
     }
