@@ -159,13 +159,15 @@ void CameraRig::Frame(float positionWeight, float rotationWeight) {
     if (!f && !l) return;
     Vector3 position = t->Position();
     Quaternion rotation = t->Rotation();
+    // The followed point; the sums run left to right, so the framed point adds the offset to it.
+    Vector3 followed;
     if (f) {
-        Vector3 framed = f->Position() + followOffset + lead_ +
-                         ViewOffset();
+        followed = f->Position() + followOffset + lead_;
+        Vector3 framed = followed + ViewOffset();
         position = Vector3::LerpUnclamped(position, framed, positionWeight);
     }
     // Aimed from the (possibly lagging) new position, so the target stays centred while damping.
-    Vector3 aim = l ? l->Position() + lookAtOffset : f->Position() + followOffset + lead_;
+    Vector3 aim = l ? l->Position() + lookAtOffset : followed;
     Vector3 toAim = aim - position;
     if (toAim.SqrMagnitude() > 1e-10f)
         rotation = Quaternion::Slerp(rotation, Quaternion::LookRotation(toAim), rotationWeight);
