@@ -386,8 +386,22 @@ bool SplinePath::PrepareAgain(Cursor& cursor) const {
     return true;
 }
 
-bool SplinePath::LookUp(float distance, Cursor& cursor, float& d, float& u, Vector3& position,
-                        Vector3& derivative) const {
+void SplinePath::MoveWindow(Cursor& cursor, int j) const {
+    // The window starts at the follower's interval (it swims forward) and stops at the end.
+    cursor.first = j;
+    cursor.last = std::min(j + Cursor::kEntries - 1, cursor.total);
+    std::copy(inverse_.begin() + j, inverse_.begin() + cursor.last + 1, cursor.entries);
+}
+
+void SplinePath::MoveSegment(Cursor& cursor, int s) const {
+    cursor.segment = s;
+    cursor.cubic = segments_[static_cast<size_t>(s)];
+}
+
+// Inline into both users: a follower asks on every physics step, and the rare refills of the
+// cursor are calls of their own.
+[[gnu::always_inline]] inline bool SplinePath::LookUp(float distance, Cursor& cursor, float& d, float& u,
+                                                   Vector3& position, Vector3& derivative) const {
     if (!Prepare(cursor)) return false;
     // The steps of ParameterAt and Evaluate, on the cursor's copies of the path's numbers and
     // table entries; the tables are read only when the follower leaves the window or the segment.
@@ -396,19 +410,11 @@ bool SplinePath::LookUp(float distance, Cursor& cursor, float& d, float& u, Vect
     const float x = d * cursor.inverseSpacing;
     const int j = std::clamp(static_cast<int>(x), 0, total - 1);
     const float f = std::clamp(x - static_cast<float>(j), 0.0f, 1.0f);
-    if (j < cursor.first || j >= cursor.last) {
-        // The window starts at the follower's interval (it swims forward) and stops at the end.
-        cursor.first = j;
-        cursor.last = std::min(j + Cursor::kEntries - 1, total);
-        std::copy(inverse_.begin() + j, inverse_.begin() + cursor.last + 1, cursor.entries);
-    }
+    if (j < cursor.first || j >= cursor.last) MoveWindow(cursor, j);
     const int k = j - cursor.first;
     u = Interpolate(cursor.entries[k], cursor.entries[k + 1], f, cursor.spacing);
     const int s = std::clamp(static_cast<int>(u), 0, cursor.segments - 1);
-    if (cursor.segment != s) {
-        cursor.segment = s;
-        cursor.cubic = segments_[static_cast<size_t>(s)];
-    }
+    if (cursor.segment != s) MoveSegment(cursor, s);
     EvaluateCubic(cursor.cubic, u - static_cast<float>(s), position, derivative);
     return true;
 }

@@ -204,6 +204,10 @@ private:
     // the distance (brought into 0..length as `d`, at parameter `u`); false for a path of no length.
     bool LookUp(float distance, Cursor& cursor, float& d, float& u, Vector3& position,
                 Vector3& derivative) const;
+    // The cursor's window of the distance table moved to start at interval j; its cubic to
+    // segment s.
+    void MoveWindow(Cursor& cursor, int j) const;
+    void MoveSegment(Cursor& cursor, int s) const;
     float NormalizeDistance(float distance) const { return NormalizeDistance(distance, length_, closed); }
     static float NormalizeDistance(float distance, float length, bool closed) {
         if (distance >= 0.0f && distance <= length) return distance;  // the usual case, without fmod
