@@ -118,18 +118,26 @@ void Transform::Recompute() const {
     dirty_ = 0;
 }
 
-void Transform::SetLocalPosition(Vector3 p) {
+// The setters' work, inline into the world setters too: a body's position and a fish's turn are
+// set through those every physics step, and a quaternion handed to a call travels in two halves.
+[[gnu::always_inline]] inline void Transform::AssignLocalPosition(Vector3 p) {
     const bool same = interfaceElement_ && SameBits(localPosition_, p);
     localPosition_ = p;
     LocalValuesChanged(InterfaceEdit::Position, same);
     LocalChanged(kPosition);
 }
-void Transform::SetLocalRotation(Quaternion q) {
+[[gnu::always_inline]] inline void Transform::AssignLocalRotation(Quaternion q) {
     const Quaternion n = q.Normalized();
     const bool same = interfaceElement_ && SameBits(localRotation_, n);
     localRotation_ = n;
     LocalValuesChanged(InterfaceEdit::RotationOrScale, same);
     LocalChanged(kRotation);
+}
+void Transform::SetLocalPosition(Vector3 p) {
+    AssignLocalPosition(p);
+}
+void Transform::SetLocalRotation(Quaternion q) {
+    AssignLocalRotation(q);
 }
 void Transform::SetLocalScale(Vector3 s) {
     const bool same = interfaceElement_ && SameBits(localScale_, s);
@@ -156,7 +164,7 @@ void Transform::SetPosition(Vector3 p) {
     assert((SameBits(scalar, local) || scalar != scalar) &&
            "the local offset in lanes is the scalar one's bits");
 #endif
-    SetLocalPosition(SafeDivide(local, parent_->worldScale_));
+    AssignLocalPosition(SafeDivide(local, parent_->worldScale_));
 }
 
 void Transform::SetRotation(Quaternion q) {
@@ -169,7 +177,7 @@ void Transform::SetRotation(Quaternion q) {
     assert((SameBits(scalar, local) || scalar != scalar) &&
            "the local rotation in lanes is the scalar one's bits");
 #endif
-    SetLocalRotation(local);
+    AssignLocalRotation(local);
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {

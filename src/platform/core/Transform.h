@@ -104,6 +104,8 @@ private:
     // One of this transform's own local values changed (`part`): the world value of that kind,
     // and all of the subtree below, are to be worked out again.
     void LocalChanged(uint8_t part);
+    void AssignLocalPosition(Vector3 p);
+    void AssignLocalRotation(Quaternion q);
     // Inline: most reads find the cache clean; Recompute works the stale values out.
     void UpdateCache() const {
         if (dirty_) Recompute();
