@@ -311,7 +311,7 @@ SplineSample SplinePath::SampleFrom(float u, float distance, Vector3 position, V
 }
 
 float SplinePath::NormalizeOutside(float distance, float length, bool closed) {
-    if (!(distance == distance)) return 0.0f;                     // NaN
+    if (!(distance == distance)) return 0.0f;  // NaN
     if (!closed || !std::isfinite(distance)) return std::clamp(distance, 0.0f, length);
     float d = std::fmod(distance, length);
     return d < 0.0f ? d + length : d;
@@ -401,7 +401,7 @@ void SplinePath::MoveSegment(Cursor& cursor, int s) const {
 // Inline into both users: a follower asks on every physics step, and the rare refills of the
 // cursor are calls of their own.
 [[gnu::always_inline]] inline bool SplinePath::LookUp(float distance, Cursor& cursor, float& d, float& u,
-                                                   Vector3& position, Vector3& derivative) const {
+                                                      Vector3& position, Vector3& derivative) const {
     if (!Prepare(cursor)) return false;
     // The steps of ParameterAt and Evaluate, on the cursor's copies of the path's numbers and
     // table entries; the tables are read only when the follower leaves the window or the segment.

@@ -117,11 +117,11 @@ public:
     class Cursor {
     private:
         friend class SplinePath;
-        static constexpr int kEntries = 8;  // the entries of kEntries - 1 intervals
-        const SplinePath* path = nullptr;   // the path the copies below are of
-        uint64_t edits = 0;                 // gPathEdits when they were taken; 0: check the path
-        uint64_t copied = 0;                // the same for a Local path, whose pose is checked first
-        uint64_t bake = 0;                  // bakeId_ of the path it was filled from; 0 never is one
+        static constexpr int kEntries = 8;     // the entries of kEntries - 1 intervals
+        const SplinePath* path = nullptr;      // the path the copies below are of
+        uint64_t edits = 0;                    // gPathEdits when they were taken; 0: check the path
+        uint64_t copied = 0;                   // the same for a Local path, whose pose is checked first
+        uint64_t bake = 0;                     // bakeId_ of the path it was filled from; 0 never is one
         const Transform* transform = nullptr;  // a Local path's object's, and its world stamp
         uint64_t stamp = 0;                    // when the copies were found current
         float length = 0.0f, inverseLength = 0.0f, spacing = 0.0f, inverseSpacing = 0.0f;
@@ -232,7 +232,9 @@ private:
     void CheckCopies(const Cursor& cursor) const;
     // Any edit, bake, creation or destruction of any path: cursors' copies are current only while
     // this count stands where it stood when they were taken.
-    static void CountEdit() { ++edits_; }
+    static void CountEdit() {
+        ++edits_;
+    }
     // Edits so far, from 1: a cursor whose count is 0 is never current.
     static inline uint64_t edits_ = 1;
 
