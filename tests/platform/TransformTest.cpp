@@ -88,7 +88,8 @@ TEST_F(Transforms, WatcherHearsOwnEditsOnly) {
 // every world value must be the bits the parent chain gives, worked out in full.
 TEST_F(Transforms, KeptWorldValuesAreThoseTheChainGives) {
     std::mt19937 random(7);
-    std::uniform_real_distribution<float> coordinate(-20.0f, 20.0f), factor(0.5f, 2.0f), angle(-180.0f, 180.0f);
+    std::uniform_real_distribution<float> coordinate(-20.0f, 20.0f), factor(0.5f, 2.0f),
+        angle(-180.0f, 180.0f);
     std::vector<Transform*> nodes;
     for (int i = 0; i < 12; ++i)
         nodes.push_back(Node("Node " + std::to_string(i), i == 0 ? nullptr : nodes[random() % i],
@@ -114,12 +115,24 @@ TEST_F(Transforms, KeptWorldValuesAreThoseTheChainGives) {
         Transform* t = nodes[random() % nodes.size()];
         const Vector3 v{coordinate(random), coordinate(random), coordinate(random)};
         switch (random() % 9) {
-            case 0: t->SetLocalPosition(v); break;
-            case 1: t->SetPosition(v); break;
-            case 2: t->SetLocalRotation(Quaternion::Euler(angle(random), angle(random), angle(random))); break;
-            case 3: t->SetRotation(Quaternion::Euler(angle(random), angle(random), angle(random))); break;
-            case 4: t->SetLocalScale({factor(random), factor(random), factor(random)}); break;
-            case 5: t->SetPositionAndRotation(v, Quaternion::Euler(0, angle(random), 0)); break;
+            case 0:
+                t->SetLocalPosition(v);
+                break;
+            case 1:
+                t->SetPosition(v);
+                break;
+            case 2:
+                t->SetLocalRotation(Quaternion::Euler(angle(random), angle(random), angle(random)));
+                break;
+            case 3:
+                t->SetRotation(Quaternion::Euler(angle(random), angle(random), angle(random)));
+                break;
+            case 4:
+                t->SetLocalScale({factor(random), factor(random), factor(random)});
+                break;
+            case 5:
+                t->SetPositionAndRotation(v, Quaternion::Euler(0, angle(random), 0));
+                break;
             case 6: {
                 Transform* parent = nodes[random() % nodes.size()];
                 t->SetParent(parent == t || parent->IsChildOf(t) ? nullptr : parent, random() % 2 == 0);
