@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "support/EngineFixture.h"
@@ -73,4 +81,79 @@ TEST_F(Transforms, WatcherHearsOwnEditsOnly) {
     child->SetWatcher(nullptr);
     child->SetLocalPosition({0, 0, 3});
     EXPECT_GE(counter.calls, 5);
+}
+
+// A transform that set only its own position, rotation or scale works out that world value
+// alone, keeping the others: after any run of edits, moves of ancestors, new parents and reads,
+// every world value must be the bits the parent chain gives, worked out in full.
+TEST_F(Transforms, KeptWorldValuesAreThoseTheChainGives) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(-20.0f, 20.0f), factor(0.5f, 2.0f),
+        angle(-180.0f, 180.0f);
+    std::vector<Transform*> nodes;
+    for (int i = 0; i < 12; ++i)
+        nodes.push_back(Node("Node " + std::to_string(i), i == 0 ? nullptr : nodes[random() % i],
+                             {coordinate(random), coordinate(random), coordinate(random)}));
+    // The world values from the local ones, up the chain, with the scalar operators.
+    struct Pose {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+    std::function<Pose(const Transform*)> chain = [&](const Transform* t) {
+        if (!t->Parent()) return Pose{t->LocalPosition(), t->LocalRotation(), t->LocalScale()};
+        const Pose p = chain(t->Parent());
+        return Pose{p.position + p.rotation * Vector3::Scale(p.scale, t->LocalPosition()),
+                    p.rotation * t->LocalRotation(), Vector3::Scale(p.scale, t->LocalScale())};
+    };
+    auto bits = [](const auto& v) {
+        std::array<uint32_t, sizeof v / 4> out;
+        std::memcpy(out.data(), &v, sizeof v);
+        return out;
+    };
+    for (int step = 0; step < 4000; ++step) {
+        Transform* t = nodes[random() % nodes.size()];
+        const Vector3 v{coordinate(random), coordinate(random), coordinate(random)};
+        switch (random() % 9) {
+            case 0:
+                t->SetLocalPosition(v);
+                break;
+            case 1:
+                t->SetPosition(v);
+                break;
+            case 2:
+                t->SetLocalRotation(Quaternion::Euler(angle(random), angle(random), angle(random)));
+                break;
+            case 3:
+                t->SetRotation(Quaternion::Euler(angle(random), angle(random), angle(random)));
+                break;
+            case 4:
+                t->SetLocalScale({factor(random), factor(random), factor(random)});
+                break;
+            case 5:
+                t->SetPositionAndRotation(v, Quaternion::Euler(0, angle(random), 0));
+                break;
+            case 6: {
+                Transform* parent = nodes[random() % nodes.size()];
+                t->SetParent(parent == t || parent->IsChildOf(t) ? nullptr : parent, random() % 2 == 0);
+                break;
+            }
+            default: {
+                // Reads, the way bodies, renderers and paths read: some nodes, in any order.
+                for (int i = 0; i < 3; ++i) {
+                    const Transform* r = nodes[random() % nodes.size()];
+                    const Pose want = chain(r);
+                    ASSERT_EQ(bits(r->Position()), bits(want.position)) << "step " << step;
+                    ASSERT_EQ(bits(r->Rotation()), bits(want.rotation)) << "step " << step;
+                    ASSERT_EQ(bits(r->LossyScale()), bits(want.scale)) << "step " << step;
+                }
+            }
+        }
+    }
+    for (const Transform* r : nodes) {
+        const Pose want = chain(r);
+        EXPECT_EQ(bits(r->Position()), bits(want.position));
+        EXPECT_EQ(bits(r->Rotation()), bits(want.rotation));
+        EXPECT_EQ(bits(r->LossyScale()), bits(want.scale));
+    }
 }

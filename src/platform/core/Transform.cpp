@@ -24,12 +24,29 @@ static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(Quaternion) == 4 * 
 }  // namespace
 
 void Transform::Invalidate() {
-    if (dirty_) return;  // the subtree below a dirty transform is dirty already
-    dirty_ = true;
+    const bool wasDirty = dirty_ != 0;
+    dirty_ = kAllParts;
+    if (wasDirty) return;  // the subtree below a dirty transform is all stale already
     // A body moving every step whose children nobody reads then never walks them.
-    if (childrenDirty_) return;
-    for (Transform* c : children_) c->Invalidate();
+    if (!childrenDirty_) InvalidateChildren();
+}
+
+void Transform::InvalidateChildren() {
+    // Invalidate on each child, its first steps here: most children of a moved body are dirty
+    // already (nobody read them since) and cost no call.
+    for (Transform* c : children_) {
+        const bool wasDirty = c->dirty_ != 0;
+        c->dirty_ = kAllParts;
+        if (!wasDirty && !c->childrenDirty_) c->InvalidateChildren();
+    }
     childrenDirty_ = true;
+}
+
+void Transform::LocalChanged(uint8_t part) {
+    // Invalidate, but with this one's own kind alone, and walking the children even when this
+    // one was dirty already.
+    dirty_ |= part;
+    if (!childrenDirty_) InvalidateChildren();
 }
 
 namespace {
@@ -45,8 +62,8 @@ bool Follows(const A& next, const B& v) {
 }
 }  // namespace
 
-void Transform::UpdateCache() const {
-    if (!dirty_) return;
+void Transform::Recompute() const {
+    assert(dirty_ && "only a dirty cache is worked out again");
     assert(Follows(localRotation_, localPosition_) && Follows(worldRotation_, worldPosition_) &&
            Follows(worldSpare_, worldScale_) &&
            "each vector read or written with four lanes is followed by its fourth lane's float");
@@ -55,15 +72,30 @@ void Transform::UpdateCache() const {
         // The products below in registers' lanes (PoseLanes: the same bits as the scalar operators).
         const __m128 parentRotation = PoseLanes::Load(parent_->worldRotation_);
         const __m128 parentScale = WithNextLane(parent_->worldScale_);  // fourth lane: the spare, 0
-        const __m128 rotationLanes = PoseLanes::Multiply(parentRotation, PoseLanes::Load(localRotation_));
-        // The local scale is followed by a pointer: its fourth lane is cleared (to 0 * 0 for the spare).
-        const __m128 scaleLanes = _mm_mul_ps(parentScale, PoseLanes::Load(localScale_));
-        const __m128 offset =
-            PoseLanes::Rotate(parentRotation, _mm_mul_ps(parentScale, WithNextLane(localPosition_)));
-        // The position's fourth lane lands on the rotation's x, written right after it.
-        _mm_storeu_ps(&worldPosition_.x, _mm_add_ps(WithNextLane(parent_->worldPosition_), offset));
-        PoseLanes::Store(worldRotation_, rotationLanes);
-        _mm_storeu_ps(&worldScale_.x, scaleLanes);
+        if (dirty_ == kAllParts) {
+            const __m128 rotationLanes = PoseLanes::Multiply(parentRotation, PoseLanes::Load(localRotation_));
+            // The local scale is followed by a pointer: its fourth lane is cleared (to 0 * 0 for the spare).
+            const __m128 scaleLanes = _mm_mul_ps(parentScale, PoseLanes::Load(localScale_));
+            const __m128 offset =
+                PoseLanes::Rotate(parentRotation, _mm_mul_ps(parentScale, WithNextLane(localPosition_)));
+            // The position's fourth lane lands on the rotation's x, written right after it.
+            _mm_storeu_ps(&worldPosition_.x, _mm_add_ps(WithNextLane(parent_->worldPosition_), offset));
+            PoseLanes::Store(worldRotation_, rotationLanes);
+            _mm_storeu_ps(&worldScale_.x, scaleLanes);
+        } else {
+            // A body turned by its script or moved by the physics: the same operations for the
+            // stale kinds alone. The position is written in three lanes, sparing the rotation.
+            if (dirty_ & kRotation)
+                PoseLanes::Store(worldRotation_,
+                                 PoseLanes::Multiply(parentRotation, PoseLanes::Load(localRotation_)));
+            if (dirty_ & kScale)
+                _mm_storeu_ps(&worldScale_.x, _mm_mul_ps(parentScale, PoseLanes::Load(localScale_)));
+            if (dirty_ & kPosition) {
+                const __m128 offset =
+                    PoseLanes::Rotate(parentRotation, _mm_mul_ps(parentScale, WithNextLane(localPosition_)));
+                PoseLanes::Store(worldPosition_, _mm_add_ps(WithNextLane(parent_->worldPosition_), offset));
+            }
+        }
 #ifndef NDEBUG
         const Quaternion rotation = parent_->worldRotation_ * localRotation_;
         const Vector3 scale = Vector3::Scale(parent_->worldScale_, localScale_);
@@ -72,7 +104,7 @@ void Transform::UpdateCache() const {
             parent_->worldRotation_ * Vector3::Scale(parent_->worldScale_, localPosition_);
         assert((SameBits(rotation, worldRotation_) || rotation != rotation) && SameBits(scale, worldScale_) &&
                (SameBits(position, worldPosition_) || position != position) &&
-               "the world values in lanes are the scalar operators' bits");
+               "the world values in lanes (and those kept) are the scalar operators' bits");
 #endif
         parent_->childrenDirty_ = false;  // this one is clean now
     } else {
@@ -83,30 +115,35 @@ void Transform::UpdateCache() const {
         worldScale_ = localScale_;
     }
     ++worldStamp_;
-    dirty_ = false;
+    dirty_ = 0;
 }
 
-void Transform::SetLocalPosition(Vector3 p) {
+// The setters' work, inline into the world setters too: a body's position and a fish's turn are
+// set through those every physics step, and a quaternion handed to a call travels in two halves.
+[[gnu::always_inline]] inline void Transform::AssignLocalPosition(Vector3 p) {
     const bool same = interfaceElement_ && SameBits(localPosition_, p);
     localPosition_ = p;
     LocalValuesChanged(InterfaceEdit::Position, same);
-    dirty_ = false;  // force the walk below
-    Invalidate();
+    LocalChanged(kPosition);
 }
-void Transform::SetLocalRotation(Quaternion q) {
+[[gnu::always_inline]] inline void Transform::AssignLocalRotation(Quaternion q) {
     const Quaternion n = q.Normalized();
     const bool same = interfaceElement_ && SameBits(localRotation_, n);
     localRotation_ = n;
     LocalValuesChanged(InterfaceEdit::RotationOrScale, same);
-    dirty_ = false;
-    Invalidate();
+    LocalChanged(kRotation);
+}
+void Transform::SetLocalPosition(Vector3 p) {
+    AssignLocalPosition(p);
+}
+void Transform::SetLocalRotation(Quaternion q) {
+    AssignLocalRotation(q);
 }
 void Transform::SetLocalScale(Vector3 s) {
     const bool same = interfaceElement_ && SameBits(localScale_, s);
     localScale_ = s;
     LocalValuesChanged(InterfaceEdit::RotationOrScale, same);
-    dirty_ = false;
-    Invalidate();
+    LocalChanged(kScale);
 }
 
 namespace {
@@ -127,7 +164,7 @@ void Transform::SetPosition(Vector3 p) {
     assert((SameBits(scalar, local) || scalar != scalar) &&
            "the local offset in lanes is the scalar one's bits");
 #endif
-    SetLocalPosition(SafeDivide(local, parent_->worldScale_));
+    AssignLocalPosition(SafeDivide(local, parent_->worldScale_));
 }
 
 void Transform::SetRotation(Quaternion q) {
@@ -140,7 +177,7 @@ void Transform::SetRotation(Quaternion q) {
     assert((SameBits(scalar, local) || scalar != scalar) &&
            "the local rotation in lanes is the scalar one's bits");
 #endif
-    SetLocalRotation(local);
+    AssignLocalRotation(local);
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
@@ -225,14 +262,14 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     }
     if (self->placed_) Engine::Get().HierarchyChanged(self);
 
+    // Another parent: every world value is stale, whatever is set below.
+    dirty_ = 0;
+    Invalidate();
     if (keepWorldPose) {
         Vector3 ps = parent ? parent->LossyScale() : Vector3::One();
         localScale_ = SafeDivide(s, ps);
         SetRotation(r);
         SetPosition(p);
-    } else {
-        dirty_ = false;
-        Invalidate();
     }
 }
 

@@ -29,22 +29,22 @@ public:
     // Inline, so that callers take the values from the cache in place (a quaternion returned from
     // a call comes back in two halves, which stalls whoever reads it whole).
     Vector3 Position() const {
-        if (dirty_) UpdateCache();
+        UpdateCache();
         return worldPosition_;
     }
     Quaternion Rotation() const {
-        if (dirty_) UpdateCache();
+        UpdateCache();
         return worldRotation_;
     }
     Vector3 LossyScale() const {
-        if (dirty_) UpdateCache();
+        UpdateCache();
         return worldScale_;
     }
     // Counts the times the world values were worked out (cleaning the cache first): while it stays
     // the same, Position(), Rotation() and LossyScale() give the same bits, so whoever keeps what
     // it made of them may compare this instead of the values.
     uint64_t WorldStamp() const {
-        if (dirty_) UpdateCache();
+        UpdateCache();
         return worldStamp_;
     }
     void SetPosition(Vector3 p);
@@ -97,8 +97,20 @@ public:
 private:
     friend class SceneObject;
     friend class Engine;
+    // The world values (and those of the subtree below) are all to be worked out again: an
+    // ancestor moved, the parent changed.
     void Invalidate();
-    void UpdateCache() const;
+    void InvalidateChildren();
+    // One of this transform's own local values changed (`part`): the world value of that kind,
+    // and all of the subtree below, are to be worked out again.
+    void LocalChanged(uint8_t part);
+    void AssignLocalPosition(Vector3 p);
+    void AssignLocalRotation(Quaternion q);
+    // Inline: most reads find the cache clean; Recompute works the stale values out.
+    void UpdateCache() const {
+        if (dirty_) Recompute();
+    }
+    void Recompute() const;
     // `same`: an interface element's value was set to what it was, bit for bit. The watcher hears
     // every set; the interface layout, whose rectangles follow the values alone, only changes.
     void LocalValuesChanged(InterfaceEdit what, bool same = false) {
@@ -117,7 +129,15 @@ private:
     std::vector<Transform*> children_;
     TransformWatcher* watcher_ = nullptr;
 
-    mutable bool dirty_ = true;
+    // The world values to be worked out again, 0 when the cache is clean: all of them, unless only
+    // this transform's own local values changed since it was last clean, when it is the kinds of
+    // those (a world value is a function of the parent's world values and the local value of its
+    // kind, position also of the parent's rotation and scale, and each kind is worked out by the
+    // same operations alone or with the others, so the kept ones are the bits they would be
+    // worked out to). The subtree below a dirty transform is all stale, and the parent of a
+    // clean one is clean.
+    enum Part : uint8_t { kPosition = 1, kRotation = 2, kScale = 4, kAllParts = 7 };
+    mutable uint8_t dirty_ = kAllParts;
     // Every child is dirty (so is the subtree below them): invalidating this one need not walk
     // them. Cleared when a child is cleaned or added.
     mutable bool childrenDirty_ = false;

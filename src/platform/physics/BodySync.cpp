@@ -9,7 +9,6 @@
 #include <cassert>
 #include <cmath>
 
-#include "platform/core/CacheHint.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
@@ -30,38 +29,6 @@ Vector3 Lo(Vector3 a, Vector3 b) {
 }
 Vector3 Hi(Vector3 a, Vector3 b) {
     return {a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y, a.z > b.z ? a.z : b.z};
-}
-
-constexpr size_t kAhead = 6;
-// `list` holds pointers to entries (plain or owning).
-template <class List>
-void FetchAhead(const List& list, size_t i) {
-    const size_t n = list.size();
-    if (i + 3 * kAhead < n) CacheHint::Prefetch(&*list[i + 3 * kAhead], 2 * CacheHint::kLine);
-    if (i + 2 * kAhead < n) CacheHint::Prefetch(list[i + 2 * kAhead]->transform);
-    if (i + kAhead < n)
-        if (const Transform* parent = list[i + kAhead]->transform->Parent()) CacheHint::Prefetch(parent);
-}
-
-// A transform's local and world values: the lines asked for a body's transform.
-static_assert(sizeof(Transform) <= 3 * CacheHint::kLine, "a transform's values fit three cache lines");
-void FetchBodyAhead(const std::vector<std::unique_ptr<BodyEntry>>& list, size_t i) {
-    const size_t n = list.size();
-    if (i + 3 * kAhead < n)
-        CacheHint::Prefetch(list[i + 3 * kAhead].get(), kBodyEntryHotLines * CacheHint::kLine);
-    if (i + 2 * kAhead < n) {
-        const BodyEntry* b = list[i + 2 * kAhead].get();
-        CacheHint::Prefetch(b->transform, 3 * CacheHint::kLine);
-        // Behind the entry: the placements of its colliders.
-        if (const size_t k = b->placements.size(); k > 0)
-            CacheHint::Prefetch(b->placements.data(),
-                                std::min<size_t>(k * sizeof(Placement), 4 * CacheHint::kLine));
-        if (b->obj.dynamic) CacheHint::Prefetch(b->rb);
-    }
-    if (i + kAhead < n) {
-        const BodyEntry* b = list[i + kAhead].get();
-        if (const Transform* parent = b->transform->Parent()) CacheHint::Prefetch(parent);
-    }
 }
 
 }  // namespace
@@ -262,7 +229,6 @@ void PhysicsWorld::Impl::SyncOwnList(std::vector<ColliderEntry*>& list) {
     // Index access: marking an entry dirty leaves the list as it is (it is rebuilt at Flush);
     // an entry that starts riding leaves it, and the last one takes its place.
     for (size_t i = 0; i < list.size(); ++i) {
-        FetchAhead(list, i);
         ColliderEntry* e = list[i];
         if (e->homeDirty) continue;
         const Transform* t = e->transform;
@@ -371,7 +337,6 @@ void PhysicsWorld::Impl::SyncBodiesFromScene(float dt) {
     std::vector<BodyEntry*>& later = deferredBodies;
     later.clear();
     for (size_t i = 0; i < bodies.size(); ++i) {
-        FetchBodyAhead(bodies, i);
         BodyEntry* b = bodies[i].get();
         if (!b->obj.inWorld || b->obj.dirty) {
             later.push_back(b);
@@ -413,7 +378,6 @@ void PhysicsWorld::Impl::SyncBodiesFromScene(float dt) {
 
 void PhysicsWorld::Impl::SyncBodiesToScene() {
     for (size_t i = 0; i < bodies.size(); ++i) {
-        FetchBodyAhead(bodies, i);
         BodyEntry* b = bodies[i].get();
         if (!b->obj.inWorld) continue;
         const bool movedPos = b->hasMovePos;

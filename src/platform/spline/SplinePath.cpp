@@ -15,14 +15,7 @@ namespace Platform {
 namespace {
 constexpr float kTiny = 1e-6f;
 uint64_t gLastBake = 0;  // bake ids are handed out in order, so no two bakes share one
-// Edits, bakes, creations and destructions of paths so far, from 1: a cursor whose count is 0 is
-// never current.
-uint64_t gPathEdits = 1;
 }  // namespace
-
-void SplinePath::CountEdit() {
-    ++gPathEdits;
-}
 
 void SplinePath::Register(TypeRegistry& r) {
     r.AddComponent<SplinePath>("SplinePath")
@@ -317,9 +310,8 @@ SplineSample SplinePath::SampleFrom(float u, float distance, Vector3 position, V
     return out;
 }
 
-float SplinePath::NormalizeDistance(float distance, float length, bool closed) {
-    if (distance >= 0.0f && distance <= length) return distance;  // the usual case, without fmod
-    if (!(distance == distance)) return 0.0f;                     // NaN
+float SplinePath::NormalizeOutside(float distance, float length, bool closed) {
+    if (!(distance == distance)) return 0.0f;  // NaN
     if (!closed || !std::isfinite(distance)) return std::clamp(distance, 0.0f, length);
     float d = std::fmod(distance, length);
     return d < 0.0f ? d + length : d;
@@ -332,24 +324,38 @@ SplineSample SplinePath::SampleAtDistance(float distance) const {
     return SampleAtParameter(ParameterAt(d), d);
 }
 
-bool SplinePath::Prepare(Cursor& cursor) const {
-    if (cursor.path == this && cursor.edits == gPathEdits) {
-        // Nothing anywhere was edited or baked since the copies were taken from this World path.
-        assert(!dirty_ && space == Space::World && cursor.bake == bakeId_ && cursor.length == length_ &&
-               cursor.inverseLength == inverseLength_ && cursor.spacing == spacing_ &&
-               cursor.inverseSpacing == inverseSpacing_ &&
-               cursor.total == static_cast<int>(inverse_.size()) - 1 &&
-               cursor.segments == static_cast<int>(segments_.size()) && cursor.closed == closed &&
-               cursor.worldUp == (up_ == Vector3::Up()) && "a path changed without counting an edit");
-        return true;
+void SplinePath::CheckCopies(const Cursor& cursor) const {
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    assert(cursor.path == this && !dirty_ && cursor.bake == bakeId_ && cursor.length == length_ &&
+           cursor.inverseLength == inverseLength_ && cursor.spacing == spacing_ &&
+           cursor.inverseSpacing == inverseSpacing_ &&
+           cursor.total == static_cast<int>(inverse_.size()) - 1 &&
+           cursor.segments == static_cast<int>(segments_.size()) && cursor.closed == closed &&
+           cursor.worldUp == (up_ == Vector3::Up()) && length_ > 0.0f &&
+           "a path changed without counting an edit");
+    if (cursor.edits == edits_) {
+        assert(space == Space::World && "a World path's copies taken from a Local path");
+        return;
     }
+    // A Local path whose transform kept its stamp: the pose RefreshPose would compare is the baked
+    // one to the bit, so it would bake nothing.
+    const Transform* t = GetTransform();
+    assert(space == Space::Local && cursor.transform == t && comparedStamp_ == cursor.stamp &&
+           same(t->Position(), bakedPosition_) && same(t->Rotation(), bakedRotation_) &&
+           same(t->LossyScale(), bakedScale_) && "a kept stamp with another pose");
+    (void)t;
+    (void)same;
+}
+
+bool SplinePath::PrepareAgain(Cursor& cursor) const {
     Refresh();
     // A Local path's pose is checked above on every query; when that baked nothing and nothing
     // anywhere was edited since the copies were taken, they are still this path's.
-    if (cursor.path == this && cursor.copied == gPathEdits) {
+    if (cursor.path == this && cursor.copied == edits_) {
         assert(!dirty_ && space == Space::Local && cursor.bake == bakeId_ && cursor.length == length_ &&
                cursor.spacing == spacing_ && cursor.closed == closed && length_ > 0.0f &&
                "a path changed without counting an edit");
+        cursor.stamp = comparedStamp_;  // the transform's stamp now, its pose the baked one
         return true;
     }
     cursor.path = this;
@@ -368,24 +374,34 @@ bool SplinePath::Prepare(Cursor& cursor) const {
     cursor.segments = static_cast<int>(segments_.size());
     cursor.closed = closed;
     cursor.worldUp = up_ == Vector3::Up();
-    // A World path's copies stand without asking it again; a Local path's only once its pose was
-    // checked (above, on every query).
-    if (space == Space::World)
-        cursor.edits = gPathEdits;
-    else
-        cursor.copied = gPathEdits;
+    // A World path's copies stand without asking it again; a Local path's only while its
+    // transform keeps the stamp its pose was last found the baked one at (by Refresh, above).
+    if (space == Space::World) {
+        cursor.edits = edits_;
+    } else {
+        cursor.copied = edits_;
+        cursor.transform = GetTransform();
+        cursor.stamp = comparedStamp_;
+    }
     return true;
 }
 
-bool SplinePath::ReachedEnd(float distance, Cursor& cursor) const {
-    if (!Prepare(cursor)) return true;
-    if (distance >= cursor.length) return true;
-    // PercentAtDistance: 0 for NaN, which is not the end.
-    return distance == distance && std::clamp(distance * cursor.inverseLength, 0.0f, 1.0f) >= 1.0f;
+void SplinePath::MoveWindow(Cursor& cursor, int j) const {
+    // The window starts at the follower's interval (it swims forward) and stops at the end.
+    cursor.first = j;
+    cursor.last = std::min(j + Cursor::kEntries - 1, cursor.total);
+    std::copy(inverse_.begin() + j, inverse_.begin() + cursor.last + 1, cursor.entries);
 }
 
-bool SplinePath::LookUp(float distance, Cursor& cursor, float& d, float& u, Vector3& position,
-                        Vector3& derivative) const {
+void SplinePath::MoveSegment(Cursor& cursor, int s) const {
+    cursor.segment = s;
+    cursor.cubic = segments_[static_cast<size_t>(s)];
+}
+
+// Inline into both users: a follower asks on every physics step, and the rare refills of the
+// cursor are calls of their own.
+[[gnu::always_inline]] inline bool SplinePath::LookUp(float distance, Cursor& cursor, float& d, float& u,
+                                                      Vector3& position, Vector3& derivative) const {
     if (!Prepare(cursor)) return false;
     // The steps of ParameterAt and Evaluate, on the cursor's copies of the path's numbers and
     // table entries; the tables are read only when the follower leaves the window or the segment.
@@ -394,19 +410,11 @@ bool SplinePath::LookUp(float distance, Cursor& cursor, float& d, float& u, Vect
     const float x = d * cursor.inverseSpacing;
     const int j = std::clamp(static_cast<int>(x), 0, total - 1);
     const float f = std::clamp(x - static_cast<float>(j), 0.0f, 1.0f);
-    if (j < cursor.first || j >= cursor.last) {
-        // The window starts at the follower's interval (it swims forward) and stops at the end.
-        cursor.first = j;
-        cursor.last = std::min(j + Cursor::kEntries - 1, total);
-        std::copy(inverse_.begin() + j, inverse_.begin() + cursor.last + 1, cursor.entries);
-    }
+    if (j < cursor.first || j >= cursor.last) MoveWindow(cursor, j);
     const int k = j - cursor.first;
     u = Interpolate(cursor.entries[k], cursor.entries[k + 1], f, cursor.spacing);
     const int s = std::clamp(static_cast<int>(u), 0, cursor.segments - 1);
-    if (cursor.segment != s) {
-        cursor.segment = s;
-        cursor.cubic = segments_[static_cast<size_t>(s)];
-    }
+    if (cursor.segment != s) MoveSegment(cursor, s);
     EvaluateCubic(cursor.cubic, u - static_cast<float>(s), position, derivative);
     return true;
 }

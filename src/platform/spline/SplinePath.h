@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Quaternion.h"
+#include "platform/core/Transform.h"
 #include "platform/core/Vector3.h"
 #include "platform/spline/SplineSample.h"
 
@@ -109,15 +110,20 @@ public:
     // anywhere has been edited, baked, made or destroyed since (one global count of such edits),
     // a query through the cursor reads neither the path's object nor its tables unless the
     // follower leaves the window. A Local path is checked against its object's pose on every
-    // query, as without a cursor. Debug builds compare the copies with the path on every query.
+    // query, as without a cursor: while the transform's world stamp is the one the copies were
+    // taken at (and nothing was edited since), its pose is the same to the bit, and the query
+    // reads the transform's stamp alone. Debug builds compare the copies with the path on every
+    // query.
     class Cursor {
     private:
         friend class SplinePath;
-        static constexpr int kEntries = 8;  // the entries of kEntries - 1 intervals
-        const SplinePath* path = nullptr;   // the path the copies below are of
-        uint64_t edits = 0;                 // gPathEdits when they were taken; 0: check the path
-        uint64_t copied = 0;                // the same for a Local path, whose pose is checked first
-        uint64_t bake = 0;                  // bakeId_ of the path it was filled from; 0 never is one
+        static constexpr int kEntries = 8;     // the entries of kEntries - 1 intervals
+        const SplinePath* path = nullptr;      // the path the copies below are of
+        uint64_t edits = 0;                    // gPathEdits when they were taken; 0: check the path
+        uint64_t copied = 0;                   // the same for a Local path, whose pose is checked first
+        uint64_t bake = 0;                     // bakeId_ of the path it was filled from; 0 never is one
+        const Transform* transform = nullptr;  // a Local path's object's, and its world stamp
+        uint64_t stamp = 0;                    // when the copies were found current
         float length = 0.0f, inverseLength = 0.0f, spacing = 0.0f, inverseSpacing = 0.0f;
         int total = 0;  // intervals of the distance table
         int segments = 0;
@@ -131,7 +137,13 @@ public:
     };
     // Whether a follower at `distance` is at or past the end: what `PercentAtDistance(distance)
     // >= 1`, or a distance of at least the length, or a path of no length say, through its cursor.
-    bool ReachedEnd(float distance, Cursor& cursor) const;
+    // Inline: every fish asks on every physics step.
+    bool ReachedEnd(float distance, Cursor& cursor) const {
+        if (!Prepare(cursor)) return true;
+        if (distance >= cursor.length) return true;
+        // PercentAtDistance: 0 for NaN, which is not the end.
+        return distance == distance && std::clamp(distance * cursor.inverseLength, 0.0f, 1.0f) >= 1.0f;
+    }
     // SampleAtDistance, through a follower's cursor.
     SplineSample SampleAtDistance(float distance, Cursor& cursor) const;
     // Where a follower at `distance` stands and how it is turned, through its cursor: the position
@@ -192,14 +204,39 @@ private:
     // the distance (brought into 0..length as `d`, at parameter `u`); false for a path of no length.
     bool LookUp(float distance, Cursor& cursor, float& d, float& u, Vector3& position,
                 Vector3& derivative) const;
+    // The cursor's window of the distance table moved to start at interval j; its cubic to
+    // segment s.
+    void MoveWindow(Cursor& cursor, int j) const;
+    void MoveSegment(Cursor& cursor, int s) const;
     float NormalizeDistance(float distance) const { return NormalizeDistance(distance, length_, closed); }
-    static float NormalizeDistance(float distance, float length, bool closed);
+    static float NormalizeDistance(float distance, float length, bool closed) {
+        if (distance >= 0.0f && distance <= length) return distance;  // the usual case, without fmod
+        return NormalizeOutside(distance, length, closed);
+    }
+    static float NormalizeOutside(float distance, float length, bool closed);
     // Brings the path up to date and the cursor's copies of its numbers with it, unless they are
-    // current; false for a path of no length.
-    bool Prepare(Cursor& cursor) const;
+    // current; false for a path of no length. Inline up to the test that they are current.
+    bool Prepare(Cursor& cursor) const {
+        if (cursor.path == this &&
+            (cursor.edits == edits_ ||
+             (cursor.copied == edits_ && cursor.transform->WorldStamp() == cursor.stamp))) {
+#ifndef NDEBUG
+            CheckCopies(cursor);
+#endif
+            return true;
+        }
+        return PrepareAgain(cursor);
+    }
+    bool PrepareAgain(Cursor& cursor) const;
+    // Asserts that a cursor found current holds this path's numbers (debug builds).
+    void CheckCopies(const Cursor& cursor) const;
     // Any edit, bake, creation or destruction of any path: cursors' copies are current only while
     // this count stands where it stood when they were taken.
-    static void CountEdit();
+    static void CountEdit() {
+        ++edits_;
+    }
+    // Edits so far, from 1: a cursor whose count is 0 is never current.
+    static inline uint64_t edits_ = 1;
 
     // Authored.
     std::vector<Vector3> points;

@@ -330,6 +330,15 @@ TEST_F(SplinePathTest, ACursorAnswersExactlyLikeThePathThroughReshapesMovesAndOt
     moved->GetTransform()->SetPosition(Vector3(12, 0, -4));
     const Vector3 there = moved->PoseAtDistance(5.0f, cursor).position;  // before the path's own query
     EXPECT_EQ(there, moved->SampleAtDistance(5.0f).position);
+    // The same for a move of its parent, between a follower's two questions of one step; then a
+    // pose set again as it stands (a new world stamp, the same pose).
+    SplinePath::Cursor follower;
+    for (const Vector3 where : {Vector3(2, 0, 3), Vector3(2, 0, 3), Vector3(-7, 1, 0)}) {
+        EXPECT_FALSE(moved->ReachedEnd(5.0f, follower));
+        holder->SetPosition(where);
+        const Vector3 seen = moved->PoseAtDistance(5.0f, follower).position;
+        EXPECT_EQ(seen, moved->SampleAtDistance(5.0f).position);
+    }
     // An edit seen first through the cursor, which holds the old shape's numbers and entries.
     circle->SetPoints(shifted);
     const SplinePath::Pose first = circle->PoseAtDistance(5.0f, cursor);
