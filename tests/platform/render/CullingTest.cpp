@@ -7,6 +7,7 @@
 #include <random>
 
 #include "platform/render/Camera.h"
+#include "platform/render/FrustumCuller.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
@@ -247,4 +248,108 @@ TEST_F(Culling, DestroyedRenderersLeaveTheDrawList) {
     EXPECT_EQ(MeshRenderer::Enabled().size(), before - 1);
     Frames(2);  // culls without touching released memory
     EXPECT_EQ(renderer->VisibleRenderersLastFrame(), 0);
+}
+
+// Culling settles most renderers from a cheap reach (their parent's world values and their local
+// ones) and takes the exact bounds only near a plane: its marks must be those of the plain test of
+// every renderer's world bounds against every camera's planes. Random cameras, parents, children,
+// roots, morphs, mirrored and flat scales, and then each renderer moved to just touch a plane of
+// a camera, on either side; children whose offset from their parent points straight along a
+// plane's normal make the reach as tight as it gets.
+TEST_F(Culling, MarksAreThoseOfTheExactBoundsNearAndFarFromThePlanes) {
+    std::mt19937 random(29);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    auto turn = [&] { return Quaternion::Euler(uniform(-180, 180), uniform(-180, 180), uniform(-180, 180)); };
+    Mesh point;
+    point.positions = {{0.5f, -0.25f, 2}};
+    point.Changed();
+    Mesh origin;
+    origin.positions = {{0, 0, 0}};
+    origin.Changed();
+    camera->GetTransform()->SetPosition({0, 2, -5});
+    std::vector<Camera*> cameras{camera};
+    for (int i = 0; i < 2; ++i) {
+        SceneObject* o = Create("Camera " + std::to_string(i));
+        Camera* c = o->AddComponent<Camera>();
+        c->fieldOfView = uniform(20, 90);
+        c->nearClip = uniform(0.05f, 1);
+        c->farClip = uniform(30, 300);
+        o->GetTransform()->SetPositionAndRotation({uniform(-30, 30), uniform(-5, 20), uniform(-30, 30)}, turn());
+        cameras.push_back(c);
+    }
+    struct Placed {
+        MeshRenderer* renderer;
+        Transform* moved;  // the parent, or the renderer's own transform for a root
+    };
+    std::vector<Placed> placed;
+    for (int i = 0; i < 300; ++i) {
+        SceneObject* parent = Create("Parent");
+        Transform* pt = parent->GetTransform();
+        pt->SetPositionAndRotation({uniform(-80, 80), uniform(-20, 40), uniform(-80, 80)}, turn());
+        const float flat = i % 17 == 0 ? 0.0f : 1.0f, mirror = i % 5 == 0 ? -1.0f : 1.0f;
+        pt->SetLocalScale({uniform(0.2f, 3) * mirror, uniform(0.2f, 3) * flat, uniform(0.2f, 3)});
+        SceneObject* child = Create("Child");
+        Transform* ct = child->GetTransform();
+        const bool root = i % 7 == 0;
+        if (!root) ct->SetParent(pt, false);
+        ct->SetLocalPosition({uniform(-6, 6), uniform(-6, 6), uniform(-6, 6)});
+        ct->SetLocalRotation(turn());
+        ct->SetLocalScale({uniform(0.3f, 2), uniform(0.3f, 2), uniform(0.3f, 2)});
+        auto* r = child->AddComponent<MeshRenderer>();
+        if (i % 4 == 0) {
+            r->SetMeshName("Sail");
+            r->SetBlendShapeWeight(0, i % 8 == 0 ? 100 : uniform(0, 100));
+        } else {
+            r->SetMeshName(i % 3 == 0 ? "Fish" : "Box");
+        }
+        if (i % 11 == 0) r->SetMesh(&point);
+        placed.push_back({r, root ? ct : pt});
+    }
+    auto expectExactMarks = [&](const char* when) {
+        Frames(1);
+        int wrong = 0, seen = 0;
+        for (const Placed& p : placed) {
+            const Bounds b = p.renderer->WorldBounds();
+            bool visible = false;
+            for (Camera* c : cameras) {
+                float planes[6][4];
+                FrustumCuller::FrustumPlanes(c->ViewProjection(), planes);
+                bool outside = false;
+                for (auto& plane : planes) outside = outside || FrustumCuller::BoxOutside(plane, b);
+                visible = visible || !outside;
+            }
+            wrong += p.renderer->IsVisible() != visible;
+            seen += visible;
+        }
+        EXPECT_EQ(wrong, 0) << when;
+        EXPECT_GT(seen, 0) << when;
+        EXPECT_LT(seen, static_cast<int>(placed.size())) << when;
+    };
+    expectExactMarks("scattered");
+
+    // Each renderer moved so that its bounds' d + r against a random plane of a random camera is a
+    // hair from zero.
+    for (int round = 0; round < 4; ++round) {
+        for (size_t i = 0; i < placed.size(); ++i) {
+            const Placed& p = placed[i];
+            float planes[6][4];
+            FrustumCuller::FrustumPlanes(cameras[random() % cameras.size()]->ViewProjection(), planes);
+            const float* plane = planes[random() % 6];
+            const Vector3 n{plane[0], plane[1], plane[2]};
+            if (round == 3 && p.moved != p.renderer->GetTransform()) {
+                // The child's offset along the normal, its parent unturned and unscaled; half of
+                // them a single point at the child's origin.
+                p.moved->SetRotation(Quaternion::Identity());
+                p.moved->SetLocalScale(Vector3::One());
+                if (i % 2 == 0) p.renderer->SetMesh(&origin);
+                p.renderer->GetTransform()->SetLocalPosition(n.Normalized() * uniform(-8, 8));
+            }
+            const Bounds b = p.renderer->WorldBounds();
+            const float v = Vector3::Dot(n, b.center) + plane[3] + std::fabs(n.x) * b.extents.x +
+                            std::fabs(n.y) * b.extents.y + std::fabs(n.z) * b.extents.z;
+            const float target = uniform(-1, 1) * (round == 0 ? 1e-2f : round == 1 ? 1e-4f : 1e-6f);
+            p.moved->SetPosition(p.moved->Position() + n * ((target - v) / n.SqrMagnitude()));
+        }
+        expectExactMarks(round == 3 ? "offsets along the normals, a hair from a plane" : "a hair from a plane");
+    }
 }
