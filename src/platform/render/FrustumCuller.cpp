@@ -81,7 +81,7 @@ inline bool FrustumCuller::Outside(const CameraPlanes& c, const Bounds& box) {
 // and M the world rotation (Q times the local rotation). Rotations keep lengths (within kGrowth),
 // so B's centre lies within |Ps lp| + |S c| of P, and each half size, a row of |M| times S e, is at
 // most |S e|. A root's P is its own position (the same bits), with no Q and Ps.
-inline bool FrustumCuller::ReachOf(const MeshRenderer& r, Reach& out) {
+[[gnu::always_inline]] inline bool FrustumCuller::ReachOf(const MeshRenderer& r, Reach& out) {
     const MeshBounds* local = r.CullingBox();
     if (!local) return false;
     const Transform* t = r.GetTransform();
