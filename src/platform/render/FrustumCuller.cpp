@@ -30,6 +30,12 @@ constexpr float kGrowth = 1.001f;
 // Reaches and planes below this keep every product and sum of both tests far from overflowing.
 constexpr float kLargest = 1e15f;
 
+// x, y, z and 0 from a value (no copy in memory, as a load from its address would make of an
+// accessor's result).
+inline __m128 Lanes(Vector3 v) {
+    return _mm_setr_ps(v.x, v.y, v.z, 0.0f);
+}
+
 float Length(Vector3 v) {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
@@ -86,11 +92,11 @@ inline bool FrustumCuller::Outside(const CameraPlanes& c, const Bounds& box) {
     if (!local) return false;
     const Transform* t = r.GetTransform();
     const Transform* parent = t->Parent();
-    __m128 rotation, ps, lp = PoseLanes::Load(t->LocalPosition());
+    __m128 rotation, ps, lp = Lanes(t->LocalPosition());
     if (parent) {
         rotation = PoseLanes::Load(parent->Rotation());
-        ps = PoseLanes::Load(parent->LossyScale());
-        out.origin = PoseLanes::Load(parent->Position());
+        ps = Lanes(parent->LossyScale());
+        out.origin = Lanes(parent->Position());
     } else {
         rotation = _mm_setr_ps(0, 0, 0, 1);
         ps = _mm_setr_ps(1, 1, 1, 0);
@@ -99,7 +105,7 @@ inline bool FrustumCuller::Outside(const CameraPlanes& c, const Bounds& box) {
     }
     // Fourth lanes are 0 but the rotations'.
     const __m128 abs = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    const __m128 s = _mm_mul_ps(ps, PoseLanes::Load(t->LocalScale()));
+    const __m128 s = _mm_mul_ps(ps, Lanes(t->LocalScale()));
     const __m128 extents = PoseLanes::Load(local->extents);
     const __m128 offset = _mm_mul_ps(ps, lp), centre = _mm_mul_ps(s, PoseLanes::Load(local->center)),
                  half = _mm_mul_ps(s, extents);
@@ -140,7 +146,8 @@ inline FrustumCuller::Verdict FrustumCuller::Judge(const CameraPlanes& c, const 
     const __m128 ox = _mm_shuffle_ps(q.origin, q.origin, _MM_SHUFFLE(0, 0, 0, 0)),
                  oy = _mm_shuffle_ps(q.origin, q.origin, _MM_SHUFFLE(1, 1, 1, 1)),
                  oz = _mm_shuffle_ps(q.origin, q.origin, _MM_SHUFFLE(2, 2, 2, 2));
-    __m128 out[2], in[2];
+    // The first four planes (the sides) settle most renderers that lie outside.
+    __m128 in[2];
     for (int h = 0; h < 2; ++h) {
         const int k = h * 4;
         const __m128 n = _mm_add_ps(
@@ -150,10 +157,9 @@ inline FrustumCuller::Verdict FrustumCuller::Judge(const CameraPlanes& c, const 
                                        _mm_mul_ps(_mm_load_ps(c.sumMargin + k), q.scale));
         const __m128 most = _mm_add_ps(_mm_add_ps(_mm_add_ps(n, _mm_load_ps(c.dUp + k)), near),
                                        _mm_mul_ps(_mm_load_ps(c.sum + k), q.halfSize));
-        out[h] = _mm_cmplt_ps(most, _mm_setzero_ps());
+        if (_mm_movemask_ps(_mm_cmplt_ps(most, _mm_setzero_ps())) != 0) return Verdict::Outside;
         in[h] = _mm_cmpgt_ps(_mm_sub_ps(_mm_add_ps(n, _mm_load_ps(c.dDown + k)), near), _mm_setzero_ps());
     }
-    if (_mm_movemask_ps(_mm_or_ps(out[0], out[1])) != 0) return Verdict::Outside;
     if (_mm_movemask_ps(_mm_and_ps(in[0], in[1])) == 0xf) return Verdict::Inside;
     return Verdict::Unsure;
 }

@@ -167,6 +167,46 @@ TEST_F(Culling, MorphingBoundsAreThoseOfTheDeformedMeshToTheBit) {
         }
 }
 
+// Culling bounds a morphing mesh by one box for every weight in 0..100: the deformed bounds, as
+// WorldBounds takes them, must lie in it for any weights; a weight outside gives no box, and so
+// does a mesh with a point that is not a number.
+TEST_F(Culling, AMorphsCullingBoxHoldsItsBoundsForEveryWeight) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> spread(-2, 2);
+    Mesh mesh;
+    for (int i = 0; i < 400; ++i) mesh.positions.push_back({spread(random) + 40, spread(random), spread(random) * 3});
+    for (size_t count : {400u, 250u, 400u}) {
+        Mesh::BlendShape shape;
+        for (size_t i = 0; i < count; ++i) shape.positionDeltas.push_back({spread(random), -spread(random), spread(random)});
+        mesh.blendShapes.push_back(shape);
+    }
+    mesh.Changed();
+    SceneObject* o = Create("Morph");
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->SetMesh(&mesh);
+    std::uniform_real_distribution<float> weight(0, 100);
+    for (int i = 0; i < 200; ++i) {
+        for (int s = 0; s < 3; ++s)
+            r->SetBlendShapeWeight(s, i % 4 == 0 ? (i / 4 + s) % 2 * 100.0f : weight(random));
+        Mesh deformed;
+        mesh.ApplyBlendShapes(r->blendShapeWeights, deformed);
+        const MeshBounds& b = deformed.LocalBounds();
+        const MeshBounds* box = r->CullingBox();
+        ASSERT_NE(box, nullptr);
+        const Vector3 lo = b.Min(), hi = b.Max(), boxLo = box->Min(), boxHi = box->Max();
+        EXPECT_TRUE(lo.x >= boxLo.x && lo.y >= boxLo.y && lo.z >= boxLo.z && hi.x <= boxHi.x && hi.y <= boxHi.y &&
+                    hi.z <= boxHi.z)
+            << "weights " << r->blendShapeWeights[0] << ", " << r->blendShapeWeights[1] << ", "
+            << r->blendShapeWeights[2];
+    }
+    r->blendShapeWeights[2] = 100.5f;
+    EXPECT_EQ(r->CullingBox(), nullptr) << "a weight past 100";
+    r->blendShapeWeights[2] = 50;
+    mesh.positions[17].z = std::numeric_limits<float>::quiet_NaN();
+    mesh.Changed();
+    EXPECT_EQ(r->CullingBox(), nullptr) << "a point that is not a number";
+}
+
 // A renderer keeps its world bounds while its transform's world values and its local bounds stay;
 // every edit that reaches either must show in the next bounds, to the bit, with a frame between
 // (whoever reads the transform first) or without.
@@ -266,6 +306,15 @@ TEST_F(Culling, MarksAreThoseOfTheExactBoundsNearAndFarFromThePlanes) {
     Mesh origin;
     origin.positions = {{0, 0, 0}};
     origin.Changed();
+    // Two shapes, one shorter than the mesh, pulling points both ways.
+    Mesh morph;
+    for (int i = 0; i < 60; ++i) morph.positions.push_back({uniform(-1, 1), uniform(-2, 2), uniform(-0.5f, 0.5f)});
+    for (size_t count : {60u, 35u}) {
+        Mesh::BlendShape shape;
+        for (size_t i = 0; i < count; ++i) shape.positionDeltas.push_back({uniform(-1, 1), uniform(-1, 1), uniform(-3, 3)});
+        morph.blendShapes.push_back(shape);
+    }
+    morph.Changed();
     camera->GetTransform()->SetPosition({0, 2, -5});
     std::vector<Camera*> cameras{camera};
     for (int i = 0; i < 2; ++i) {
@@ -303,6 +352,13 @@ TEST_F(Culling, MarksAreThoseOfTheExactBoundsNearAndFarFromThePlanes) {
             r->SetMeshName(i % 3 == 0 ? "Fish" : "Box");
         }
         if (i % 11 == 0) r->SetMesh(&point);
+        if (i % 13 == 0) {
+            r->SetMesh(&morph);
+            r->SetBlendShapeWeight(0, uniform(0, 100));
+            r->SetBlendShapeWeight(1, i % 26 == 0 ? 100 : uniform(0, 100));
+            // Authored weights are not clamped: such a morph takes its exact bounds.
+            if (i % 39 == 0) r->blendShapeWeights[1] = 140;
+        }
         placed.push_back({r, root ? ct : pt});
     }
     auto expectExactMarks = [&](const char* when) {
