@@ -277,7 +277,8 @@ Bounds MeshRenderer::WorldBounds() const {
 // point, so they may pass the points' extremes by a few units in the last place of the box's
 // magnitude per point: the envelope is grown by four of those per point, and a share more.
 void MeshRenderer::MakeEnvelope() const {
-    envelope_ = {mesh_->Uid(), mesh_->Version(), MeshBounds(), false, true};
+    MorphEnvelope& envelope = *envelope_;
+    envelope = {mesh_->Uid(), mesh_->Version(), MeshBounds(), false, true};
     const size_t n = mesh_->positions.size();
     if (n == 0) return;
     Vector3 lo = mesh_->positions[0], hi = lo;
@@ -298,18 +299,19 @@ void MeshRenderer::MakeEnvelope() const {
                                       std::fabs(hi.y), std::fabs(hi.z)});
     const float grow = magnitude * (static_cast<float>(n) * 4.8e-7f + 1e-5f);
     const Vector3 g{grow, grow, grow};
-    envelope_.box = MeshBounds::FromMinMax(lo - g, hi + g);
+    envelope.box = MeshBounds::FromMinMax(lo - g, hi + g);
     // The box's own centre and half size round too: grown once more by the same.
-    envelope_.box.extents = envelope_.box.extents + g;
-    envelope_.usable = std::isfinite(envelope_.box.extents.x + envelope_.box.extents.y + envelope_.box.extents.z +
-                                     envelope_.box.center.x + envelope_.box.center.y + envelope_.box.center.z);
+    envelope.box.extents = envelope.box.extents + g;
+    envelope.usable = std::isfinite(envelope.box.extents.x + envelope.box.extents.y + envelope.box.extents.z +
+                                    envelope.box.center.x + envelope.box.center.y + envelope.box.center.z);
 }
 
 const MeshBounds* MeshRenderer::MorphCullingBox() const {
     for (size_t i = 0; i < blendShapeWeights.size() && i < mesh_->blendShapes.size(); ++i)
         if (!(blendShapeWeights[i] >= 0.0f && blendShapeWeights[i] <= 100.0f)) return nullptr;
-    if (!envelope_.made || envelope_.uid != mesh_->Uid() || envelope_.version != mesh_->Version()) MakeEnvelope();
-    return envelope_.usable ? &envelope_.box : nullptr;
+    if (!envelope_) envelope_ = std::make_unique<MorphEnvelope>();
+    if (!envelope_->made || envelope_->uid != mesh_->Uid() || envelope_->version != mesh_->Version()) MakeEnvelope();
+    return envelope_->usable ? &envelope_->box : nullptr;
 }
 
 bool MeshRenderer::IsVisible() const {

@@ -108,7 +108,8 @@ private:
         MeshBounds box;
         bool usable = false, made = false;
     };
-    mutable MorphEnvelope envelope_;
+    // Made on the first ask (only morphing meshes have one).
+    mutable std::unique_ptr<MorphEnvelope> envelope_;
     void MakeEnvelope() const;
     const MeshBounds* MorphCullingBox() const;
     uint64_t visiblePass_ = 0;
