@@ -75,8 +75,9 @@ float AnimationCurve::Wrap(float time) const {
 }
 
 namespace {
-// First key later than `time`, minus one; the last key's time belongs to the last piece.
-size_t SearchPiece(const std::vector<AnimationCurve::Key>& keys, float time) {
+// First key later than `time`, minus one; the last key's time belongs to the last piece. Out of
+// line, so that the walk of the few keys most curves have is inlined where they are evaluated.
+[[gnu::noinline]] size_t SearchPiece(const std::vector<AnimationCurve::Key>& keys, float time) {
     auto it = std::upper_bound(keys.begin(), keys.end(), time,
                                [](float t, const AnimationCurve::Key& k) { return t < k.time; });
     size_t i = static_cast<size_t>(it - keys.begin());
@@ -85,8 +86,9 @@ size_t SearchPiece(const std::vector<AnimationCurve::Key>& keys, float time) {
 }
 }  // namespace
 
-size_t AnimationCurve::PieceAt(float time) const {
-    if (keys_.size() > 8) return SearchPiece(keys_, time);
+inline size_t AnimationCurve::PieceAt(float time) const {
+    if (keys_.size() > 8) [[unlikely]]
+        return SearchPiece(keys_, time);
     // A curve of a few keys (most are) is walked from the start: for a time that is a number
     // (Wrap's are) the same piece as the search's.
     size_t i = 0;

@@ -22,6 +22,20 @@ namespace {
 // Events of one frame that span more loops than this are called for the last loops only: a
 // hitch must not turn into thousands of calls.
 constexpr int kMaxLoopsPerFrame = 64;
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(Quaternion) == 4 * sizeof(float),
+              "no padding bytes in the compared values");
+
+// Writes a parameter's value, counting the writes that change it (bit for bit).
+template <class T>
+void Write(T& to, T value, uint64_t& edits) {
+    if (!SameBits(to, value)) ++edits;
+    to = value;
+}
 }  // namespace
 
 void Animator::Register(TypeRegistry& r) {
@@ -62,6 +76,7 @@ bool Animator::Prepare() const {
             values_[i].i = p.defaultInt;
             values_[i].b = p.kind == Kind::Bool && p.defaultBool;
         }
+        ++valuesEdits_;
         preparedFor_ = c;
     }
     return true;
@@ -102,35 +117,35 @@ bool Animator::HasParameter(std::string_view name, Kind kind) const {
 bool Animator::SetTrigger(std::string_view name) {
     int i = ParameterIndex(name, Kind::Trigger);
     if (i < 0) return false;
-    values_[static_cast<size_t>(i)].b = true;
+    Write(values_[static_cast<size_t>(i)].b, true, valuesEdits_);
     return true;
 }
 
 bool Animator::ResetTrigger(std::string_view name) {
     int i = ParameterIndex(name, Kind::Trigger);
     if (i < 0) return false;
-    values_[static_cast<size_t>(i)].b = false;
+    Write(values_[static_cast<size_t>(i)].b, false, valuesEdits_);
     return true;
 }
 
 bool Animator::SetBool(std::string_view name, bool value) {
     int i = ParameterIndex(name, Kind::Bool);
     if (i < 0) return false;
-    values_[static_cast<size_t>(i)].b = value;
+    Write(values_[static_cast<size_t>(i)].b, value, valuesEdits_);
     return true;
 }
 
 bool Animator::SetFloat(std::string_view name, float value) {
     int i = ParameterIndex(name, Kind::Float);
     if (i < 0) return false;
-    values_[static_cast<size_t>(i)].f = value;
+    Write(values_[static_cast<size_t>(i)].f, value, valuesEdits_);
     return true;
 }
 
 bool Animator::SetInteger(std::string_view name, int value) {
     int i = ParameterIndex(name, Kind::Int);
     if (i < 0) return false;
-    values_[static_cast<size_t>(i)].i = value;
+    Write(values_[static_cast<size_t>(i)].i, value, valuesEdits_);
     return true;
 }
 
@@ -282,6 +297,12 @@ bool Animator::Passes(const AnimatorController::Transition& t) const {
 
 void Animator::TryTransition() {
     const AnimatorController& ctrl = *preparedFor_;
+    // Without exit times, whether a transition passes depends on the state and the parameters
+    // alone: after a search that found none, none passes until one of them changes.
+    const bool quiet = quietState_ == current_.state && quietAt_ == valuesEdits_;
+#ifdef NDEBUG
+    if (quiet) return;
+#endif
     const AnimatorController::Transition* chosen = nullptr;
     for (int ti : ctrl.AnyStateTransitions()) {
         const auto& t = ctrl.transitions[static_cast<size_t>(ti)];
@@ -300,10 +321,17 @@ void Animator::TryTransition() {
             }
         }
     }
-    if (!chosen) return;
+    assert((!quiet || !chosen) && "no transition passes while the state and the parameters stay");
+    if (!chosen) {
+        if (!timedStates_[static_cast<size_t>(current_.state)]) {
+            quietState_ = current_.state;
+            quietAt_ = valuesEdits_;
+        }
+        return;
+    }
     for (const auto& c : chosen->conditions)
         if (ctrl.parameters[static_cast<size_t>(c.parameterIndex)].kind == Kind::Trigger)
-            values_[static_cast<size_t>(c.parameterIndex)].b = false;
+            Write(values_[static_cast<size_t>(c.parameterIndex)].b, false, valuesEdits_);
     blending_ = chosen->blend > 0.0f;
     if (blending_) {
         previous_ = current_;
@@ -319,14 +347,34 @@ void Animator::TryTransition() {
 void Animator::Bind() {
     bindings_.clear();
     const AnimatorController& ctrl = *preparedFor_;
-    trackBindings_.assign(ctrl.states.size(), {});
+    channels_.assign(ctrl.states.size(), {});
     for (size_t s = 0; s < ctrl.states.size(); ++s) {
         const AnimationClip* c = ctrl.states[s].clip;
         if (!c) continue;
-        for (const auto& track : c->tracks) trackBindings_[s].push_back(BindingFor(*c, track));
+        for (const auto& track : c->tracks) {
+            const int b = BindingFor(*c, track);
+            if (b < 0) continue;
+            for (int ch = 0; ch < track.ChannelCount(); ++ch)
+                if (!track.Channel(ch).Empty())
+                    channels_[s].push_back({&track.Channel(ch), static_cast<uint32_t>(b * 3 + ch),
+                                            track.property == Property::Active});
+        }
     }
+    rest_.resize(bindings_.size() * 3);
+    for (size_t i = 0; i < bindings_.size(); ++i)
+        for (size_t ch = 0; ch < 3; ++ch) rest_[i * 3 + ch] = bindings_[i].rest[ch];
     pose_.assign(bindings_.size() * 3, 0.0f);
     fromPose_.assign(bindings_.size() * 3, 0.0f);
+    sampledState_ = -1;
+    // The states a transition with an exit time may leave (any state's count for all).
+    bool anyTimed = false;
+    for (int ti : ctrl.AnyStateTransitions())
+        anyTimed |= ctrl.transitions[static_cast<size_t>(ti)].exitTime >= 0.0f;
+    timedStates_.assign(ctrl.states.size(), anyTimed);
+    for (size_t s = 0; s < ctrl.states.size(); ++s)
+        for (int ti : ctrl.states[s].transitions)
+            if (ctrl.transitions[static_cast<size_t>(ti)].exitTime >= 0.0f) timedStates_[s] = true;
+    quietState_ = -1;
     bound_ = true;
 }
 
@@ -401,40 +449,63 @@ int Animator::BindingFor(const AnimationClip& c, const AnimationClip::Track& tra
     return static_cast<int>(bindings_.size() - 1);
 }
 
-void Animator::Sample(const Playback& p, std::vector<float>& out) const {
-    for (size_t i = 0; i < bindings_.size(); ++i)
-        for (int ch = 0; ch < 3; ++ch) out[i * 3 + static_cast<size_t>(ch)] = bindings_[i].rest[ch];
-    const AnimationClip* c = preparedFor_->states[static_cast<size_t>(p.state)].clip;
-    if (!c) return;
-    float t = c->ClipTime(p.time);
-    const std::vector<int>& map = trackBindings_[static_cast<size_t>(p.state)];
-    for (size_t k = 0; k < c->tracks.size(); ++k) {
-        int b = map[k];
-        if (b < 0) continue;
-        const auto& track = c->tracks[k];
-        for (int ch = 0; ch < track.ChannelCount(); ++ch) {
-            const AnimationCurve& curve = track.Channel(ch);
-            if (curve.Empty()) continue;
-            out[static_cast<size_t>(b) * 3 + static_cast<size_t>(ch)] =
-                track.property == Property::Active ? curve.EvaluateStepped(t) : curve.Evaluate(t);
-        }
-    }
+void Animator::Sample(int state, float t, std::vector<float>& out) const {
+    std::copy(rest_.begin(), rest_.end(), out.begin());
+    for (const SampledChannel& ch : channels_[static_cast<size_t>(state)])
+        out[ch.slot] = ch.stepped ? ch.curve->EvaluateStepped(t) : ch.curve->Evaluate(t);
 }
+
+namespace {
+
+// Setting a transform's local value to the bits it holds changes nothing anyone reads: its world
+// values, worked out again from the same bits, are the same bits. It would only dirty the subtree
+// (and move its world stamps, so that the caches keyed on them work out the same again). Such a
+// set is left out, unless a watcher, which hears every set, is on the transform.
+template <class Set>
+void SetUnlessHeld(const Transform* t, bool held, Set set) {
+    if (!held || t->Watcher()) set();
+}
+}  // namespace
 
 void Animator::WritePose() {
     if (bindings_.empty()) return;
-    Sample(current_, pose_);
+    // Sampled again only at another state or clip time (a clip held at its end, a state without a
+    // clip, a speed of 0 keep their pose).
+    const AnimationClip* playing = preparedFor_->states[static_cast<size_t>(current_.state)].clip;
+    const float at = playing ? playing->ClipTime(current_.time) : 0.0f;
+    if (sampledState_ != current_.state || !SameBits(at, sampledTime_)) {
+        Sample(current_.state, at, pose_);
+        sampledState_ = current_.state;
+        sampledTime_ = at;
+    }
+#ifndef NDEBUG
+    {
+        std::vector<float> fresh(pose_.size());
+        Sample(current_.state, at, fresh);
+        assert(fresh.size() == pose_.size() &&
+               std::memcmp(fresh.data(), pose_.data(), fresh.size() * sizeof(float)) == 0 &&
+               "the kept pose is the one sampled now");
+    }
+#endif
     float w = 1.0f;
     if (blending_) {
-        Sample(previous_, fromPose_);
+        const AnimationClip* fromClip = preparedFor_->states[static_cast<size_t>(previous_.state)].clip;
+        Sample(previous_.state, fromClip ? fromClip->ClipTime(previous_.time) : 0.0f, fromPose_);
         w = TransitionProgress();
     }
-    for (size_t i = 0; i < bindings_.size(); ++i) {
-        Binding& b = bindings_[i];
+    // In locals: the sets below call out of this file, so the vectors' pointers would be read
+    // again after each. Nothing a set leads to binds again (only OnUpdate does). It may end the
+    // blend (a component enabled by an Active track calling Play), so blending_ is read each time.
+    Binding* const all = bindings_.data();
+    const size_t count = bindings_.size();
+    const float* const toPose = pose_.data();
+    const float* const fromPose = fromPose_.data();
+    for (size_t i = 0; i < count; ++i) {
+        Binding& b = all[i];
         Transform* t = b.target.Get();
         if (!t || b.mask == 0) continue;
-        const float* to = &pose_[i * 3];
-        const float* from = &fromPose_[i * 3];
+        const float* to = toPose + i * 3;
+        const float* from = fromPose + i * 3;
         auto mix = [&](int ch) { return blending_ ? from[ch] + (to[ch] - from[ch]) * w : to[ch]; };
         auto masked = [&](Vector3 current) {
             if (b.mask & 1) current.x = mix(0);
@@ -443,16 +514,31 @@ void Animator::WritePose() {
             return current;
         };
         switch (b.property) {
-            case Property::Position:
-                t->SetLocalPosition(masked(t->LocalPosition()));
+            case Property::Position: {
+                const Vector3 now = t->LocalPosition(), v = masked(now);
+                SetUnlessHeld(t, SameBits(v, now), [&] { t->SetLocalPosition(v); });
+                assert(SameBits(t->LocalPosition(), v) && "the transform holds the pose's position");
                 break;
-            case Property::Scale:
-                t->SetLocalScale(masked(t->LocalScale()));
+            }
+            case Property::Scale: {
+                const Vector3 now = t->LocalScale(), v = masked(now);
+                SetUnlessHeld(t, SameBits(v, now), [&] { t->SetLocalScale(v); });
+                assert(SameBits(t->LocalScale(), v) && "the transform holds the pose's scale");
                 break;
+            }
             case Property::Rotation: {
                 Quaternion q = EulerOf(b, to);
                 if (blending_) q = Quaternion::Slerp(Quaternion::Euler(from[0], from[1], from[2]), q, w);
-                t->SetLocalRotation(q);
+                // The transform keeps q normalized: the same q again, with the transform still
+                // holding what it made of it last time, would be kept as it is.
+                const bool held =
+                    b.handedOnce && SameBits(q, b.handed) && SameBits(t->LocalRotation(), b.kept);
+                assert((!held || SameBits(q.Normalized(), t->LocalRotation())) &&
+                       "a held rotation is what the transform makes of it");
+                SetUnlessHeld(t, held, [&] { t->SetLocalRotation(q); });
+                b.handed = q;
+                b.kept = t->LocalRotation();
+                b.handedOnce = true;
                 break;
             }
             case Property::Active: {

@@ -116,6 +116,16 @@ private:
         float factorAngles[3] = {0, 0, 0};
         Quaternion factors[3], yx, rotation;
         bool factorsKept = false;
+        // Rotation: the last rotation handed to the transform and what it kept of it (normalized),
+        // so that handing it the same bits again can be left out (see WritePose).
+        Quaternion handed, kept;
+        bool handedOnce = false;
+    };
+    // One animated curve of a state's clip and the pose float it writes, in the clip's track order.
+    struct SampledChannel {
+        const AnimationCurve* curve;
+        uint32_t slot;  // binding * 3 + channel
+        bool stepped;   // Active: the stepped value
     };
     struct EventRange {
         const AnimationClip* clip;
@@ -132,7 +142,9 @@ private:
     void TryTransition();
     void Bind();
     int BindingFor(const AnimationClip& clip, const AnimationClip::Track& track);
-    void Sample(const Playback& p, std::vector<float>& out) const;
+    // The pose of `state` at clip time `t` (0 for a state without a clip): rest values, then the
+    // state's curves.
+    void Sample(int state, float t, std::vector<float>& out) const;
     void WritePose();
     // Quaternion::Euler(angles[0], angles[1], angles[2]), to the bit, from the binding's factors.
     static Quaternion EulerOf(Binding& b, const float angles[3]);
@@ -155,6 +167,8 @@ private:
     mutable const AnimationClip* preparedClip_ = nullptr;
     mutable std::unique_ptr<AnimatorController> clipController_;
     mutable std::vector<Value> values_;
+    // Counts the writes that changed a parameter's value (and new sets of values).
+    mutable uint64_t valuesEdits_ = 0;
 
     Playback current_, previous_;
     bool blending_ = false;
@@ -162,8 +176,17 @@ private:
 
     bool bound_ = false;
     std::vector<Binding> bindings_;
-    std::vector<std::vector<int>> trackBindings_;  // per state, per track of its clip: binding or -1
-    std::vector<float> pose_, fromPose_;           // 3 floats per binding
+    std::vector<std::vector<SampledChannel>> channels_;  // per state
+    std::vector<float> rest_, pose_, fromPose_;          // 3 floats per binding
+    // What pose_ holds: the state and clip time it was sampled at (state -1: nothing yet). Clips
+    // are read-only data, so the same state at the same clip time gives the same pose.
+    int sampledState_ = -1;
+    float sampledTime_ = 0.0f;
+    // Per state: whether a transition that may leave it has an exit time. A state without one
+    // that no transition left at quietAt_ (valuesEdits_ then) stays until a parameter changes.
+    std::vector<bool> timedStates_;
+    int quietState_ = -1;
+    uint64_t quietAt_ = 0;
     std::vector<EventRange> ranges_;
     struct Receiver {
         ObjectId target;

@@ -41,6 +41,7 @@ uint64_t gSystemsStamps = 0;  // the last systems stamp given, by any engine
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     assert(!gCurrent && "only one Engine at a time");
     gCurrent = this;
+    Time::deltaTime_ = &clock_.deltaTime;
     systemsStamp_ = ++gSystemsStamps;
     clock_.fixedDeltaTime = options_.fixedDelta;
     realStart_ = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -80,6 +81,7 @@ Engine::~Engine() {
     routines_.clear();
     ReleaseDestroyed();
     gCurrent = nullptr;
+    Time::deltaTime_ = nullptr;
 }
 
 Engine& Engine::Get() {
@@ -561,22 +563,32 @@ void Engine::RunPhase(std::vector<Component*>& list, uint8_t bit, Hook hook) {
     walkedList_ = &list;
     walkEnd_ = list.size();
     leaving_.clear();
+    // The second and third steps of the look-ahead.
+    auto prefetchObjectOf = [](const Component* c) {
+        if (const SceneObject* o = c->owner_) CacheHint::Prefetch(&o->transform_, sizeof o->transform_);
+    };
+    auto prefetchTransformOf = [](const Component* c) {
+        if (c->running_ && c->owner_) {
+            CacheHint::Prefetch(c->owner_->transform_, kTransformLines * CacheHint::kLine);
+            Object::PrefetchSlot(c->Id());
+        }
+    };
+    static_assert(kComponentAhead > kObjectAhead && kObjectAhead > kTransformAhead,
+                  "the farthest look-ahead is the one tested first");
     for (walkIndex_ = 0; walkIndex_ < walkEnd_; ++walkIndex_) {
         const size_t i = walkIndex_;
         // Components, their objects and transforms are scattered over the heap: the loads of what a
         // hook reads first start a few places ahead, so that they arrive while the components
         // before it run (with thousands of fish, a phase waits on memory far more than it computes).
-        if (i + kComponentAhead < walkEnd_)
-            CacheHint::Prefetch(list[i + kComponentAhead], kComponentLines * CacheHint::kLine);
-        if (i + kObjectAhead < walkEnd_)
-            if (const SceneObject* o = list[i + kObjectAhead]->owner_)
-                CacheHint::Prefetch(&o->transform_, sizeof o->transform_);
-        if (i + kTransformAhead < walkEnd_) {
-            const Component* next = list[i + kTransformAhead];
-            if (next->running_ && next->owner_) {
-                CacheHint::Prefetch(next->owner_->transform_, kTransformLines * CacheHint::kLine);
-                Object::PrefetchSlot(next->Id());
-            }
+        // Away from the end of the list (most places) all three are ahead of the walk: one test.
+        if (i + kComponentAhead < walkEnd_) {
+            Component* const* const ahead = list.data() + i;
+            CacheHint::Prefetch(ahead[kComponentAhead], kComponentLines * CacheHint::kLine);
+            prefetchObjectOf(ahead[kObjectAhead]);
+            prefetchTransformOf(ahead[kTransformAhead]);
+        } else {
+            if (i + kObjectAhead < walkEnd_) prefetchObjectOf(list[i + kObjectAhead]);
+            if (i + kTransformAhead < walkEnd_) prefetchTransformOf(list[i + kTransformAhead]);
         }
         Component* c = list[i];
         if (!c->running_) {
@@ -709,14 +721,10 @@ namespace {
 Engine::Clock& C() {
     return Engine::Get().GetClock();
 }
-int gScreenWidth = 1280, gScreenHeight = 720;
 }  // namespace
 
 float Time::GameTime() {
     return C().time;
-}
-float Time::DeltaTime() {
-    return C().deltaTime;
 }
 float Time::UnscaledDeltaTime() {
     return C().unscaledDeltaTime;
@@ -743,15 +751,9 @@ bool Time::InPhysicsStep() {
     return C().inPhysicsStep;
 }
 
-int Screen::Width() {
-    return gScreenWidth;
-}
-int Screen::Height() {
-    return gScreenHeight;
-}
 void Screen::SetSize(int width, int height) {
-    gScreenWidth = width;
-    gScreenHeight = height;
+    width_ = width;
+    height_ = height;
 }
 
 }  // namespace Platform

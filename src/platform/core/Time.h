@@ -1,4 +1,5 @@
 #pragma once
+#include <cassert>
 
 namespace Platform {
 
@@ -11,7 +12,11 @@ namespace Platform {
 class Time {
 public:
     static float GameTime();
-    static float DeltaTime();
+    // Inline: read by every moving component on every step.
+    static float DeltaTime() {
+        assert(deltaTime_ && "no Engine is running");
+        return *deltaTime_;
+    }
     static float UnscaledDeltaTime();
     static float FixedDeltaTime();
     static void SetFixedDeltaTime(float seconds);
@@ -20,15 +25,23 @@ public:
     static float RealTime();
     static long FrameCount();
     static bool InPhysicsStep();
+
+private:
+    friend class Engine;
+    static inline const float* deltaTime_ = nullptr;  // the running engine's clock's
 };
 
 // The size of the screen (window drawable, or the configured headless size), in pixels.
 // Pixel convention: origin at the bottom-left corner, x to the right, y up.
 class Screen {
 public:
-    static int Width();
-    static int Height();
+    // Inline: the interface asks for them several times per canvas and element every frame.
+    static int Width() { return width_; }
+    static int Height() { return height_; }
     static void SetSize(int width, int height);
+
+private:
+    static inline int width_ = 1280, height_ = 720;
 };
 
 }  // namespace Platform

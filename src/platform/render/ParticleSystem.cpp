@@ -121,35 +121,37 @@ void ParticleSystem::Simulate(float dt) {
                       offsetof(Particle, lifetime) == 28,
                   "position, velocity and age lie side by side");
     const __m128 step = _mm_setr_ps(0.0f, fall, 0.0f, -dt), dts = _mm_set1_ps(dt);
+    // The walk's bounds in locals: the lane stores may write any memory as far as the compiler
+    // knows, so the vector's own pointers would be read again after each particle.
     Particle* const all = particles_.data();
-    size_t kept = 0;
-    for (size_t i = 0; i < particles_.size(); ++i) {
-        Particle& from = all[i];
-        if (from.age + dt >= from.lifetime) continue;
+    Particle* const end = all + particles_.size();
+    Particle* to = all;
+    for (Particle* from = all; from != end; ++from) {
+        if (from->age + dt >= from->lifetime) continue;
 #ifndef NDEBUG
-        Particle plain = from;
+        Particle plain = *from;
         plain.age += dt;
         plain.velocity.y -= fall;
         plain.position += plain.velocity * dt;
 #endif
-        const __m128 velocity = _mm_sub_ps(_mm_loadu_ps(&from.velocity.x), step);
-        const __m128 position = _mm_add_ps(_mm_loadu_ps(&from.position.x), _mm_mul_ps(velocity, dts));
-        Particle& to = all[kept++];
+        const __m128 velocity = _mm_sub_ps(_mm_loadu_ps(&from->velocity.x), step);
+        const __m128 position = _mm_add_ps(_mm_loadu_ps(&from->position.x), _mm_mul_ps(velocity, dts));
         // The position's fourth lane lands on velocity.x, which the velocity's store writes after.
-        _mm_storeu_ps(&to.position.x, position);
-        _mm_storeu_ps(&to.velocity.x, velocity);
-        if (&to != &from) {
-            to.lifetime = from.lifetime;
-            to.size = from.size;
-            to.spin = from.spin;
+        _mm_storeu_ps(&to->position.x, position);
+        _mm_storeu_ps(&to->velocity.x, velocity);
+        if (to != from) {
+            to->lifetime = from->lifetime;
+            to->size = from->size;
+            to->spin = from->spin;
         }
 #ifndef NDEBUG
-        assert((std::memcmp(&plain, &to, sizeof plain) == 0 || plain.position != plain.position ||
+        assert((std::memcmp(&plain, to, sizeof plain) == 0 || plain.position != plain.position ||
                 plain.velocity != plain.velocity) &&
                "the particle moved in lanes is the scalar one's bits");
 #endif
+        ++to;
     }
-    particles_.resize(kept);
+    particles_.resize(static_cast<size_t>(to - all));
     if (!playing_) return;
     playTime_ += dt;
     if (!looping && playTime_ >= duration) {

@@ -58,7 +58,7 @@ void Canvas::MarkRootOf(const Transform* t) {
 }
 
 bool Canvas::IsScreenRoot(const RectTransform* rt) {
-    const Canvas* c = rt->GetComponent<Canvas>();
+    const Canvas* c = rt->OwnCanvas();
     return c && c->IsScreenSpace() && c->IsRoot();
 }
 
@@ -75,18 +75,22 @@ const std::vector<Canvas*>& Canvas::Enabled() {
 }
 
 bool Canvas::IsRoot() const {
-    const uint64_t edits = SceneObject::HierarchyEdits();
-    if (rootAnsweredAt_ != edits) {
-        const Transform* p = GetTransform()->Parent();
-        root_ = !p || !p->GetSceneObject()->GetComponentInParent<Canvas>();
-        rootAnsweredAt_ = edits;
-    }
+    // The look up the parents apart, so that a kept answer costs a compare (a few canvases are
+    // asked twice a frame each).
+    if (rootAnsweredAt_ != SceneObject::HierarchyEdits()) [[unlikely]]
+        AnswerRoot();
 #ifndef NDEBUG
     const Transform* p = GetTransform()->Parent();
     assert(root_ == (!p || !p->GetSceneObject()->GetComponentInParent<Canvas>()) &&
            "a kept root answer is what the parents give now");
 #endif
     return root_;
+}
+
+[[gnu::noinline]] void Canvas::AnswerRoot() const {
+    const Transform* p = GetTransform()->Parent();
+    root_ = !p || !p->GetSceneObject()->GetComponentInParent<Canvas>();
+    rootAnsweredAt_ = SceneObject::HierarchyEdits();
 }
 
 std::vector<Canvas*> Canvas::Roots(bool screenSpace) {
@@ -130,13 +134,15 @@ void Canvas::OnLateUpdate() {
 }
 
 const CanvasScaler* Canvas::Scaler() const {
-    const uint64_t edits = SceneObject::HierarchyEdits();
-    if (scalerAnsweredAt_ != edits) {
-        scaler_ = GetComponent<CanvasScaler>();
-        scalerAnsweredAt_ = edits;
-    }
+    if (scalerAnsweredAt_ != SceneObject::HierarchyEdits()) [[unlikely]]
+        AnswerScaler();
     assert(scaler_ == GetComponent<CanvasScaler>() && "a kept scaler is the object's now");
     return scaler_;
+}
+
+[[gnu::noinline]] void Canvas::AnswerScaler() const {
+    scaler_ = GetComponent<CanvasScaler>();
+    scalerAnsweredAt_ = SceneObject::HierarchyEdits();
 }
 
 float Canvas::ScaleFactor() const {

@@ -107,10 +107,12 @@ private:
     // layout passes ask it of every enabled canvas, twice a frame).
     mutable uint64_t rootAnsweredAt_ = ~uint64_t(0);
     mutable bool root_ = false;
+    void AnswerRoot() const;  // the look up the parents, out of line
     // The object's CanvasScaler, kept the same way (ScaleFactor is asked several times a frame).
     const CanvasScaler* Scaler() const;
     mutable uint64_t scalerAnsweredAt_ = ~uint64_t(0);
     mutable const CanvasScaler* scaler_ = nullptr;
+    void AnswerScaler() const;
     Vector3 savedPosition_, savedScale_, placedPosition_, placedScale_;
     Quaternion savedRotation_;
 };

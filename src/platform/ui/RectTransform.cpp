@@ -1,6 +1,7 @@
 #include "platform/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -53,6 +54,15 @@ void RectTransform::TransformEdited(Transform& t, Transform::InterfaceEdit what)
     if (what == Transform::InterfaceEdit::Position && rt->PlacedByLayout()) Canvas::MarkRootOf(&t);
 }
 
+const Canvas* RectTransform::OwnCanvas() const {
+    if (canvasAnsweredAt_ != SceneObject::HierarchyEdits()) [[unlikely]] {
+        canvas_ = GetComponent<Canvas>();
+        canvasAnsweredAt_ = SceneObject::HierarchyEdits();
+    }
+    assert(canvas_ == GetComponent<Canvas>() && "a kept canvas is the object's now");
+    return canvas_;
+}
+
 bool RectTransform::PlacedByLayout() const {
     const Transform* parent = GetTransform()->Parent();
     return scrolledContent_ || (parent && parent->GetSceneObject()->GetComponent<HorizontalLayoutGroup>());
@@ -82,7 +92,7 @@ Vector2 RectTransform::ResolveSize() const {
     Transform* p = GetTransform()->Parent();
     parentRect_ = p ? p->GetSceneObject()->GetComponent<RectTransform>() : nullptr;
     // A root screen canvas is the screen, whatever its fields say.
-    if (const Canvas* c = GetComponent<Canvas>(); c && c->IsScreenSpace() && c->IsRoot()) {
+    if (const Canvas* c = OwnCanvas(); c && c->IsScreenSpace() && c->IsRoot()) {
         size_ = c->ScreenSize();
     } else {
         Vector2 ps = parentRect_ ? parentRect_->Size() : Vector2();

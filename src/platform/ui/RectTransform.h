@@ -8,6 +8,7 @@
 namespace Platform {
 
 class TypeRegistry;
+class Canvas;
 
 // A rectangle in the parent's rectangle: the layout data of an interface element, kept next to
 // the object's Transform. Units are the canvas's (reference-resolution units on a scaled screen
@@ -87,6 +88,10 @@ public:
     bool AnchorShifted() const { return anchorShifted_; }
     void ClearAnchorShifted() { anchorShifted_ = false; }
 
+    // The Canvas on this element's object (nullptr: none), kept while SceneObject::HierarchyEdits()
+    // stays: the edit hook asks for it on every turn of a world label.
+    const Canvas* OwnCanvas() const;
+
 protected:
     void OnCreate() override;
     void OnEnable() override;
@@ -108,6 +113,8 @@ private:
     // The parent element when this element last marked its root (so a re-parent marks the old
     // root too).
     Ref<RectTransform> markedParent_;
+    mutable uint64_t canvasAnsweredAt_ = ~uint64_t(0);
+    mutable const Canvas* canvas_ = nullptr;
 };
 
 }  // namespace Platform

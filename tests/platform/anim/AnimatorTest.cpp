@@ -128,6 +128,54 @@ TEST_F(AnimatorTest, ClipSamplesEveryTrackKind) {
     }
 }
 
+namespace {
+struct CountingWatcher final : TransformWatcher {
+    int heard = 0;
+    void LocalValuesChanged(Transform&) override { ++heard; }
+};
+bool SameBits(Vector3 a, Vector3 b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+bool SameBits(Quaternion a, Quaternion b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+}  // namespace
+
+// A held pose (the clip's end) is not set again, so the part's world values are not worked out
+// again; a value someone else changed is put back the next frame; a watcher hears every frame.
+TEST_F(AnimatorTest, AHeldPoseIsLeftAsItIsUntilSomethingElseMovesIt) {
+    LoadScene();
+    Transform* part = PartOf("Mover");
+    Frames(90);
+    const Vector3 position = part->LocalPosition(), scale = part->LocalScale();
+    const Quaternion rotation = part->LocalRotation();
+    const uint64_t stamp = part->WorldStamp();
+    Frames(5);
+    EXPECT_EQ(part->WorldStamp(), stamp);
+
+    part->SetLocalPosition({7, 5, 0});
+    part->SetLocalRotation(Quaternion::Euler(0, 10, 0));
+    part->SetLocalScale({1, 1, 1});
+    Frames(1);
+    EXPECT_TRUE(SameBits(part->LocalPosition(), position));
+    EXPECT_TRUE(SameBits(part->LocalRotation(), rotation));
+    EXPECT_TRUE(SameBits(part->LocalScale(), scale));
+    // Put back to the very bits the animator had left: still held.
+    part->SetLocalRotation(Quaternion::Euler(0, 10, 0));
+    part->SetLocalRotation(rotation);
+    const uint64_t again = part->WorldStamp();
+    Frames(2);
+    EXPECT_EQ(part->WorldStamp(), again);
+    EXPECT_TRUE(SameBits(part->LocalRotation(), rotation));
+
+    CountingWatcher watcher;
+    part->SetWatcher(&watcher);
+    Frames(3);
+    part->SetWatcher(nullptr);
+    EXPECT_EQ(watcher.heard, 9);  // position, rotation and scale, each frame
+    EXPECT_TRUE(SameBits(part->LocalPosition(), position));
+}
+
 TEST_F(AnimatorTest, TransitionsFollowFloatsBoolsIntsAndTriggers) {
     LoadScene();
     Animator* a = AnimatorOf("Fish");
