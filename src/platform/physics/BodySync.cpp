@@ -6,6 +6,7 @@
 // the heap): each asks for what it will read a few items ahead, entries first, then the transforms
 // they point to, then those transforms' parents.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "platform/core/CacheHint.h"
@@ -101,6 +102,15 @@ btTransform PhysicsWorld::Impl::ShapeTransform(const ColliderEntry* e) const {
 void PhysicsWorld::Impl::PlaceOwn(ColliderEntry* e, Vector3 pos, Quaternion rot, bool refresh) {
     e->pos = pos;
     e->rot = rot;
+    e->stampSeen = 0;
+    if (e->poseOnly && e->kind == kShapeSphere) {
+        // A trigger sphere (a coin, a fisherman's reach): the centre is all its record needs, the
+        // origin of OwnShapePose without the basis made from the rotation.
+        const Vector3 centre = e->upright ? e->pos + e->centerScaled : e->pos + e->rot * e->centerScaled;
+        assert(SameBits(centre, V(OwnShapePose(e).getOrigin())) && "a sphere's centre is its shape's origin");
+        WriteSphereAt(e->index, e->radius, centre);
+        return;
+    }
     const btTransform tr = OwnShapePose(e);
     if (e->poseOnly) {
         UpdateRecordPose(e, tr);
@@ -130,16 +140,6 @@ void PhysicsWorld::Impl::UpdateRecord(ColliderEntry* e) {
 // changes only by a rebuild).
 void PhysicsWorld::Impl::UpdateRecordPose(ColliderEntry* e, const btTransform& t) {
     WriteRecordPose(PlacementFor(e), t);
-}
-
-void PhysicsWorld::Impl::WriteSphere(const Placement& e, Vector3 centre) {
-    TriggerRecord& r = records.records[e.index];
-    TriggerShape& s = records.shapes[e.index];
-    s.a = centre;
-    s.radius = e.radius;
-    Vector3 ext(e.radius, e.radius, e.radius);
-    r.min = centre - ext;
-    r.max = centre + ext;
 }
 
 void PhysicsWorld::Impl::WriteRecordPose(const Placement& e, const btTransform& t) {
@@ -212,24 +212,36 @@ void PhysicsWorld::Impl::PlaceBodyBox(BodyEntry* b) {
     bullet.broadphase.setAabb(b->rb->getBroadphaseHandle(), Bt(b->fatMin), Bt(b->fatMax), &bullet.dispatcher);
 }
 
-// The records of a body's colliders from its pose: parts from where the body is, riders from
-// where its transform is (they differ only inside the step, when riders are not placed).
-void PhysicsWorld::Impl::PlaceColliders(BodyEntry* b, bool parts, bool riders) {
-    const Placement* p = b->placements.data();
-    const Placement* split = p + b->partPlacements;
-    const Placement* end = p + b->placements.size();
-    if (parts && p != split) {
-        const btTransform t = BodyPose(b);
-        for (; p != split; ++p)
-            WriteRecordPose(*p,
-                            p->center == Vector3::Zero() ? t : t * Pose(p->center, Quaternion::Identity()));
-    }
-    if (!riders) return;
-    for (p = split; p != end; ++p) {
+// The records of a body's parts, from where the body is.
+void PhysicsWorld::Impl::PlacePartRecords(const BodyEntry* b) {
+    const btTransform t = BodyPose(b);
+    const Placement* end = b->placements.data() + b->partPlacements;
+    for (const Placement* p = b->placements.data(); p != end; ++p)
+        WriteRecordPose(*p, p->center == Vector3::Zero() ? t : t * Pose(p->center, Quaternion::Identity()));
+}
+
+// The records of a body's riders from where its transform is (which differs from where the body
+// is only inside the step, when riders are not placed).
+void PhysicsWorld::Impl::PlaceRiderRecords(const BodyEntry* b) {
+    const Placement* p = b->placements.data() + b->partPlacements;
+    const Placement* end = b->placements.data() + b->placements.size();
+    const Vector3 at = b->syncedPos;
+    const __m128 atLanes = PoseLanes::Load(at);
+    for (; p != end; ++p) {
+        // The common rider, a fish's body or detector: a sphere at the body's position.
+        if (p->atBody) {
+#ifndef NDEBUG
+            Vector3 centre;
+            Quaternion rot;
+            RiderShape(b, *p, centre, rot);
+            assert(SameBits(centre, at) && "a rider at its body's pose is centred on the body's position");
+#endif
+            WriteSphereRecord(records, p->index, p->radius, atLanes);
+            continue;
+        }
         Vector3 centre;
         Quaternion rot;
         RiderShape(b, *p, centre, rot);
-        // A sphere needs its centre only (the common rider: a fish's detector).
         if (p->kind == kShapeSphere)
             WriteSphere(*p, centre);
         else
@@ -261,92 +273,65 @@ void PhysicsWorld::Impl::SyncOwnList(std::vector<ColliderEntry*>& list) {
                 continue;
             }
         }
-        Vector3 p = t->Position();
-        Quaternion q = t->Rotation();
-        Vector3 s = t->LossyScale();
-        if (!(s == e->scale)) {
-            e->shapeDirty = true;
-            MarkDirty(e->own.get());
-        } else {
-            if (!(p == e->pos) || !(q == e->rot)) PlaceOwn(e, p, q, true);
-            if (BodyEntry* b = RideFor(e)) {
-                Ride(e, b);
-                --i;
+        // The transform's values are the bits they were when last found equal to the entry's
+        // while its stamp stays (Transform::WorldStamp).
+        const uint64_t stamp = t->WorldStamp();
+        if (stamp != e->stampSeen) {
+            const Vector3 p = t->Position();
+            const Quaternion q = t->Rotation();
+            if (!SameLanes(t->LossyScale(), e->scale)) {
+                e->shapeDirty = true;
+                MarkDirty(e->own.get());
+                continue;
             }
+            if (!SameLanes(p, e->pos, q, e->rot))
+                PlaceOwn(e, p, q, true);
+            else
+                e->stampSeen = stamp;
+        }
+#ifndef NDEBUG
+        else {
+            auto same = [](const auto& a, const auto& b) { return a == b || SameBits(a, b); };
+            assert(same(t->Position(), e->pos) && same(t->Rotation(), e->rot) &&
+                   same(t->LossyScale(), e->scale) && "a kept stamp with another pose");
+        }
+#endif
+        if (BodyEntry* b = RideFor(e)) {
+            Ride(e, b);
+            --i;
         }
     }
 }
 
-// Scene edits of the bodies' transforms, then the moves of this step, in one pass; bodies that
-// are rebuilt first get their move after the rebuild.
-void PhysicsWorld::Impl::SyncBodiesFromScene(float dt) {
-    std::vector<BodyEntry*>& later = deferredBodies;
-    later.clear();
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        FetchBodyAhead(bodies, i);
-        BodyEntry* b = bodies[i].get();
-        if (!b->obj.inWorld || b->obj.dirty) {
-            later.push_back(b);
-            continue;
-        }
-        Transform* t = b->transform;
-        Vector3 s = t->LossyScale();
-        if (!(s == b->syncedScale)) {
-            for (ColliderEntry* e : b->obj.parts) e->shapeDirty = true;
-            MarkDirty(&b->obj);  // rebuilt at the transform's pose
-            later.push_back(b);
-            continue;
-        }
-        Vector3 p = t->Position();
-        Quaternion q = t->Rotation();
-        if (!(p == b->syncedPos) || !(q == b->syncedRot)) {
-            if (b->obj.dynamic) {
-                const btTransform pose = Pose(p, q);
-                b->rb->setWorldTransform(pose);
-                b->rb->setInterpolationWorldTransform(pose);
-            } else {
-                b->posePos = p;
-                b->poseRot = q;
-                b->bulletBehind = true;
-            }
-            b->syncedPos = p;
-            b->syncedRot = q;
-            // Riders are only read by the trigger pass, after the step: a body that moves in
-            // it (a swimming fish whose rotation is set by code each step, say) places them then.
-            PlaceColliders(b, true, !b->obj.dynamic && !b->hasMovePos && !b->hasMoveRot);
-            if (!b->obj.dynamic) PlaceBodyBox(b);
-        }
-        PrepareMove(b, dt);
-    }
-    Flush();
-    for (BodyEntry* b : later)
-        if (b->obj.inWorld) PrepareMove(b, dt);
+// The angular velocity of a kinematic body's turn in this step.
+Vector3 PhysicsWorld::Impl::KinematicTurn(const BodyEntry* b, float dt) {
+    btVector3 ignored, turn;
+    const Vector3 to = b->hasMovePos ? b->movePos : b->posePos;
+    btTransformUtil::calculateVelocity(b->Pose(), Pose(to, b->moveRot), dt, ignored, turn);
+    return V(turn);
 }
 
-// The velocities the solver sees in this step: moves of this step, drag.
-void PhysicsWorld::Impl::PrepareMove(BodyEntry* b, float dt) {
-    if (!b->obj.dynamic && !b->hasMovePos && !b->hasMoveRot && !b->kinematicMoving) return;
-    if (!b->obj.dynamic) {
-        // The solver sees the pose the step starts from, with the velocity of this step's
-        // move (so jointed and pushed bodies end where the move ends); the body jumps to
-        // the move's end after the step.
-        b->kinematicMoving = b->hasMovePos || b->hasMoveRot;
-        Vector3 linear, angular;
-        if (b->hasMovePos || b->hasMoveRot) {
-            b->hasTarget = true;
-            if (b->hasMovePos) linear = (b->movePos - b->posePos) / dt;
-            if (b->hasMoveRot) {
-                btVector3 ignored, turn;
-                const Vector3 to = b->hasMovePos ? b->movePos : b->posePos;
-                btTransformUtil::calculateVelocity(b->Pose(), Pose(to, b->moveRot), dt, ignored, turn);
-                angular = V(turn);
-            }
-        }
-        b->linear = linear;
-        b->angular = angular;
-        b->bulletBehind = true;
-        return;
+// The velocities the solver sees in this step: moves of this step, drag. Inline (a call for each
+// of a level's fish each step) but for dynamic bodies.
+inline void PhysicsWorld::Impl::PrepareMove(BodyEntry* b, float dt) {
+    if (b->obj.dynamic) return PrepareDynamicMove(b, dt);
+    if (!b->hasMovePos && !b->hasMoveRot && !b->kinematicMoving) return;
+    // The solver sees the pose the step starts from, with the velocity of this step's
+    // move (so jointed and pushed bodies end where the move ends); the body jumps to
+    // the move's end after the step.
+    b->kinematicMoving = b->hasMovePos || b->hasMoveRot;
+    Vector3 linear, angular;
+    if (b->hasMovePos || b->hasMoveRot) {
+        b->hasTarget = true;
+        if (b->hasMovePos) linear = (b->movePos - b->posePos) / dt;
+        if (b->hasMoveRot) angular = KinematicTurn(b, dt);
     }
+    b->linear = linear;
+    b->angular = angular;
+    b->bulletBehind = true;
+}
+
+void PhysicsWorld::Impl::PrepareDynamicMove(BodyEntry* b, float dt) {
     btRigidBody* rb = b->rb;
     RigidBody* body = b->body;
     const btTransform now = rb->getWorldTransform();
@@ -378,6 +363,52 @@ void PhysicsWorld::Impl::PrepareMove(BodyEntry* b, float dt) {
     } else {
         rb->setLinearVelocity(v * b->linearFactor);
     }
+}
+
+// Scene edits of the bodies' transforms, then the moves of this step, in one pass; bodies that
+// are rebuilt first get their move after the rebuild.
+void PhysicsWorld::Impl::SyncBodiesFromScene(float dt) {
+    std::vector<BodyEntry*>& later = deferredBodies;
+    later.clear();
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        FetchBodyAhead(bodies, i);
+        BodyEntry* b = bodies[i].get();
+        if (!b->obj.inWorld || b->obj.dirty) {
+            later.push_back(b);
+            continue;
+        }
+        Transform* t = b->transform;
+        if (!SameLanes(t->LossyScale(), b->syncedScale)) {
+            for (ColliderEntry* e : b->obj.parts) e->shapeDirty = true;
+            MarkDirty(&b->obj);  // rebuilt at the transform's pose
+            later.push_back(b);
+            continue;
+        }
+        const Vector3 p = t->Position();
+        const Quaternion q = t->Rotation();
+        assert(SameLanes(p, b->syncedPos, q, b->syncedRot) == (p == b->syncedPos && q == b->syncedRot));
+        if (!SameLanes(p, b->syncedPos, q, b->syncedRot)) {
+            if (b->obj.dynamic) {
+                const btTransform pose = Pose(p, q);
+                b->rb->setWorldTransform(pose);
+                b->rb->setInterpolationWorldTransform(pose);
+            } else {
+                b->posePos = p;
+                b->poseRot = q;
+                b->bulletBehind = true;
+            }
+            b->syncedPos = p;
+            b->syncedRot = q;
+            // Riders are only read by the trigger pass, after the step: a body that moves in
+            // it (a swimming fish whose rotation is set by code each step, say) places them then.
+            PlaceColliders(b, true, !b->obj.dynamic && !b->hasMovePos && !b->hasMoveRot);
+            if (!b->obj.dynamic && b->partPlacements != 0) PlaceBodyBox(b);
+        }
+        PrepareMove(b, dt);
+    }
+    Flush();
+    for (BodyEntry* b : later)
+        if (b->obj.inWorld) PrepareMove(b, dt);
 }
 
 void PhysicsWorld::Impl::SyncBodiesToScene() {
@@ -412,7 +443,8 @@ void PhysicsWorld::Impl::SyncBodiesToScene() {
                 b->syncedPos = t->Position();
                 b->syncedRot = t->Rotation();
                 PlaceColliders(b, true, true);
-                PlaceBodyBox(b);  // not active: the world leaves its box alone
+                // Not active: the world leaves its box alone (a fish without parts has none).
+                if (b->partPlacements != 0) PlaceBodyBox(b);
             }
             b->hasTarget = false;
             b->turnedThisStep = false;

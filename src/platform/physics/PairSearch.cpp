@@ -1,6 +1,5 @@
 #include "platform/physics/PairSearch.h"
 
-#include <emmintrin.h>
 #include <xmmintrin.h>
 
 #include <algorithm>
@@ -30,9 +29,11 @@ bool Within(const TriggerRecord& r, const TriggerRecord& fat) {
     return (r.min.x >= fat.min.x) & (r.min.z >= fat.min.z) & (r.max.x <= fat.max.x) & (r.max.z <= fat.max.z);
 }
 
-// SameRecord(r, fat) & Within(r, fat) from two loads of each: the same four float comparisons
-// (ordered: a NaN is outside), lane by lane, and the eight bytes after the box compared as two
-// integers (the body's serial, then layer, shape, flags and active, a byte each).
+// SameRecord(r, fat) & Within(r, fat) from two loads of each box: the box's first four floats
+// (min.x min.y min.z max.x) and the four from max.x on (max.x max.y max.z, the body's serial), so
+// that lanes 0 and 2 hold min.x and min.z in the one and max.x and max.z in the other: the same
+// four ordered float comparisons (a NaN is outside), and the eight bytes after the box (the body's
+// serial, then layer, shape, flags and active, a byte each) compared as one integer.
 static_assert(offsetof(TriggerRecord, min) == 0 && offsetof(TriggerRecord, max) == 12 &&
                   offsetof(TriggerRecord, bodySerial) == 24 && offsetof(TriggerRecord, layer) == 28 &&
                   offsetof(TriggerRecord, shape) == 29 && offsetof(TriggerRecord, flags) == 30 &&
@@ -41,16 +42,12 @@ static_assert(offsetof(TriggerRecord, min) == 0 && offsetof(TriggerRecord, max) 
 bool SameAndWithin(const TriggerRecord& r, const TriggerRecord& fat) {
     const float* rf = &r.min.x;
     const float* kf = &fat.min.x;
-    const __m128 r0 = _mm_loadu_ps(rf), k0 = _mm_loadu_ps(kf);          // min.x min.y min.z max.x
-    const __m128 r1 = _mm_loadu_ps(rf + 4), k1 = _mm_loadu_ps(kf + 4);  // max.y max.z, 8 bytes
-    // Bits 0 and 2: min.x and min.z at or above; 7: max.x at or below; 9: max.z at or below; 14
-    // and 15: the serial and the four bytes the same.
-    const int bits =
-        _mm_movemask_ps(_mm_cmpge_ps(r0, k0)) | _mm_movemask_ps(_mm_cmple_ps(r0, k0)) << 4 |
-        _mm_movemask_ps(_mm_cmple_ps(r1, k1)) << 8 |
-        _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(r1), _mm_castps_si128(k1)))) << 12;
-    constexpr int kAll = 0x5 | 0x80 | 0x200 | 0xC000;
-    const bool fast = (bits & kAll) == kAll;
+    const __m128 inside = _mm_and_ps(_mm_cmpge_ps(_mm_loadu_ps(rf), _mm_loadu_ps(kf)),
+                                     _mm_cmple_ps(_mm_loadu_ps(rf + 3), _mm_loadu_ps(kf + 3)));
+    uint64_t rest, fatRest;
+    std::memcpy(&rest, &r.bodySerial, sizeof rest);
+    std::memcpy(&fatRest, &fat.bodySerial, sizeof fatRest);
+    const bool fast = ((_mm_movemask_ps(inside) & 0x5) == 0x5) & (rest == fatRest);
     assert(fast == (SameRecord(r, fat) & Within(r, fat)));
     return fast;
 }
@@ -139,6 +136,8 @@ void PairSearch::Rebuild(const RecordTable& table) {
     fatFrom_.assign(n, Vector3());
     fatAt_.assign(n, 0);
     moved_.assign(n, kUnmoved);
+    keptAs_.assign(n, kKeptNowhere);
+    keptCells_.assign(n, kNoCells);
     moveBuffer_.clear();
     pairs_.clear();
     largeRecords_.clear();
@@ -214,8 +213,8 @@ uint32_t PairSearch::FindMoved(const RecordTable& table) {
         const TriggerRecord& r = records[i];
         const TriggerRecord& k = fat[i];
         active += r.active;
-        const bool unmoved = SameAndWithin(r, k) & (fatGenerations[i] == generations[i]);
-        if (unmoved | (!r.active & !k.active)) continue;
+        if (SameAndWithin(r, k) & (fatGenerations[i] == generations[i])) continue;
+        if (!r.active & !k.active) continue;
         moved_[i] = kMoved;
         moveBuffer_.push_back(i);
     }
@@ -238,8 +237,9 @@ bool PairSearch::ListedClassesOutgrown(const RecordTable& table) {
 // A record's new fat box: its box stretched by kStepsAhead steps of its movement since it was last
 // enlarged, the way it went (a swimming fish keeps its course for a while), and widened all round
 // by a quarter of that (for turns), or a twentieth of its largest side if more. The stretch is at
-// most that side (or one unit, for small ones): a teleport does not leave it with a huge box. A
-// record written anew starts with the least.
+// most four times that side (or four units, for small ones): a fish swims a few of its lengths
+// between queries, and a teleport does not leave it with a huge box. A record written anew starts
+// with the least.
 void PairSearch::Enlarge(const RecordTable& table, uint32_t i) {
     const TriggerRecord& r = table.records[i];
     TriggerRecord& k = fat_[i];
@@ -249,7 +249,7 @@ void PairSearch::Enlarge(const RecordTable& table, uint32_t i) {
     float margin = 0.05f * side;
     if (k.active && SameRecord(r, k) && fatGenerations_[i] == table.generations[i]) {
         ahead = (centre - fatFrom_[i]) * (kStepsAhead / float(updates_ - fatAt_[i]));
-        const float reach = ahead.Magnitude(), most = std::max(side, 1.0f);
+        const float reach = ahead.Magnitude(), most = 4.0f * std::max(side, 1.0f);
         if (reach > most) ahead = ahead * (most / reach);
         margin = std::max(margin, 0.25f * std::min(reach, most));
     }
@@ -272,17 +272,26 @@ void PairSearch::Requery(const RecordTable& table, uint32_t m) {
         return CellItem{
             k.min.x, k.min.z, k.max.x, k.max.z, i, k.bodySerial, cellX0, cellZ0, uint8_t(ClassOf(k))};
     };
+    // Where the last query put it.
     Span before = kNoCells;
+#ifndef NDEBUG
     if (fat_[m].active) {
         const int c = ClassOf(fat_[m]);
         Span sp;
-        if (!OnGrid(fat_[m], sp))
-            EraseFirst(largeRecords_, [m](uint32_t q) { return q == m; });
-        else if (placementOf_[c] == kListed)
-            EraseFirst(listed_[c], [m](uint32_t q) { return q == m; });
-        else if (placementOf_[c] == kGridded)
-            before = OnGridCells(sp);
+        const bool onGrid = OnGrid(fat_[m], sp);
+        assert(keptAs_[m] == (!onGrid ? kKeptLarge : placementOf_[c]));
+        assert(keptAs_[m] != kGridded ||
+               std::memcmp(&keptCells_[m], &(sp = OnGridCells(sp)), sizeof sp) == 0);
+    } else {
+        assert(keptAs_[m] == kKeptNowhere);
     }
+#endif
+    if (keptAs_[m] == kKeptLarge)
+        EraseFirst(largeRecords_, [m](uint32_t q) { return q == m; });
+    else if (keptAs_[m] == kListed)
+        EraseFirst(listed_[ClassOf(fat_[m])], [m](uint32_t q) { return q == m; });
+    else if (keptAs_[m] == kGridded)
+        before = keptCells_[m];
     Enlarge(table, m);
     moved_[m] = kQueried;
     const TriggerRecord& a = fat_[m];
@@ -295,6 +304,8 @@ void PairSearch::Requery(const RecordTable& table, uint32_t m) {
         for (int z = before.z0; z <= before.z1; ++z)
             if (x < now.x0 || x > now.x1 || z < now.z0 || z > now.z1)
                 EraseFirst(Cell(x, z), [m](const CellItem& c) { return c.record == m; });
+    keptAs_[m] = !a.active ? uint8_t(kKeptNowhere) : large ? kKeptLarge : placement;
+    keptCells_[m] = now;
     if (!a.active) return;
     const CellItem mine = itemOf(m, a, now.x0, now.z0);
     if (large || placement == kListed) {
@@ -350,6 +361,8 @@ const std::vector<uint64_t>& PairSearch::Update(const RecordTable& table,
         fatFrom_.resize(n);
         fatAt_.resize(n);
         moved_.resize(n);
+        keptAs_.resize(n, kKeptNowhere);
+        keptCells_.resize(n, kNoCells);
     }
     // Records many more than the grid was made for, or a class too many to list: built anew.
     const uint32_t active = FindMoved(table);
@@ -375,14 +388,20 @@ const std::vector<uint64_t>& PairSearch::Update(const RecordTable& table,
     }
     // The pairs of unmoved records as they were, merged with the moved proxies' new ones.
     std::sort(newPairs_.begin(), newPairs_.end());
-    nextPairs_.clear();
-    auto next = newPairs_.begin();
+    // Written through a plain pointer into room for both lists (a push read the bounds again
+    // each time).
+    nextPairs_.resize(pairs_.size() + newPairs_.size());
+    uint64_t* out = nextPairs_.data();
+    const uint8_t* const moved = moved_.data();
+    const uint64_t* next = newPairs_.data();
+    const uint64_t* const newEnd = next + newPairs_.size();
     for (uint64_t key : pairs_) {
-        if ((moved_[KeyLow(key)] | moved_[KeyHigh(key)]) != kUnmoved) continue;
-        for (; next != newPairs_.end() && *next < key; ++next) nextPairs_.push_back(*next);
-        nextPairs_.push_back(key);
+        if ((moved[KeyLow(key)] | moved[KeyHigh(key)]) != kUnmoved) continue;
+        for (; next != newEnd && *next < key; ++next) *out++ = *next;
+        *out++ = key;
     }
-    nextPairs_.insert(nextPairs_.end(), next, newPairs_.end());
+    out = std::copy(next, newEnd, out);
+    nextPairs_.resize(size_t(out - nextPairs_.data()));
     pairs_.swap(nextPairs_);
     for (uint32_t i : moveBuffer_) moved_[i] = kUnmoved;
     moveBuffer_.clear();

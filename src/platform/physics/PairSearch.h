@@ -57,7 +57,7 @@ public:
 
 private:
     static constexpr long kMaxCells = 1024;
-    static constexpr float kStepsAhead = 16;
+    static constexpr float kStepsAhead = 32;
     static constexpr int kClasses = (kLayerNone + 1) * 4;
     static constexpr uint32_t kFewMembers = 32;
     enum : uint8_t { kKeptNowhere = 0, kListed, kGridded };
@@ -99,6 +99,12 @@ private:
     std::vector<uint32_t> fatGenerations_, fatAt_;
     std::vector<Vector3> fatFrom_;
     std::vector<uint8_t> moved_;
+    // By record: where its fat box is kept (kKeptNowhere, kListed, kGridded, or kKeptLarge) and,
+    // on the grid, its cells, as the record's last query found them (what OnGrid and OnGridCells
+    // give for that box until the grid is built again).
+    static constexpr uint8_t kKeptLarge = kGridded + 1;
+    std::vector<uint8_t> keptAs_;
+    std::vector<Span> keptCells_;
     std::vector<uint32_t> moveBuffer_;  // this step's moved proxies, in index order
     std::vector<uint64_t> pairs_, nextPairs_, newPairs_;
     // Cells over the records' extent when the grid was built; a span reaching past it is held to

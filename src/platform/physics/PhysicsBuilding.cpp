@@ -279,6 +279,7 @@ void PhysicsWorld::Impl::RebuildOwn(ColliderEntry* e) {
     Collider* c = e->collider;
     Transform* t = c->GetTransform();
     e->scale = t->LossyScale();
+    e->stampSeen = 0;
     BuildShape(e, e->scale, false);
     e->trigger = c->IsTrigger();
     e->parentSeen = t->Parent();

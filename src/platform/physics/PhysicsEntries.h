@@ -68,11 +68,10 @@ struct ColliderEntry {
     int child = -1;  // index in the home's compound; -1 when the shape is the home's own
     PhysObject* home = nullptr;
     Transform* transform = nullptr;  // the collider's (fixed for a component's life)
-    // A rider: a trigger volume on a body's own object, or on a child of it whose local values have
-    // not changed since it started riding. The body's pass places it from the body's pose and its
-    // Placement (see Riders.cpp), so the step reads neither its transform nor this entry; `pos` and
-    // `rot` below are left as they were until it stops riding.
-    BodyEntry* ridesOn = nullptr;
+    // Standing alone: the transform's WorldStamp when its pose and scale were last found equal to
+    // `pos`, `rot` and `scale` below (0: not since they were last written), so that a collider that
+    // stays where it is costs the sync passes one comparison.
+    uint64_t stampSeen = 0;
     float radius = 0, halfHeight = 0;
     Vector3 half;
     Vector3 centerScaled;  // the centre offset with the world scale applied (object axes)
@@ -81,6 +80,11 @@ struct ColliderEntry {
     Quaternion rot;
     Vector3 scale{1, 1, 1};
     const Transform* parentSeen = nullptr;
+    // A rider: a trigger volume on a body's own object, or on a child of it whose local values have
+    // not changed since it started riding. The body's pass places it from the body's pose and its
+    // Placement (see Riders.cpp), so the step reads neither its transform nor this entry; `pos` and
+    // `rot` above are left as they were until it stops riding.
+    BodyEntry* ridesOn = nullptr;
 
     Collider* collider = nullptr;
     int ownSlot = -1;                      // place in the world's list of colliders standing alone
@@ -107,6 +111,7 @@ struct Placement {
     uint8_t kind = kShapeOther;
     uint8_t upAxis = 1;
     bool onChild = false;  // a rider on a child of the body, placed through its local values
+    bool atBody = false;   // a sphere rider without offsets: its centre is the body's position
     float radius = 0, halfHeight = 0;
     Vector3 half;
     Vector3 center;  // the entry's centerScaled

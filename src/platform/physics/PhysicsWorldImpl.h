@@ -10,12 +10,14 @@
 //   PhysicsBuilding.cpp  homes, shapes, bodies and joints made from the components' fields
 //   BodySync.cpp         scene -> Bullet and back each step; records and fat boxes written
 //   Riders.cpp           trigger volumes placed from their body's pose
+//   SyncLanes.h          the sync's pose comparisons and sphere records in lanes
 //   PhysicsQueries.cpp   rays, overlaps, sweeps and character moves
 //   PhysicsWorld.cpp     registration, the step, the trigger pass: the coordinator
 #include <memory>
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Transform.h"
 #include "platform/core/TransformWatcher.h"
 #include "platform/physics/BulletWorld.h"
 #include "platform/physics/PairSearch.h"
@@ -23,6 +25,7 @@
 #include "platform/physics/PhysicsRecords.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/SyncLanes.h"
 #include "platform/physics/TriggerDelivery.h"
 
 namespace Platform {
@@ -107,22 +110,34 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     void PlaceOwn(ColliderEntry* e, Vector3 pos, Quaternion rot, bool refresh);
     void UpdateRecord(ColliderEntry* e);
     void UpdateRecordPose(ColliderEntry* e, const btTransform& t);
-    void WriteSphere(const Placement& p, Vector3 centre);
+    void WriteSphere(const Placement& p, Vector3 centre) { WriteSphereAt(p.index, p.radius, centre); }
+    void WriteSphereAt(uint32_t index, float radius, Vector3 centre) {
+        PhysicsDetail::WriteSphereRecord(records, index, radius, PoseLanes::Load(centre));
+    }
     void WriteRecordPose(const Placement& p, const btTransform& t);
-    void PlaceColliders(BodyEntry* b, bool parts, bool riders);
+    // The records of a body's parts (from the body's pose) and of its riders (from its transform's).
+    void PlaceColliders(const BodyEntry* b, bool parts, bool riders) {
+        if (parts && b->partPlacements != 0) PlacePartRecords(b);
+        if (riders && b->placements.size() != b->partPlacements) PlaceRiderRecords(b);
+    }
+    void PlacePartRecords(const BodyEntry* b);
+    void PlaceRiderRecords(const BodyEntry* b);
     void PlaceBodyBox(BodyEntry* b);
     void SyncOwnColliders(bool triggersToo);
     void SyncOwnList(std::vector<ColliderEntry*>& list);
     void SyncBodiesFromScene(float dt);
-    void PrepareMove(BodyEntry* b, float dt);
+    void PrepareMove(BodyEntry* b, float dt);  // BodySync.cpp's own
+    void PrepareDynamicMove(BodyEntry* b, float dt);
+    static Vector3 KinematicTurn(const BodyEntry* b, float dt);
     void SyncBodiesToScene();
     void BreakJoints();
 
     // ---- riders (Riders.cpp)
-    BodyEntry* RideFor(const ColliderEntry* e) const;
+    BodyEntry* RideFor(const ColliderEntry* e) const;  // inline below: asked of every own trigger each step
     static Placement PlacementFor(const ColliderEntry* e);
     void Ride(ColliderEntry* e, BodyEntry* b);
     const Placement& RiderPlacement(const ColliderEntry* e) const;
+    // Inline below: the body's pass places a rider or two per fish each step.
     static void RiderPose(const BodyEntry* b, const Placement& p, Vector3& pos, Quaternion& rot);
     static void RiderShape(const BodyEntry* b, const Placement& p, Vector3& centre, Quaternion& rot);
     void StopRiding(ColliderEntry* e);
@@ -150,5 +165,38 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     void Slide(const ColliderEntry* e, Vector3& pos, Vector3 motion, float skin, float cosSlope, Pass pass,
                int& flags) const;
 };
+
+// ---- the small helpers that the step's passes call per collider, inline
+
+// Whether a trigger volume that stands alone, just placed at its transform's pose, may ride on
+// the body it belongs to.
+inline PhysicsWorld::Impl::BodyEntry* PhysicsWorld::Impl::RideFor(const ColliderEntry* e) const {
+    if (!e->poseOnly || e->homeDirty || e->upright || !e->own->attached) return nullptr;
+    auto* b = const_cast<BodyEntry*>(e->own->attached);
+    if (!b->obj.inWorld || b->obj.dirty) return nullptr;
+    const Transform* t = e->transform;
+    return t == b->transform || t->Parent() == b->transform ? b : nullptr;
+}
+
+// The pose of a rider's transform, computed as the transform computes its world values, from
+// the body's.
+inline void PhysicsWorld::Impl::RiderPose(const BodyEntry* b, const Placement& p, Vector3& pos,
+                                          Quaternion& rot) {
+    if (!p.onChild) {
+        pos = b->syncedPos;
+        rot = b->syncedRot;
+        return;
+    }
+    pos = b->syncedPos + b->syncedRot * Vector3::Scale(b->syncedScale, p.localPos);
+    rot = b->syncedRot * p.localRot;
+}
+
+// Where a rider's shape is: its centre, from its transform's pose (the same as OwnShapePose; a
+// shape without a centre offset is at the pose itself), and its rotation.
+inline void PhysicsWorld::Impl::RiderShape(const BodyEntry* b, const Placement& p, Vector3& centre,
+                                           Quaternion& rot) {
+    RiderPose(b, p, centre, rot);
+    if (!(p.center == Vector3::Zero())) centre = centre + rot * p.center;
+}
 
 }  // namespace Platform

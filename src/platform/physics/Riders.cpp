@@ -12,16 +12,6 @@ namespace Platform {
 
 using namespace PhysicsDetail;
 
-// Whether a trigger volume that stands alone, just placed at its transform's pose, may ride on
-// the body it belongs to.
-BodyEntry* PhysicsWorld::Impl::RideFor(const ColliderEntry* e) const {
-    if (!e->poseOnly || e->homeDirty || e->upright || !e->own->attached) return nullptr;
-    auto* b = const_cast<BodyEntry*>(e->own->attached);
-    if (!b->obj.inWorld || b->obj.dirty) return nullptr;
-    const Transform* t = e->transform;
-    return t == b->transform || t->Parent() == b->transform ? b : nullptr;
-}
-
 Placement PhysicsWorld::Impl::PlacementFor(const ColliderEntry* e) {
     Placement p;
     p.index = e->index;
@@ -47,6 +37,8 @@ void PhysicsWorld::Impl::Ride(ColliderEntry* e, BodyEntry* b) {
         p.onChild = !(p.localPos == Vector3::Zero()) || !(p.localRot == Quaternion::Identity());
         e->transform->SetWatcher(this);
     }
+    // (What RiderShape gives such a rider: the body's synced position, as it stands.)
+    p.atBody = p.kind == kShapeSphere && !p.onChild && p.center == Vector3::Zero();
     b->placements.push_back(p);
 }
 
@@ -57,32 +49,13 @@ const Placement& PhysicsWorld::Impl::RiderPlacement(const ColliderEntry* e) cons
     return b->placements[i];
 }
 
-// The pose of a rider's transform, computed as the transform computes its world values, from
-// the body's.
-void PhysicsWorld::Impl::RiderPose(const BodyEntry* b, const Placement& p, Vector3& pos, Quaternion& rot) {
-    if (!p.onChild) {
-        pos = b->syncedPos;
-        rot = b->syncedRot;
-        return;
-    }
-    pos = b->syncedPos + b->syncedRot * Vector3::Scale(b->syncedScale, p.localPos);
-    rot = b->syncedRot * p.localRot;
-}
-
-// Where a rider's shape is: its centre, from its transform's pose (the same as OwnShapePose; a
-// shape without a centre offset is at the pose itself), and its rotation.
-void PhysicsWorld::Impl::RiderShape(const BodyEntry* b, const Placement& p, Vector3& centre,
-                                    Quaternion& rot) {
-    RiderPose(b, p, centre, rot);
-    if (!(p.center == Vector3::Zero())) centre = centre + rot * p.center;
-}
-
 // Back to the list of colliders that follow their own transforms, with the pose it was last
 // placed at.
 void PhysicsWorld::Impl::StopRiding(ColliderEntry* e) {
     BodyEntry* b = e->ridesOn;
     const Placement& p = RiderPlacement(e);
     RiderPose(b, p, e->pos, e->rot);
+    e->stampSeen = 0;
     b->placements.erase(b->placements.begin() + (&p - b->placements.data()));
     e->ridesOn = nullptr;
     if (Transform* t = e->transform; t->Watcher() == this && !OthersRideWith(t, e)) t->SetWatcher(nullptr);

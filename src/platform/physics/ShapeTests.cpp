@@ -38,11 +38,6 @@ float ShapeTests::SegmentSegmentDistance2(Vector3 p0, Vector3 p1, Vector3 q0, Ve
     return ((p0 + d1 * s) - (q0 + d2 * t)).SqrMagnitude();
 }
 
-bool ShapeTests::SphereSphere(Vector3 a, float ra, Vector3 b, float rb) {
-    const float reach = ra + rb;
-    return (a - b).SqrMagnitude() <= reach * reach;
-}
-
 bool ShapeTests::SphereCapsule(Vector3 centre, float radius, Vector3 a, Vector3 b, float capsuleRadius) {
     const float reach = radius + capsuleRadius;
     return SegmentDistance2(centre, a, b) <= reach * reach;
@@ -88,7 +83,7 @@ bool ShapeTests::BoxesApart(Vector3 centreA, const Vector3 (&axesA)[3], Vector3 
     return false;
 }
 
-bool ShapeTests::RecordsTouch(const RecordTable& table, uint32_t ia, uint32_t ib) {
+bool ShapeTests::OtherShapesTouch(const RecordTable& table, uint32_t ia, uint32_t ib) {
     const uint8_t kindA = table.records[ia].shape, kindB = table.records[ib].shape;
     const TriggerShape& a = table.shapes[ia];
     const TriggerShape& b = table.shapes[ib];

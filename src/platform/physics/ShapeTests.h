@@ -16,7 +16,10 @@ struct ShapeTests {
     // Squared distance between the segments p0..p1 and q0..q1.
     static float SegmentSegmentDistance2(Vector3 p0, Vector3 p1, Vector3 q0, Vector3 q1);
 
-    static bool SphereSphere(Vector3 a, float ra, Vector3 b, float rb);
+    static bool SphereSphere(Vector3 a, float ra, Vector3 b, float rb) {
+        const float reach = ra + rb;
+        return (a - b).SqrMagnitude() <= reach * reach;
+    }
     // A capsule is the segment a..b with a radius.
     static bool SphereCapsule(Vector3 centre, float radius, Vector3 a, Vector3 b, float capsuleRadius);
     static bool SphereBox(Vector3 centre, float radius, Vector3 boxCentre, Quaternion boxRotation,
@@ -36,8 +39,17 @@ struct ShapeTests {
         return (roundA && roundB) || (kindA == kShapeSphere && kindB == kShapeBox) ||
                (kindA == kShapeBox && kindB == kShapeSphere);
     }
-    // The records' shapes touch; only for kinds that Handles.
-    static bool RecordsTouch(const RecordTable& table, uint32_t a, uint32_t b);
+    // The records' shapes touch; only for kinds that Handles. Two spheres (most pairs) are tested
+    // here, the rest in OtherShapesTouch.
+    static bool RecordsTouch(const RecordTable& table, uint32_t a, uint32_t b) {
+        if ((table.records[a].shape == kShapeSphere) & (table.records[b].shape == kShapeSphere)) {
+            const TriggerShape& sa = table.shapes[a];
+            const TriggerShape& sb = table.shapes[b];
+            return SphereSphere(sa.a, sa.radius, sb.a, sb.radius);
+        }
+        return OtherShapesTouch(table, a, b);
+    }
+    static bool OtherShapesTouch(const RecordTable& table, uint32_t a, uint32_t b);
 };
 
 }  // namespace Platform::PhysicsDetail

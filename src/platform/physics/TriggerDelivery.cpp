@@ -1,6 +1,10 @@
 #include "platform/physics/TriggerDelivery.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <cassert>
+#include <cstddef>
 
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
@@ -13,7 +17,34 @@ namespace Platform::PhysicsDetail {
 namespace {
 constexpr uint8_t kHearingAll =
     TriggerEventSender::kHearsEnter | TriggerEventSender::kHearsStay | TriggerEventSender::kHearsExit;
+
+// The kinds of event whose handler a listener overrides. The others run ITriggerListener's own,
+// which does nothing: the listener hears nothing of them. GCC tells which function a virtual call
+// on an object reaches (its bound member function extension); elsewhere every kind counts.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+using Handler = void (*)(ITriggerListener*, Collider*);
+struct NothingOverridden final : ITriggerListener {
+    NothingOverridden() : ITriggerListener(SelfReporting{}) {}  // no listener anyone hears from
+};
+uint8_t HandledKinds(ITriggerListener* l) {
+    static NothingOverridden plain;
+    ITriggerListener* base = &plain;
+    auto differs = [&](void (ITriggerListener::*handler)(Collider*)) {
+        return Handler(l->*handler) != Handler(base->*handler);
+    };
+    return uint8_t((differs(&ITriggerListener::OnTriggerEnter) ? TriggerEventSender::kHearsEnter : 0) |
+                   (differs(&ITriggerListener::OnTriggerStay) ? TriggerEventSender::kHearsStay : 0) |
+                   (differs(&ITriggerListener::OnTriggerExit) ? TriggerEventSender::kHearsExit : 0));
 }
+#pragma GCC diagnostic pop
+#else
+uint8_t HandledKinds(ITriggerListener*) {
+    return kHearingAll;
+}
+#endif
+}  // namespace
 
 void TriggerDelivery::Grow() {
     hearing_.push_back(0);
@@ -25,6 +56,7 @@ void TriggerDelivery::Grow() {
 
 void TriggerDelivery::Join(uint32_t index, uint32_t generation, Collider* collider, SceneObject* object) {
     hearing_[index] = kHearingUnknown;
+    ++hearingRaised_;
     colliderAt_[index] = collider;
     objects_[index] = object;
     generations_[index] = generation;
@@ -42,6 +74,7 @@ void TriggerDelivery::RefreshHearing() {
     if (ITriggerListener::Changes() != listenerChangesSeen_) {
         listenerChangesSeen_ = ITriggerListener::Changes();
         std::fill(hearing_.begin(), hearing_.end(), kHearingUnknown);
+        ++hearingRaised_;
     }
 }
 
@@ -57,7 +90,7 @@ uint8_t TriggerDelivery::ListListeners(const SceneObject* object, std::vector<Li
             hears |= kinds;
             out.push_back({c->Id(), c.get(), sender, sender});
         } else if (auto* l = dynamic_cast<ITriggerListener*>(c.get())) {
-            hears = kHearingAll;  // who knows what it overrides
+            hears |= HandledKinds(l);
             out.push_back({c->Id(), c.get(), l, nullptr});
         }
     }
@@ -115,6 +148,21 @@ void TriggerDelivery::DeliverOne(EventKind kind, uint32_t low, uint32_t high, ui
         Notify(high, kind, lowCollider);
 }
 
+// The same pair of the same colliders, each side a trigger or not as before: the key and both
+// generations (16 bytes) and the sides compared at once.
+static_assert(offsetof(TriggerDelivery::Touch, key) == 0 && offsetof(TriggerDelivery::Touch, genLow) == 8 &&
+                  offsetof(TriggerDelivery::Touch, genHigh) == 12 &&
+                  offsetof(TriggerDelivery::Touch, sides) == 16,
+              "the lanes below are the touch's fields");
+bool TriggerDelivery::SameTouch(const Touch& a, const Touch& b) {
+    const __m128i ka = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&a));
+    const __m128i kb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&b));
+    const bool same = (_mm_movemask_epi8(_mm_cmpeq_epi8(ka, kb)) == 0xFFFF) & (a.sides == b.sides);
+    assert(same ==
+           ((a.key == b.key) & (a.genLow == b.genLow) & (a.genHigh == b.genHigh) & (a.sides == b.sides)));
+    return same;
+}
+
 // Compares the pairs of this step with those of the last; `touching_` becomes this step's. Each
 // turn of the walk passes a pair of one list or of both and makes at most one event for each list's
 // pair: at most as many events as pairs in the two lists, written through plain pointers (a push
@@ -129,21 +177,38 @@ void TriggerDelivery::Diff() {
     auto add = [out, &count](EventKind kind, const Touch& t, uint32_t at) {
         out[count++] = {kind, t.sides, KeyLow(t.key), t.genLow, KeyHigh(t.key), t.genHigh, at};
     };
+    const uint8_t* const hearing = hearing_.data();
+    bool anyQuiet = false;
+    uint64_t lastQuietKey = 0;
     // Both lists under way (most pairs are in both: a stay), then the rest of either.
     size_t i = 0, j = 0;
     while (i < lastCount && j < nowCount) {
         const Touch& before = last[i];
         Touch& found = now[j];
-        if (before.key == found.key) {
-            const bool same = (before.genLow == found.genLow) & (before.genHigh == found.genHigh) &
-                              (before.sides == found.sides);
-            if (same && before.announced) {
-                found.announced = true;
+        if (SameTouch(before, found) & before.announced) {
+            // A stay: heard on a side that is a trigger and hears stays (both sides' bytes are read,
+            // a side that is no trigger masked off).
+            found.announced = true;
+            const uint8_t heard = uint8_t((hearing[KeyLow(found.key)] & -(found.sides & 1)) |
+                                          (hearing[KeyHigh(found.key)] & -((found.sides >> 1) & 1))) &
+                                  KindBit(EventKind::Stay);
+            assert((heard != 0) == HeardAtDiff(found));
+            if (heard) {
                 add(EventKind::Stay, found, uint32_t(j));
             } else {
-                if (before.announced) add(EventKind::Exit, before, 0);
-                add(EventKind::Enter, found, uint32_t(j));
+                found.quiet = true;
+                anyQuiet = true;
+                lastQuietKey = found.key;
             }
+            ++i;
+            ++j;
+            continue;
+        }
+        if (before.key == found.key) {
+            // Another collider in a slot, a side that became a trigger or stopped being one, or a
+            // pair whose enter was never delivered: it leaves (if it was there) and enters again.
+            if (before.announced) add(EventKind::Exit, before, 0);
+            add(EventKind::Enter, found, uint32_t(j));
             ++i;
             ++j;
         } else if (before.key < found.key) {
@@ -158,6 +223,8 @@ void TriggerDelivery::Diff() {
         if (last[i].announced) add(EventKind::Exit, last[i], 0);
     for (; j < nowCount; ++j) add(EventKind::Enter, now[j], uint32_t(j));
     eventCount_ = count;
+    anyQuiet_ = anyQuiet;
+    lastQuietKey_ = lastQuietKey;
     touching_.swap(found_);
 }
 
@@ -169,13 +236,75 @@ TriggerDelivery::Touch* TriggerDelivery::FindTouch(uint64_t key, uint32_t genLow
     return &*it;
 }
 
+// Whether a side of the pair hears stays, as `hearing_` stands.
+bool TriggerDelivery::HeardAtDiff(const Touch& t) const {
+    const uint8_t stay = KindBit(EventKind::Stay);
+    return ((t.sides & 1) && (hearing_[KeyLow(t.key)] & stay)) ||
+           ((t.sides & 2) && (hearing_[KeyHigh(t.key)] & stay));
+}
+
+// The step's events from `from` on with the quiet stays of keys above `after` among them, in key
+// order (a quiet stay is its pair's only event), into `spelledOut_`; returns how many.
+size_t TriggerDelivery::WithQuietStays(size_t from, uint64_t after) {
+    spelledOut_.clear();
+    auto t = std::upper_bound(touching_.begin(), touching_.end(), after,
+                              [](uint64_t k, const Touch& x) { return k < x.key; });
+    for (size_t i = from;; ++i) {
+        const uint64_t next = i < eventCount_ ? PairKey(events_[i].low, events_[i].high) : UINT64_MAX;
+        for (; t != touching_.end() && t->key < next; ++t)
+            if (t->quiet)
+                spelledOut_.push_back({EventKind::Stay, t->sides, KeyLow(t->key), t->genLow, KeyHigh(t->key),
+                                       t->genHigh, uint32_t(t - touching_.begin())});
+        if (i == eventCount_) break;
+        spelledOut_.push_back(events_[i]);
+    }
+    return spelledOut_.size();
+}
+
+// Debug builds: the quiet stays of keys between `after` and `before` are heard by nobody now, as
+// the plain walk over every event would find.
+void TriggerDelivery::CheckQuiet([[maybe_unused]] uint64_t after, [[maybe_unused]] uint64_t before) const {
+#ifndef NDEBUG
+    for (const Touch& t : touching_)
+        assert(!(t.quiet && t.key > after && t.key < before && HeardAtDiff(t)) && "a quiet stay is heard");
+#endif
+}
+
+// Stays that nobody hears (most pairs stay, and nobody hears them) are left out of the step's
+// events. They stay unheard while no entry of `hearing_` gains a kind; once one does (a listener
+// joined or started hearing during the delivery), the rest of the step is spelled out with them.
 void TriggerDelivery::Deliver() {
+    RefreshHearing();
+    const uint64_t raisedAtDiff = hearingRaised_;
     Diff();
     touchingEdited_ = false;
-    for (size_t i = 0; i < eventCount_; ++i) {
-        const Event ev = events_[i];
+    const Event* events = events_.data();
+    size_t count = eventCount_;
+    bool spelled = !anyQuiet_;
+    uint64_t lastKey = 0;  // of the last event delivered (no pair has key 0)
+    for (size_t i = 0;;) {
         // Hears for either side: the listener changes are looked at once for both.
-        RefreshHearing();
+        if (!spelled) {
+            if (i == count && lastQuietKey_ <= lastKey) break;
+            RefreshHearing();
+            if (hearingRaised_ != raisedAtDiff) {
+                count = WithQuietStays(i, lastKey);
+                events = spelledOut_.data();
+                i = 0;
+                spelled = true;
+                continue;
+            }
+            if (i == count) {
+                CheckQuiet(lastKey, UINT64_MAX);
+                break;
+            }
+        } else {
+            if (i == count) break;
+            RefreshHearing();
+        }
+        const Event ev = events[i++];
+        if (!spelled) CheckQuiet(lastKey, PairKey(ev.low, ev.high));
+        lastKey = PairKey(ev.low, ev.high);
         const uint8_t kind = KindBit(ev.kind);
         const bool heard =
             ((ev.sides & 1) && (hearing_[ev.low] & kind)) || ((ev.sides & 2) && (hearing_[ev.high] & kind));

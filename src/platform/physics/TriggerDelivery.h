@@ -29,6 +29,9 @@ public:
         uint32_t genLow, genHigh;
         uint8_t sides;
         bool announced;  // its enter was delivered (pairs found this step wait for their event)
+        // This step's stay, left out of the step's events because nobody heard stays on either
+        // side when the pairs were compared (see Deliver).
+        bool quiet = false;
     };
 
     // One more collider index.
@@ -39,7 +42,10 @@ public:
     // still joined while they run), then forgets it.
     void Leave(uint32_t index, uint32_t generation);
     // What the listeners on the collider's object hear may have changed.
-    void ListenersChanged(uint32_t index) { hearing_[index] = kHearingUnknown; }
+    void ListenersChanged(uint32_t index) {
+        hearing_[index] = kHearingUnknown;
+        ++hearingRaised_;
+    }
 
     // Room for `most` of this step's touching pairs, to be written in key order; then FoundCount
     // with how many were, then Deliver.
@@ -92,12 +98,19 @@ private:
     static uint8_t ListListeners(const SceneObject* object, std::vector<ListenerSlot>& out);
     void Notify(uint32_t index, EventKind kind, Collider* other);
     void DeliverOne(EventKind kind, uint32_t low, uint32_t high, uint32_t genHigh, uint8_t sides);
+    static bool SameTouch(const Touch& a, const Touch& b);
     void Diff();
+    bool HeardAtDiff(const Touch& t) const;
+    size_t WithQuietStays(size_t from, uint64_t after);
+    void CheckQuiet(uint64_t after, uint64_t before) const;
     Touch* FindTouch(uint64_t key, uint32_t genLow, uint32_t genHigh);
 
     std::vector<Touch> touching_, found_;  // sorted by key
     std::vector<Event> events_;            // the first eventCount_ are this step's
+    std::vector<Event> spelledOut_;        // the rest of a step's events with its quiet stays
     size_t eventCount_ = 0;
+    bool anyQuiet_ = false;  // this step's diff left out a stay
+    uint64_t lastQuietKey_ = 0;
     // By collider index.
     std::vector<uint8_t> hearing_;
     std::vector<Collider*> colliderAt_;  // nullptr: no collider in the slot
@@ -108,7 +121,10 @@ private:
 
     uint64_t listenerChangesSeen_ = 0;  // ITriggerListener::Changes() when `hearing_` was last trusted
     uint64_t removals_ = 0;             // colliders that have left
-    bool touchingEdited_ = false;       // pairs were removed since the last diff
+    // Moves whenever an entry of `hearing_` may gain a kind (made unknown); every other write of it
+    // only takes kinds away.
+    uint64_t hearingRaised_ = 0;
+    bool touchingEdited_ = false;  // pairs were removed since the last diff
 };
 
 }  // namespace PhysicsDetail

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/physics/BoxCollider.h"
@@ -206,4 +207,76 @@ TEST_F(MovingBodies, RidingVolumesAreTestedWhereTheyAre) {
 
     Drive(body, {0.5f, 0, 0}, 6);  // well past the post
     EXPECT_EQ(hears->exits, std::vector<std::string>{"Post"});
+}
+
+// A collider standing alone (no body on its object or above it) that stays where it is is passed
+// over while its transform's world values stay; every way of moving it is seen at the next step:
+// its own edits, its parents' moves, turns and scales. Edits that set what is there already change
+// nothing. The trigger tip is found by the posts it touches, the solid wall by rays.
+TEST_F(MovingBodies, CollidersStandingAloneFollowEveryEditOfTheirTransforms) {
+    SceneObject* root = Create("Root");
+    SceneObject* arm = Create("Arm");
+    arm->GetTransform()->SetParent(root->GetTransform(), false);
+    SceneObject* tip = Create("Tip");
+    tip->GetTransform()->SetParent(arm->GetTransform(), false);
+    tip->GetTransform()->SetLocalPosition({1, 0, 0});
+    auto* sphere = tip->AddComponent<SphereCollider>();
+    sphere->SetRadius(0.25f);
+    sphere->SetTrigger(true);
+    auto* hears = tip->AddComponent<Hears>();
+    SceneObject* wall = Create("Wall");
+    wall->GetTransform()->SetParent(arm->GetTransform(), false);
+    wall->GetTransform()->SetLocalPosition({0, 0, 3});
+    wall->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
+    const std::pair<const char*, Vector3> posts[] = {{"A", {5, 0, 0}}, {"B", {3, 0, 0}}, {"C", {2, 0, 0}}};
+    for (auto [name, at] : posts) {
+        SceneObject* post = Create(name);
+        post->GetTransform()->SetPosition(at);
+        post->AddComponent<RigidBody>()->SetKinematic(true);
+        post->AddComponent<SphereCollider>()->SetRadius(0.25f);
+    }
+    auto wallAt = [](Vector3 p) {
+        RaycastHit hit;
+        return Physics::Raycast(p + Vector3(0, 10, 0), {0, -1, 0}, 20, LayerMask::Everything(), hit) &&
+               hit.collider->GetSceneObject()->Name() == "Wall";
+    };
+    auto joined = [](const std::vector<std::string>& names) {
+        std::string all;
+        for (const std::string& n : names) all += n;
+        return all;
+    };
+    enum Kind { None, Position, LocalPosition, LocalTurn, LocalScale };
+    struct Edit {
+        const char* what;
+        Transform* on;
+        Kind kind;
+        Vector3 value;
+        const char *enters, *exits;  // all of them so far
+    };
+    Transform* r = root->GetTransform();
+    Transform* a = arm->GetTransform();
+    Transform* t = tip->GetTransform();
+    const Edit edits[] = {
+        {"nothing", r, None, {}, "", ""},
+        {"root moved", r, Position, {4, 0, 0}, "A", ""},
+        {"root set where it is", r, Position, {4, 0, 0}, "A", ""},
+        {"arm turned", a, LocalTurn, {0, 180, 0}, "AB", "A"},
+        {"root scaled", r, LocalScale, {2, 2, 2}, "ABC", "AB"},
+        {"tip set where it is", t, LocalPosition, {1, 0, 0}, "ABC", "AB"},
+        {"tip moved", t, LocalPosition, {0.5f, 0, 0}, "ABCB", "ABC"},
+        {"nothing", r, None, {}, "ABCB", "ABC"},
+    };
+    for (const Edit& e : edits) {
+        if (e.kind == Position) e.on->SetPosition(e.value);
+        if (e.kind == LocalPosition) e.on->SetLocalPosition(e.value);
+        if (e.kind == LocalTurn) e.on->SetLocalRotation(Quaternion::Euler(e.value));
+        if (e.kind == LocalScale) e.on->SetLocalScale(e.value);
+        Steps(1);
+        EXPECT_EQ(joined(hears->enters), e.enters) << e.what;
+        EXPECT_EQ(joined(hears->exits), e.exits) << e.what;
+        const Vector3 wallPos = wall->GetTransform()->Position();
+        EXPECT_TRUE(wallAt(wallPos)) << e.what;
+        EXPECT_FALSE(wallAt(wallPos + Vector3(0, 0, 2.5f))) << e.what;
+    }
+    EXPECT_NEAR(wall->GetTransform()->Position().z, -6.0f, 1e-4f);  // turned and scaled with the arm
 }

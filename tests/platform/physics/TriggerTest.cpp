@@ -485,3 +485,81 @@ TEST_F(Triggers, AListenerAddedToAVolumeNobodyHeardHearsTheNextStay) {
     Steps(1);
     EXPECT_EQ(log->lines, (std::vector<std::string>{"stay Ball@4"}));
 }
+
+namespace {
+
+// Listeners that handle one kind of event each; the others are ITriggerListener's empty ones.
+class HearsEnters : public Component, public ITriggerListener {
+public:
+    int enters = 0;
+    std::function<void()> onEnter;
+    void OnTriggerEnter(Collider*) override {
+        ++enters;
+        if (onEnter) onEnter();
+    }
+};
+class HearsStays : public Component, public ITriggerListener {
+public:
+    int stays = 0;
+    std::function<void()> onStay;
+    void OnTriggerStay(Collider*) override {
+        ++stays;
+        if (onStay) onStay();
+    }
+};
+class HearsExits : public Component, public ITriggerListener {
+public:
+    int exits = 0;
+    void OnTriggerExit(Collider*) override { ++exits; }
+};
+
+}  // namespace
+
+// Each listener hears the kinds it handles, whichever others share its object.
+TEST_F(Triggers, ListenersHearTheKindsTheyHandle) {
+    SceneObject* volume = Volume("Volume", {0, 0, 0}, {4, 4, 4});
+    auto* enters = volume->AddComponent<HearsEnters>();
+    auto* exits = volume->AddComponent<HearsExits>();
+    SceneObject* lone = Volume("Lone", {0, 0, 0}, {4, 4, 4});
+    auto* loneStays = lone->AddComponent<HearsStays>();
+    SceneObject* ball = Mover("Ball", {0, 0, 0});
+    Steps(3);
+    EXPECT_EQ(enters->enters, 1);
+    EXPECT_EQ(loneStays->stays, 2);
+    auto* stays = volume->AddComponent<HearsStays>();
+    Steps(2);
+    EXPECT_EQ(stays->stays, 2);
+    ball->GetComponent<RigidBody>()->MovePosition({20, 0, 0});
+    Steps(1);
+    EXPECT_EQ(exits->exits, 1);
+    EXPECT_EQ(enters->enters, 1);
+    EXPECT_EQ(stays->stays, 2);
+    EXPECT_EQ(loneStays->stays, 4);
+}
+
+// A stay that nobody heard when the step's pairs were compared is heard once a listener that
+// handles stays is added to its volume while the step's events are delivered, or once another
+// volume starts hearing the same way; stays delivered before that are not repeated.
+TEST_F(Triggers, StaysNobodyHeardAreHeardOnceSomebodyJoinsDuringDelivery) {
+    // Made in key order: the first volume's pairs are delivered first.
+    SceneObject* first = Volume("First", {0, 0, 0}, {4, 4, 4});
+    SceneObject* second = Volume("Second", {0, 0, 0}, {4, 4, 4});
+    SceneObject* third = Volume("Third", {0, 0, 0}, {4, 4, 4});
+    auto* firstStays = first->AddComponent<HearsStays>();
+    second->AddComponent<HearsEnters>();
+    third->AddComponent<HearsEnters>();
+    Mover("Ball", {0, 0, 0});
+    Steps(2);
+    EXPECT_EQ(firstStays->stays, 1);
+    HearsStays* added = nullptr;
+    firstStays->onStay = [&] {
+        if (!added) added = third->AddComponent<HearsStays>();
+    };
+    Steps(1);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(firstStays->stays, 2);
+    EXPECT_EQ(added->stays, 1);
+    Steps(1);
+    EXPECT_EQ(added->stays, 2);
+    EXPECT_EQ(firstStays->stays, 3);
+}
