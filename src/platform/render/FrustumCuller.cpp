@@ -6,9 +6,9 @@
 #include <cassert>
 #include <cmath>
 
-#include "platform/render/Camera.h"
 #include "platform/core/PoseLanes.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace Platform {
@@ -118,8 +118,8 @@ inline bool FrustumCuller::Outside(const CameraPlanes& c, const Bounds& box) {
     out.offset = _mm_add_ps(_mm_shuffle_ps(lengths, lengths, _MM_SHUFFLE(0, 0, 0, 0)),
                             _mm_shuffle_ps(lengths, lengths, _MM_SHUFFLE(1, 1, 1, 1)));
     out.halfSize = _mm_shuffle_ps(lengths, lengths, _MM_SHUFFLE(2, 2, 2, 2));
-    out.scale = _mm_add_ps(_mm_add_ps(_mm_shuffle_ps(sums, sums, _MM_SHUFFLE(3, 3, 3, 3)), out.offset),
-                           out.halfSize);
+    out.scale =
+        _mm_add_ps(_mm_add_ps(_mm_shuffle_ps(sums, sums, _MM_SHUFFLE(3, 3, 3, 3)), out.offset), out.halfSize);
     // Both rotations' squared lengths (lanes 0 and 1) near one.
     const __m128 q = _mm_mul_ps(rotation, rotation), lq = PoseLanes::Load(t->LocalRotation());
     const __m128 l = _mm_mul_ps(lq, lq);
@@ -130,11 +130,11 @@ inline bool FrustumCuller::Outside(const CameraPlanes& c, const Bounds& box) {
     // empty; the scales, the reach and the magnitudes are small enough numbers. Lane 3 (from the
     // movelh below, lanes 0 and 1 of `slack`): the rotations.
     const __m128 large = _mm_set1_ps(kLargest);
-    const __m128 fine = _mm_and_ps(
-        _mm_and_ps(_mm_cmpge_ps(extents, _mm_setzero_ps()),
-                   _mm_cmplt_ps(_mm_max_ps(_mm_and_ps(s, abs), _mm_and_ps(ps, abs)), large)),
-        _mm_and_ps(_mm_cmplt_ps(out.scale, large),
-                   _mm_cmple_ps(_mm_movelh_ps(slack, slack), _mm_set1_ps(kUnitSlack))));
+    const __m128 fine =
+        _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(extents, _mm_setzero_ps()),
+                              _mm_cmplt_ps(_mm_max_ps(_mm_and_ps(s, abs), _mm_and_ps(ps, abs)), large)),
+                   _mm_and_ps(_mm_cmplt_ps(out.scale, large),
+                              _mm_cmple_ps(_mm_movelh_ps(slack, slack), _mm_set1_ps(kUnitSlack))));
     return (_mm_movemask_ps(fine) & 0xf) == 0xf;
 }
 
@@ -150,9 +150,9 @@ inline FrustumCuller::Verdict FrustumCuller::Judge(const CameraPlanes& c, const 
     __m128 in[2];
     for (int h = 0; h < 2; ++h) {
         const int k = h * 4;
-        const __m128 n = _mm_add_ps(
-            _mm_add_ps(_mm_mul_ps(_mm_load_ps(c.a + k), ox), _mm_mul_ps(_mm_load_ps(c.b + k), oy)),
-            _mm_mul_ps(_mm_load_ps(c.c + k), oz));
+        const __m128 n =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(c.a + k), ox), _mm_mul_ps(_mm_load_ps(c.b + k), oy)),
+                       _mm_mul_ps(_mm_load_ps(c.c + k), oz));
         const __m128 near = _mm_add_ps(_mm_mul_ps(_mm_load_ps(c.length + k), q.offset),
                                        _mm_mul_ps(_mm_load_ps(c.sumMargin + k), q.scale));
         const __m128 most = _mm_add_ps(_mm_add_ps(_mm_add_ps(n, _mm_load_ps(c.dUp + k)), near),

@@ -4,8 +4,8 @@
 #include <xmmintrin.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cassert>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -310,7 +310,8 @@ const MeshBounds* MeshRenderer::MorphCullingBox() const {
     for (size_t i = 0; i < blendShapeWeights.size() && i < mesh_->blendShapes.size(); ++i)
         if (!(blendShapeWeights[i] >= 0.0f && blendShapeWeights[i] <= 100.0f)) return nullptr;
     if (!envelope_) envelope_ = std::make_unique<MorphEnvelope>();
-    if (!envelope_->made || envelope_->uid != mesh_->Uid() || envelope_->version != mesh_->Version()) MakeEnvelope();
+    if (!envelope_->made || envelope_->uid != mesh_->Uid() || envelope_->version != mesh_->Version())
+        MakeEnvelope();
     return envelope_->usable ? &envelope_->box : nullptr;
 }
 

@@ -174,10 +174,12 @@ TEST_F(Culling, AMorphsCullingBoxHoldsItsBoundsForEveryWeight) {
     std::mt19937 random(5);
     std::uniform_real_distribution<float> spread(-2, 2);
     Mesh mesh;
-    for (int i = 0; i < 400; ++i) mesh.positions.push_back({spread(random) + 40, spread(random), spread(random) * 3});
+    for (int i = 0; i < 400; ++i)
+        mesh.positions.push_back({spread(random) + 40, spread(random), spread(random) * 3});
     for (size_t count : {400u, 250u, 400u}) {
         Mesh::BlendShape shape;
-        for (size_t i = 0; i < count; ++i) shape.positionDeltas.push_back({spread(random), -spread(random), spread(random)});
+        for (size_t i = 0; i < count; ++i)
+            shape.positionDeltas.push_back({spread(random), -spread(random), spread(random)});
         mesh.blendShapes.push_back(shape);
     }
     mesh.Changed();
@@ -194,8 +196,8 @@ TEST_F(Culling, AMorphsCullingBoxHoldsItsBoundsForEveryWeight) {
         const MeshBounds* box = r->CullingBox();
         ASSERT_NE(box, nullptr);
         const Vector3 lo = b.Min(), hi = b.Max(), boxLo = box->Min(), boxHi = box->Max();
-        EXPECT_TRUE(lo.x >= boxLo.x && lo.y >= boxLo.y && lo.z >= boxLo.z && hi.x <= boxHi.x && hi.y <= boxHi.y &&
-                    hi.z <= boxHi.z)
+        EXPECT_TRUE(lo.x >= boxLo.x && lo.y >= boxLo.y && lo.z >= boxLo.z && hi.x <= boxHi.x &&
+                    hi.y <= boxHi.y && hi.z <= boxHi.z)
             << "weights " << r->blendShapeWeights[0] << ", " << r->blendShapeWeights[1] << ", "
             << r->blendShapeWeights[2];
     }
@@ -308,10 +310,12 @@ TEST_F(Culling, MarksAreThoseOfTheExactBoundsNearAndFarFromThePlanes) {
     origin.Changed();
     // Two shapes, one shorter than the mesh, pulling points both ways.
     Mesh morph;
-    for (int i = 0; i < 60; ++i) morph.positions.push_back({uniform(-1, 1), uniform(-2, 2), uniform(-0.5f, 0.5f)});
+    for (int i = 0; i < 60; ++i)
+        morph.positions.push_back({uniform(-1, 1), uniform(-2, 2), uniform(-0.5f, 0.5f)});
     for (size_t count : {60u, 35u}) {
         Mesh::BlendShape shape;
-        for (size_t i = 0; i < count; ++i) shape.positionDeltas.push_back({uniform(-1, 1), uniform(-1, 1), uniform(-3, 3)});
+        for (size_t i = 0; i < count; ++i)
+            shape.positionDeltas.push_back({uniform(-1, 1), uniform(-1, 1), uniform(-3, 3)});
         morph.blendShapes.push_back(shape);
     }
     morph.Changed();
@@ -323,7 +327,8 @@ TEST_F(Culling, MarksAreThoseOfTheExactBoundsNearAndFarFromThePlanes) {
         c->fieldOfView = uniform(20, 90);
         c->nearClip = uniform(0.05f, 1);
         c->farClip = uniform(30, 300);
-        o->GetTransform()->SetPositionAndRotation({uniform(-30, 30), uniform(-5, 20), uniform(-30, 30)}, turn());
+        o->GetTransform()->SetPositionAndRotation({uniform(-30, 30), uniform(-5, 20), uniform(-30, 30)},
+                                                  turn());
         cameras.push_back(c);
     }
     struct Placed {
@@ -406,6 +411,7 @@ TEST_F(Culling, MarksAreThoseOfTheExactBoundsNearAndFarFromThePlanes) {
             const float target = uniform(-1, 1) * (round == 0 ? 1e-2f : round == 1 ? 1e-4f : 1e-6f);
             p.moved->SetPosition(p.moved->Position() + n * ((target - v) / n.SqrMagnitude()));
         }
-        expectExactMarks(round == 3 ? "offsets along the normals, a hair from a plane" : "a hair from a plane");
+        expectExactMarks(round == 3 ? "offsets along the normals, a hair from a plane"
+                                    : "a hair from a plane");
     }
 }
