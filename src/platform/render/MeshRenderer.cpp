@@ -4,6 +4,7 @@
 #include <xmmintrin.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cassert>
 #include <cstring>
 #include <iterator>
@@ -268,6 +269,49 @@ Bounds MeshRenderer::WorldBounds() const {
            "the kept bounds are what the transform and the mesh give now");
 #endif
     return boundsCache_.world;
+}
+
+// Each deformed point is p + sum of w delta over the shapes with w in [0, 1]: each coordinate lies
+// between p plus the negative deltas and p plus the positive ones (the float sums too, as rounding
+// is monotonic). The deformed bounds are kept as centre and half size, rounded again at every
+// point, so they may pass the points' extremes by a few units in the last place of the box's
+// magnitude per point: the envelope is grown by four of those per point, and a share more.
+void MeshRenderer::MakeEnvelope() const {
+    MorphEnvelope& envelope = *envelope_;
+    envelope = {mesh_->Uid(), mesh_->Version(), MeshBounds(), false, true};
+    const size_t n = mesh_->positions.size();
+    if (n == 0) return;
+    Vector3 lo = mesh_->positions[0], hi = lo;
+    for (size_t i = 0; i < n; ++i) {
+        Vector3 down = mesh_->positions[i], up = down;
+        for (const Mesh::BlendShape& shape : mesh_->blendShapes) {
+            if (i >= shape.positionDeltas.size()) continue;
+            const Vector3 d = shape.positionDeltas[i];
+            down = down + Vector3::Min(d, Vector3());
+            up = up + Vector3::Max(d, Vector3());
+        }
+        for (float v : {down.x, down.y, down.z, up.x, up.y, up.z})
+            if (!std::isfinite(v)) return;
+        lo = Vector3::Min(lo, down);
+        hi = Vector3::Max(hi, up);
+    }
+    const float magnitude = std::max({std::fabs(lo.x), std::fabs(lo.y), std::fabs(lo.z), std::fabs(hi.x),
+                                      std::fabs(hi.y), std::fabs(hi.z)});
+    const float grow = magnitude * (static_cast<float>(n) * 4.8e-7f + 1e-5f);
+    const Vector3 g{grow, grow, grow};
+    envelope.box = MeshBounds::FromMinMax(lo - g, hi + g);
+    // The box's own centre and half size round too: grown once more by the same.
+    envelope.box.extents = envelope.box.extents + g;
+    envelope.usable = std::isfinite(envelope.box.extents.x + envelope.box.extents.y + envelope.box.extents.z +
+                                    envelope.box.center.x + envelope.box.center.y + envelope.box.center.z);
+}
+
+const MeshBounds* MeshRenderer::MorphCullingBox() const {
+    for (size_t i = 0; i < blendShapeWeights.size() && i < mesh_->blendShapes.size(); ++i)
+        if (!(blendShapeWeights[i] >= 0.0f && blendShapeWeights[i] <= 100.0f)) return nullptr;
+    if (!envelope_) envelope_ = std::make_unique<MorphEnvelope>();
+    if (!envelope_->made || envelope_->uid != mesh_->Uid() || envelope_->version != mesh_->Version()) MakeEnvelope();
+    return envelope_->usable ? &envelope_->box : nullptr;
 }
 
 bool MeshRenderer::IsVisible() const {

@@ -61,6 +61,13 @@ public:
     // The mesh as it is drawn: the library mesh, or a private copy with the blend shapes applied.
     const Mesh* DrawnMesh();
     void MarkVisible(uint64_t pass) { visiblePass_ = pass; }
+    // A box in the object's local space that holds the local bounds of WorldBounds: the mesh's,
+    // or for a morphing mesh one that holds them for any weights in 0..100 (nullptr when a weight
+    // lies outside, or the mesh's numbers give no such box). For culling, which then needs the
+    // deformed points only near a frustum's edge. Needs a mesh.
+    const MeshBounds* CullingBox() const {
+        return mesh_->blendShapes.empty() ? &mesh_->LocalBounds() : MorphCullingBox();
+    }
     static const std::vector<MeshRenderer*>& Enabled();
 
 protected:
@@ -94,6 +101,17 @@ private:
         bool valid = false;
     };
     mutable WorldBoundsCache boundsCache_;
+    // CullingBox's box for a morphing mesh, made once per mesh and version: every point moved by
+    // each shape's delta or not, then grown for the rounding of the deformed bounds.
+    struct MorphEnvelope {
+        uint64_t uid = 0, version = 0;
+        MeshBounds box;
+        bool usable = false, made = false;
+    };
+    // Made on the first ask (only morphing meshes have one).
+    mutable std::unique_ptr<MorphEnvelope> envelope_;
+    void MakeEnvelope() const;
+    const MeshBounds* MorphCullingBox() const;
     uint64_t visiblePass_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "platform/render/Camera.h"
+#include "platform/render/FrustumCuller.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
@@ -166,6 +167,46 @@ TEST_F(Culling, MorphingBoundsAreThoseOfTheDeformedMeshToTheBit) {
         }
 }
 
+// Culling bounds a morphing mesh by one box for every weight in 0..100: the deformed bounds, as
+// WorldBounds takes them, must lie in it for any weights; a weight outside gives no box, and so
+// does a mesh with a point that is not a number.
+TEST_F(Culling, AMorphsCullingBoxHoldsItsBoundsForEveryWeight) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> spread(-2, 2);
+    Mesh mesh;
+    for (int i = 0; i < 400; ++i) mesh.positions.push_back({spread(random) + 40, spread(random), spread(random) * 3});
+    for (size_t count : {400u, 250u, 400u}) {
+        Mesh::BlendShape shape;
+        for (size_t i = 0; i < count; ++i) shape.positionDeltas.push_back({spread(random), -spread(random), spread(random)});
+        mesh.blendShapes.push_back(shape);
+    }
+    mesh.Changed();
+    SceneObject* o = Create("Morph");
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->SetMesh(&mesh);
+    std::uniform_real_distribution<float> weight(0, 100);
+    for (int i = 0; i < 200; ++i) {
+        for (int s = 0; s < 3; ++s)
+            r->SetBlendShapeWeight(s, i % 4 == 0 ? (i / 4 + s) % 2 * 100.0f : weight(random));
+        Mesh deformed;
+        mesh.ApplyBlendShapes(r->blendShapeWeights, deformed);
+        const MeshBounds& b = deformed.LocalBounds();
+        const MeshBounds* box = r->CullingBox();
+        ASSERT_NE(box, nullptr);
+        const Vector3 lo = b.Min(), hi = b.Max(), boxLo = box->Min(), boxHi = box->Max();
+        EXPECT_TRUE(lo.x >= boxLo.x && lo.y >= boxLo.y && lo.z >= boxLo.z && hi.x <= boxHi.x && hi.y <= boxHi.y &&
+                    hi.z <= boxHi.z)
+            << "weights " << r->blendShapeWeights[0] << ", " << r->blendShapeWeights[1] << ", "
+            << r->blendShapeWeights[2];
+    }
+    r->blendShapeWeights[2] = 100.5f;
+    EXPECT_EQ(r->CullingBox(), nullptr) << "a weight past 100";
+    r->blendShapeWeights[2] = 50;
+    mesh.positions[17].z = std::numeric_limits<float>::quiet_NaN();
+    mesh.Changed();
+    EXPECT_EQ(r->CullingBox(), nullptr) << "a point that is not a number";
+}
+
 // A renderer keeps its world bounds while its transform's world values and its local bounds stay;
 // every edit that reaches either must show in the next bounds, to the bit, with a frame between
 // (whoever reads the transform first) or without.
@@ -247,4 +288,124 @@ TEST_F(Culling, DestroyedRenderersLeaveTheDrawList) {
     EXPECT_EQ(MeshRenderer::Enabled().size(), before - 1);
     Frames(2);  // culls without touching released memory
     EXPECT_EQ(renderer->VisibleRenderersLastFrame(), 0);
+}
+
+// Culling settles most renderers from a cheap reach (their parent's world values and their local
+// ones) and takes the exact bounds only near a plane: its marks must be those of the plain test of
+// every renderer's world bounds against every camera's planes. Random cameras, parents, children,
+// roots, morphs, mirrored and flat scales, and then each renderer moved to just touch a plane of
+// a camera, on either side; children whose offset from their parent points straight along a
+// plane's normal make the reach as tight as it gets.
+TEST_F(Culling, MarksAreThoseOfTheExactBoundsNearAndFarFromThePlanes) {
+    std::mt19937 random(29);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    auto turn = [&] { return Quaternion::Euler(uniform(-180, 180), uniform(-180, 180), uniform(-180, 180)); };
+    Mesh point;
+    point.positions = {{0.5f, -0.25f, 2}};
+    point.Changed();
+    Mesh origin;
+    origin.positions = {{0, 0, 0}};
+    origin.Changed();
+    // Two shapes, one shorter than the mesh, pulling points both ways.
+    Mesh morph;
+    for (int i = 0; i < 60; ++i) morph.positions.push_back({uniform(-1, 1), uniform(-2, 2), uniform(-0.5f, 0.5f)});
+    for (size_t count : {60u, 35u}) {
+        Mesh::BlendShape shape;
+        for (size_t i = 0; i < count; ++i) shape.positionDeltas.push_back({uniform(-1, 1), uniform(-1, 1), uniform(-3, 3)});
+        morph.blendShapes.push_back(shape);
+    }
+    morph.Changed();
+    camera->GetTransform()->SetPosition({0, 2, -5});
+    std::vector<Camera*> cameras{camera};
+    for (int i = 0; i < 2; ++i) {
+        SceneObject* o = Create("Camera " + std::to_string(i));
+        Camera* c = o->AddComponent<Camera>();
+        c->fieldOfView = uniform(20, 90);
+        c->nearClip = uniform(0.05f, 1);
+        c->farClip = uniform(30, 300);
+        o->GetTransform()->SetPositionAndRotation({uniform(-30, 30), uniform(-5, 20), uniform(-30, 30)}, turn());
+        cameras.push_back(c);
+    }
+    struct Placed {
+        MeshRenderer* renderer;
+        Transform* moved;  // the parent, or the renderer's own transform for a root
+    };
+    std::vector<Placed> placed;
+    for (int i = 0; i < 300; ++i) {
+        SceneObject* parent = Create("Parent");
+        Transform* pt = parent->GetTransform();
+        pt->SetPositionAndRotation({uniform(-80, 80), uniform(-20, 40), uniform(-80, 80)}, turn());
+        const float flat = i % 17 == 0 ? 0.0f : 1.0f, mirror = i % 5 == 0 ? -1.0f : 1.0f;
+        pt->SetLocalScale({uniform(0.2f, 3) * mirror, uniform(0.2f, 3) * flat, uniform(0.2f, 3)});
+        SceneObject* child = Create("Child");
+        Transform* ct = child->GetTransform();
+        const bool root = i % 7 == 0;
+        if (!root) ct->SetParent(pt, false);
+        ct->SetLocalPosition({uniform(-6, 6), uniform(-6, 6), uniform(-6, 6)});
+        ct->SetLocalRotation(turn());
+        ct->SetLocalScale({uniform(0.3f, 2), uniform(0.3f, 2), uniform(0.3f, 2)});
+        auto* r = child->AddComponent<MeshRenderer>();
+        if (i % 4 == 0) {
+            r->SetMeshName("Sail");
+            r->SetBlendShapeWeight(0, i % 8 == 0 ? 100 : uniform(0, 100));
+        } else {
+            r->SetMeshName(i % 3 == 0 ? "Fish" : "Box");
+        }
+        if (i % 11 == 0) r->SetMesh(&point);
+        if (i % 13 == 0) {
+            r->SetMesh(&morph);
+            r->SetBlendShapeWeight(0, uniform(0, 100));
+            r->SetBlendShapeWeight(1, i % 26 == 0 ? 100 : uniform(0, 100));
+            // Authored weights are not clamped: such a morph takes its exact bounds.
+            if (i % 39 == 0) r->blendShapeWeights[1] = 140;
+        }
+        placed.push_back({r, root ? ct : pt});
+    }
+    auto expectExactMarks = [&](const char* when) {
+        Frames(1);
+        int wrong = 0, seen = 0;
+        for (const Placed& p : placed) {
+            const Bounds b = p.renderer->WorldBounds();
+            bool visible = false;
+            for (Camera* c : cameras) {
+                float planes[6][4];
+                FrustumCuller::FrustumPlanes(c->ViewProjection(), planes);
+                bool outside = false;
+                for (auto& plane : planes) outside = outside || FrustumCuller::BoxOutside(plane, b);
+                visible = visible || !outside;
+            }
+            wrong += p.renderer->IsVisible() != visible;
+            seen += visible;
+        }
+        EXPECT_EQ(wrong, 0) << when;
+        EXPECT_GT(seen, 0) << when;
+        EXPECT_LT(seen, static_cast<int>(placed.size())) << when;
+    };
+    expectExactMarks("scattered");
+
+    // Each renderer moved so that its bounds' d + r against a random plane of a random camera is a
+    // hair from zero.
+    for (int round = 0; round < 4; ++round) {
+        for (size_t i = 0; i < placed.size(); ++i) {
+            const Placed& p = placed[i];
+            float planes[6][4];
+            FrustumCuller::FrustumPlanes(cameras[random() % cameras.size()]->ViewProjection(), planes);
+            const float* plane = planes[random() % 6];
+            const Vector3 n{plane[0], plane[1], plane[2]};
+            if (round == 3 && p.moved != p.renderer->GetTransform()) {
+                // The child's offset along the normal, its parent unturned and unscaled; half of
+                // them a single point at the child's origin.
+                p.moved->SetRotation(Quaternion::Identity());
+                p.moved->SetLocalScale(Vector3::One());
+                if (i % 2 == 0) p.renderer->SetMesh(&origin);
+                p.renderer->GetTransform()->SetLocalPosition(n.Normalized() * uniform(-8, 8));
+            }
+            const Bounds b = p.renderer->WorldBounds();
+            const float v = Vector3::Dot(n, b.center) + plane[3] + std::fabs(n.x) * b.extents.x +
+                            std::fabs(n.y) * b.extents.y + std::fabs(n.z) * b.extents.z;
+            const float target = uniform(-1, 1) * (round == 0 ? 1e-2f : round == 1 ? 1e-4f : 1e-6f);
+            p.moved->SetPosition(p.moved->Position() + n * ((target - v) / n.SqrMagnitude()));
+        }
+        expectExactMarks(round == 3 ? "offsets along the normals, a hair from a plane" : "a hair from a plane");
+    }
 }
