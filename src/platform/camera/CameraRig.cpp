@@ -1,7 +1,9 @@
 #include "platform/camera/CameraRig.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/MathUtil.h"
 #include "platform/core/SceneObject.h"
@@ -23,7 +25,38 @@ float Weight(float dt, float timeConstant) {
     if (timeConstant <= 0.0f) return 1.0f;
     return 1.0f - std::exp(-std::max(dt, 0.0f) / timeConstant);
 }
+
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 }  // namespace
+
+float CameraRig::KeptWeight::Of(float stepDt, float constant) {
+    if (!kept || !SameBits(stepDt, dt) || !SameBits(constant, timeConstant)) {
+        weight = Weight(stepDt, constant);
+        dt = stepDt;
+        timeConstant = constant;
+        kept = true;
+    }
+    assert(SameBits(weight, Weight(stepDt, constant)) && "the kept weight is the computed one");
+    return weight;
+}
+
+Vector3 CameraRig::ViewOffset() {
+    const ViewKey key{pitch, yaw, fitWidth, distance, fieldOfView, Screen::Width(), Screen::Height()};
+    static_assert(sizeof(ViewKey) == 7 * sizeof(float), "no padding bytes in the compared key");
+    if (!viewKept_ || std::memcmp(&key, &viewKey_, sizeof key) != 0) {
+        viewOffset_ = Quaternion::Euler(pitch, yaw, 0.0f) * Vector3(0, 0, -FramingDistance());
+        viewKey_ = key;
+        viewKept_ = true;
+    }
+#ifndef NDEBUG
+    const Vector3 plain = Quaternion::Euler(pitch, yaw, 0.0f) * Vector3(0, 0, -FramingDistance());
+    assert((std::memcmp(&plain, &viewOffset_, sizeof plain) == 0 || plain != plain) &&
+           "the kept offset is the computed one");
+#endif
+    return viewOffset_;
+}
 
 void CameraRig::Register(TypeRegistry& r) {
     r.AddComponent<CameraRig>("CameraRig")
@@ -87,7 +120,7 @@ void CameraRig::UpdateLead(float dt, bool snap) {
     hasLastFollow_ = true;
     // A jump of the target (a teleport, a scene start) is not a velocity: no lead from it.
     if (snap) wanted = {};
-    lead_ = snap ? wanted : Vector3::LerpUnclamped(lead_, wanted, Weight(dt, leadDamping));
+    lead_ = snap ? wanted : Vector3::LerpUnclamped(lead_, wanted, leadWeight_.Of(dt, leadDamping));
 }
 
 void CameraRig::OnDisable() {
@@ -108,7 +141,7 @@ void CameraRig::UpdateRig(float dt) {
         Frame(1.0f, 1.0f);
     } else {
         UpdateLead(dt, false);
-        Frame(Weight(dt, damping), Weight(dt, rotationDamping));
+        Frame(positionWeight_.Of(dt, damping), rotationWeight_.Of(dt, rotationDamping));
     }
 }
 
@@ -126,13 +159,15 @@ void CameraRig::Frame(float positionWeight, float rotationWeight) {
     if (!f && !l) return;
     Vector3 position = t->Position();
     Quaternion rotation = t->Rotation();
+    // The followed point; the sums run left to right, so the framed point adds the offset to it.
+    Vector3 followed;
     if (f) {
-        Vector3 framed = f->Position() + followOffset + lead_ +
-                         Quaternion::Euler(pitch, yaw, 0.0f) * Vector3(0, 0, -FramingDistance());
+        followed = f->Position() + followOffset + lead_;
+        Vector3 framed = followed + ViewOffset();
         position = Vector3::LerpUnclamped(position, framed, positionWeight);
     }
     // Aimed from the (possibly lagging) new position, so the target stays centred while damping.
-    Vector3 aim = l ? l->Position() + lookAtOffset : f->Position() + followOffset + lead_;
+    Vector3 aim = l ? l->Position() + lookAtOffset : followed;
     Vector3 toAim = aim - position;
     if (toAim.SqrMagnitude() > 1e-10f)
         rotation = Quaternion::Slerp(rotation, Quaternion::LookRotation(toAim), rotationWeight);

@@ -96,6 +96,25 @@ private:
 
     long lastUpdateFrame_ = -1;
     bool snapNext_ = true;
+
+    // Results of the framing's math kept with the bits of what they were worked from, since the
+    // authored fields, the screen and the step rarely change: each is recomputed when any input
+    // differs (a debug build checks the kept value against the plain one).
+    struct KeptWeight {
+        float dt = 0.0f, timeConstant = 0.0f, weight = 0.0f;
+        bool kept = false;
+        float Of(float dt, float timeConstant);
+    };
+    KeptWeight positionWeight_, rotationWeight_, leadWeight_;
+    // The framed point's offset from the followed one, and what it is worked from.
+    Vector3 ViewOffset();
+    struct ViewKey {
+        float pitch, yaw, fitWidth, distance, fieldOfView;
+        int screenWidth, screenHeight;
+    };
+    ViewKey viewKey_{};
+    Vector3 viewOffset_;
+    bool viewKept_ = false;
 };
 
 }  // namespace Platform

@@ -21,7 +21,12 @@ public:
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     const std::string& Tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    void SetTag(std::string tag) {
+        tag_ = std::move(tag);
+        ++tagEdits_;
+    }
+    // Counts the tags set on any object: while it stays the same, no object's tag changed.
+    static uint64_t TagEdits() { return tagEdits_; }
     bool CompareTag(const std::string& tag) const { return tag_ == tag; }
     // 0..31; ray casts and physics filter by layer masks.
     int Layer() const { return layer_; }
@@ -113,6 +118,7 @@ private:
 
     std::string name_;
     std::string tag_ = "Untagged";
+    static inline uint64_t tagEdits_ = 0;
     int layer_ = 0;
     inline static uint64_t layerEdits_ = 0;
     inline static uint64_t hierarchyEdits_ = 0;

@@ -11,7 +11,24 @@ namespace Platform {
 
 namespace {
 std::vector<Camera*> gEnabled;
+
+const std::string& MainTag() {
+    static const std::string kMainTag = "MainCamera";
+    return kMainTag;
 }
+
+// `byTag`: the answer depends on the enabled list and the tags alone (none enabled, or found by
+// its tag), not on `isMain`, a plain field that may change unseen.
+Camera* SearchMain(bool& byTag) {
+    byTag = true;
+    for (Camera* c : gEnabled)
+        if (c->CompareTag(MainTag())) return c;
+    byTag = gEnabled.empty();
+    for (Camera* c : gEnabled)
+        if (c->isMain) return c;
+    return gEnabled.empty() ? nullptr : gEnabled.front();
+}
+}  // namespace
 
 void Camera::Register(TypeRegistry& r) {
     r.AddComponent<Camera>("Camera")
@@ -28,21 +45,26 @@ void Camera::Register(TypeRegistry& r) {
 
 void Camera::OnEnable() {
     gEnabled.push_back(this);
+    ++enabledEdits_;
 }
 void Camera::OnDisable() {
     std::erase(gEnabled, this);
+    ++enabledEdits_;
 }
 const std::vector<Camera*>& Camera::Enabled() {
     return gEnabled;
 }
 
-Camera* Camera::Main() {
-    static const std::string kMainTag = "MainCamera";
-    for (Camera* c : gEnabled)
-        if (c->CompareTag(kMainTag)) return c;
-    for (Camera* c : gEnabled)
-        if (c->isMain) return c;
-    return gEnabled.empty() ? nullptr : gEnabled.front();
+Camera* Camera::SearchAndKeepMain() {
+    bool byTag = false;
+    Camera* found = SearchMain(byTag);
+    if (byTag) keptMain_ = {found, enabledEdits_, SceneObject::TagEdits()};
+    return found;
+}
+
+bool Camera::KeptMainIsSearched() {
+    bool byTag = false;
+    return SearchMain(byTag) == keptMain_.camera && byTag;
 }
 
 float Camera::Aspect() const {

@@ -1,8 +1,11 @@
 #pragma once
+#include <cassert>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Color.h"
 #include "platform/core/Component.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Vector2.h"
 #include "platform/core/Vector3.h"
 #include "platform/render/Matrix4.h"
@@ -32,7 +35,15 @@ public:
     float fogStart = 60.0f;
     float fogEnd = 260.0f;
 
-    static Camera* Main();
+    // Inline: every billboard asks each frame. The answer found by a tag is kept while no camera
+    // was enabled or disabled and no tag was set, since it depends on nothing else then.
+    static Camera* Main() {
+        if (keptMain_.enabledEdits == enabledEdits_ && keptMain_.tagEdits == SceneObject::TagEdits()) {
+            assert(KeptMainIsSearched() && "the kept main camera is the searched one");
+            return keptMain_.camera;
+        }
+        return SearchAndKeepMain();
+    }
     static const std::vector<Camera*>& Enabled();
 
     float Aspect() const;
@@ -51,6 +62,17 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    static Camera* SearchAndKeepMain();
+    static bool KeptMainIsSearched();
+    struct KeptMain {
+        Camera* camera;
+        uint64_t enabledEdits;
+        uint64_t tagEdits;
+    };
+    static inline KeptMain keptMain_{nullptr, ~uint64_t{0}, ~uint64_t{0}};
+    static inline uint64_t enabledEdits_ = 0;  // edits of the enabled list
 };
 
 }  // namespace Platform

@@ -192,6 +192,21 @@ TEST_F(CameraRigFraming, ANarrowScreenMovesTheRigBackToKeepItsWidth) {
     Screen::SetSize(1280, 720);
 }
 
+// The rig keeps its framing math between frames: a screen turned or resized between two frames must
+// show in the very next one.
+TEST_F(CameraRigFraming, EachScreenChangeBetweenFramesMovesTheRigInTheNextFrame) {
+    CameraRig* phone = Rig("Phone");
+    phone->SetPriority(20);
+    const int sizes[][2] = {{1280, 720}, {390, 844}, {1920, 720}, {390, 844}, {844, 390}, {1280, 720}};
+    for (const auto& size : sizes) {
+        Screen::SetSize(size[0], size[1]);
+        Frames(1);
+        EXPECT_NEAR(phone->GetTransform()->Position().Magnitude(), phone->FramingDistance(), 1e-2f)
+            << size[0] << "x" << size[1];
+    }
+    Screen::SetSize(1280, 720);
+}
+
 TEST_F(CameraRigFraming, ALeadingRigFramesAheadOfItsMovingTargetAndNoFurtherThanItsLimit) {
     CameraRig* leader = Rig("Leader");
     Transform* target = engine->FindObject("Target")->GetTransform();

@@ -61,3 +61,34 @@ TEST_F(CameraProjection, MainCameraPrefersTheTagThenTheFlag) {
     engine->Destroy(tagged);
     EXPECT_EQ(Camera::Main(), f);
 }
+
+// The main camera is kept between asks; every change it depends on must show in the next answer.
+TEST_F(CameraProjection, MainCameraFollowsTagsFlagsAndEnablingBetweenAsks) {
+    SceneObject* a = Create("A");
+    a->SetTag("MainCamera");
+    auto* ca = a->AddComponent<Camera>();
+    SceneObject* b = Create("B");
+    auto* cb = b->AddComponent<Camera>();
+    EXPECT_EQ(Camera::Main(), ca);
+    EXPECT_EQ(Camera::Main(), ca) << "asked again, nothing changed";
+
+    a->SetTag("Untagged");
+    b->SetTag("MainCamera");
+    EXPECT_EQ(Camera::Main(), cb) << "the tag moved";
+    cb->SetEnabled(false);
+    EXPECT_EQ(Camera::Main(), cam) << "none tagged or flagged: the first enabled";
+    ca->isMain = true;
+    EXPECT_EQ(Camera::Main(), ca) << "a flag set between asks, with no tagged camera";
+    ca->isMain = false;
+    EXPECT_EQ(Camera::Main(), cam);
+    cb->SetEnabled(true);
+    EXPECT_EQ(Camera::Main(), cb);
+    b->SetActive(false);
+    EXPECT_EQ(Camera::Main(), cam);
+    b->SetActive(true);
+    EXPECT_EQ(Camera::Main(), cb);
+    engine->Destroy(b);
+    engine->Destroy(a);
+    engine->Destroy(cam->GetSceneObject());
+    EXPECT_EQ(Camera::Main(), nullptr);
+}
