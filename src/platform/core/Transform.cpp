@@ -178,9 +178,9 @@ Vector3 Transform::SetPositionAndRead(Vector3 p) {
     if (dirty_ == kPosition) {
         if (parent_) {
             assert(parent_->dirty_ == 0 && "a transform with kept values has a clean parent");
-            const __m128 offset = PoseLanes::Rotate(PoseLanes::Load(parent_->worldRotation_),
-                                                    _mm_mul_ps(WithNextLane(parent_->worldScale_),
-                                                               WithNextLane(localPosition_)));
+            const __m128 offset = PoseLanes::Rotate(
+                PoseLanes::Load(parent_->worldRotation_),
+                _mm_mul_ps(WithNextLane(parent_->worldScale_), WithNextLane(localPosition_)));
             PoseLanes::Store(worldPosition_, _mm_add_ps(WithNextLane(parent_->worldPosition_), offset));
             parent_->childrenDirty_ = false;  // this one is clean now
         } else {
