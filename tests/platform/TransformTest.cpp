@@ -114,7 +114,7 @@ TEST_F(Transforms, KeptWorldValuesAreThoseTheChainGives) {
     for (int step = 0; step < 4000; ++step) {
         Transform* t = nodes[random() % nodes.size()];
         const Vector3 v{coordinate(random), coordinate(random), coordinate(random)};
-        switch (random() % 9) {
+        switch (random() % 10) {
             case 0:
                 t->SetLocalPosition(v);
                 break;
@@ -133,6 +133,16 @@ TEST_F(Transforms, KeptWorldValuesAreThoseTheChainGives) {
             case 5:
                 t->SetPositionAndRotation(v, Quaternion::Euler(0, angle(random), 0));
                 break;
+            case 7: {
+                // The physics' set that works the position out at once: what it gives back, and
+                // what is read later, are the chain's bits, and the stamp moves as a read's would.
+                const uint64_t before = t->WorldStamp();
+                const Vector3 got = t->SetPositionAndRead(v);
+                ASSERT_EQ(bits(got), bits(chain(t).position)) << "step " << step;
+                ASSERT_EQ(bits(got), bits(t->Position())) << "step " << step;
+                ASSERT_NE(t->WorldStamp(), before) << "step " << step;
+                break;
+            }
             case 6: {
                 Transform* parent = nodes[random() % nodes.size()];
                 t->SetParent(parent == t || parent->IsChildOf(t) ? nullptr : parent, random() % 2 == 0);

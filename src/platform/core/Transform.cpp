@@ -152,8 +152,8 @@ Vector3 SafeDivide(Vector3 v, Vector3 s) {
 }
 }  // namespace
 
-void Transform::SetPosition(Vector3 p) {
-    if (!parent_) return SetLocalPosition(p);
+[[gnu::always_inline]] inline void Transform::AssignPosition(Vector3 p) {
+    if (!parent_) return AssignLocalPosition(p);
     parent_->UpdateCache();
     Vector3 local;
     PoseLanes::Store(
@@ -165,6 +165,37 @@ void Transform::SetPosition(Vector3 p) {
            "the local offset in lanes is the scalar one's bits");
 #endif
     AssignLocalPosition(SafeDivide(local, parent_->worldScale_));
+}
+
+void Transform::SetPosition(Vector3 p) {
+    AssignPosition(p);
+}
+
+Vector3 Transform::SetPositionAndRead(Vector3 p) {
+    AssignPosition(p);
+    // The position alone is stale: its parent is clean (a move of any ancestor since marks all),
+    // and so are the rotation and the scale kept. Recompute's position, in its lanes.
+    if (dirty_ == kPosition) {
+        if (parent_) {
+            assert(parent_->dirty_ == 0 && "a transform with kept values has a clean parent");
+            const __m128 offset = PoseLanes::Rotate(
+                PoseLanes::Load(parent_->worldRotation_),
+                _mm_mul_ps(WithNextLane(parent_->worldScale_), WithNextLane(localPosition_)));
+            PoseLanes::Store(worldPosition_, _mm_add_ps(WithNextLane(parent_->worldPosition_), offset));
+            parent_->childrenDirty_ = false;  // this one is clean now
+        } else {
+            worldPosition_ = localPosition_;
+        }
+        ++worldStamp_;
+        dirty_ = 0;
+#ifndef NDEBUG
+        const Vector3 kept = worldPosition_;
+        dirty_ = kPosition;
+        Recompute();
+        assert(SameBits(kept, worldPosition_) && "the position worked out in the set is Recompute's");
+#endif
+    }
+    return Position();
 }
 
 void Transform::SetRotation(Quaternion q) {

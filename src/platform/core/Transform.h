@@ -48,6 +48,11 @@ public:
         return worldStamp_;
     }
     void SetPosition(Vector3 p);
+    // SetPosition, then Position(): when the position is the only stale world value after the
+    // set (nobody moved an ancestor since it was last clean) it is worked out in the set, with
+    // the operations UpdateCache would use, and the cache is clean again (the world stamp moves
+    // as a read would move it). For a body placed by the physics every step.
+    Vector3 SetPositionAndRead(Vector3 p);
     void SetRotation(Quaternion q);
     void SetPositionAndRotation(Vector3 p, Quaternion q);
     Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
@@ -106,6 +111,7 @@ private:
     void LocalChanged(uint8_t part);
     void AssignLocalPosition(Vector3 p);
     void AssignLocalRotation(Quaternion q);
+    void AssignPosition(Vector3 p);
     // Inline: most reads find the cache clean; Recompute works the stale values out.
     void UpdateCache() const {
         if (dirty_) Recompute();

@@ -400,11 +400,14 @@ void PhysicsWorld::Impl::SyncBodiesToScene() {
                 if (movedPos) b->posePos = b->movePos;
                 if (turned) b->poseRot = b->moveRot;
                 b->bulletBehind = true;
-                if (turned)
+                // Read back: a parent's transform rounds, and the next step compares with this.
+                // A body turned by its transform (a fish) gets its position worked out in the set.
+                if (turned) {
                     t->SetPositionAndRotation(b->posePos, b->poseRot);
-                else
-                    t->SetPosition(b->posePos);
-                b->syncedPos = t->Position();
+                    b->syncedPos = t->Position();
+                } else {
+                    b->syncedPos = t->SetPositionAndRead(b->posePos);
+                }
                 b->syncedRot = t->Rotation();
                 PlaceColliders(b, true, true);
                 // Not active: the world leaves its box alone (a fish without parts has none).

@@ -1,6 +1,9 @@
 #include "platform/physics/RigidBody.h"
 
+#include <cassert>
+
 #include "platform/core/TypeRegistry.h"
+#include "platform/physics/PhysicsEntries.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace Platform {
@@ -132,10 +135,16 @@ Quaternion RigidBody::Rotation() const {
 }
 
 void RigidBody::MovePosition(Vector3 p) {
-    if (PhysicsWorld* w = PhysicsWorld::Current(); w && entry_)
-        w->MovePosition(this, p);
-    else
+    // PhysicsWorld::MovePosition without asking for the world: a body has an entry only while it
+    // is in the one running world (the world clears its bodies' entries when it goes). A fish
+    // moves every physics step.
+    if (PhysicsDetail::BodyEntry* e = entry_) {
+        assert(PhysicsWorld::Current() && "a body's entry belongs to the running world");
+        e->hasMovePos = true;
+        e->movePos = p;
+    } else {
         GetTransform()->SetPosition(p);
+    }
 }
 
 void RigidBody::MoveRotation(Quaternion q) {
